@@ -1,0 +1,10 @@
+#include "core/shell.h"
+
+void ProgramMain() {
+    InitialiseConsole();
+    StartUp();
+    CommandLoop();
+    WriteText("SHELL: Terminating");
+    EndLine();
+    EndProgram(0);
+}

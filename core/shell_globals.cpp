@@ -1,0 +1,6 @@
+#include "core/shell_globals.h"
+
+PathText homeDir;
+PathText searchPath;
+uint8_t promptColour;
+CommandText commandText;

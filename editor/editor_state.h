@@ -1,0 +1,38 @@
+// The line editor's working record: one per call of ReadCommandLine.
+#ifndef SHELL_EDITOR_EDITOR_STATE_H
+#define SHELL_EDITOR_EDITOR_STATE_H
+
+#include "platform/platform.h"
+
+constexpr uint8_t kLineCapacity = 127;
+constexpr uint16_t kNoSavedRow = 0x8001;
+
+typedef CountedString<kLineCapacity> LineText;
+typedef CountedString<80> ClipboardText;
+
+struct EditorState {
+    uint8_t cursor;       // 1-based index in line of the character under the screen cursor
+    uint8_t scratchByte;  // work byte of one key handler, never carried to the next key
+    uint8_t lastKey;      // last code read; after a 0 prefix, the scan code
+    LineText line;
+    NameText lastCompletion;  // what the last Tab appended
+    uint8_t browseIndex;      // history slot that the next Up or Down shows
+    bool extendedPending;     // a 0 code was read: the next code is a scan code
+    uint8_t selStart;         // column where the left button went down
+    uint8_t selEnd;           // last selected column
+    uint16_t selRowOffset;    // video offset of the saved row, kNoSavedRow when none
+    ClipboardText clipboard;
+    uint8_t savedAttrs[kScreenColumns + 1];  // indexed by column 1..80
+    bool insertMode;
+    uint8_t promptWidth;  // characters of the directory text of the prompt
+};
+
+// Column of the first character of the line.
+inline uint8_t FirstInputColumn(const EditorState& state) { return uint8_t(state.promptWidth + 2); }
+// Column in which line position `position` is shown.
+inline uint8_t ColumnOfPosition(const EditorState& state, uint16_t position) {
+    uint16_t column = uint16_t(state.promptWidth + 1 + position);
+    return column > 255 ? 255 : uint8_t(column);
+}
+
+#endif

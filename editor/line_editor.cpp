@@ -1,0 +1,120 @@
+#include "editor/line_editor.h"
+
+#include "completion/file_completion.h"
+#include "core/shell_globals.h"
+#include "history/history_list.h"
+#include "history/recall_keys.h"
+#include "mouse/mouse_select.h"
+
+constexpr uint8_t kScanLeft = 75;   // MouseButtonDown asks for a button by the arrow's scan code
+constexpr uint8_t kScanRight = 77;
+
+static void ShowPrompt(EditorState& state) {
+    if (CursorColumn() != 1) EndLine();
+    SetTextColour(promptColour);
+    DirectoryText directory = CurrentDirectory();
+    WriteText(directory);
+    WriteCharacter('>');
+    state.promptWidth = uint8_t(directory.Length());
+    SetTextColour(7);
+}
+
+static void BeginEdit(EditorState& state) {
+    ShowPrompt(state);
+    state.line.Clear();
+    state.browseIndex = historyCount;
+    state.cursor = 1;
+    completionActive = false;
+    completionRestart = true;
+    state.lastCompletion.Clear();
+    pathCursor = 0;
+    state.extendedPending = false;
+    // Caps Lock, Num Lock and the BIOS insert toggle start off at every prompt.
+    SetKeyboardFlags(0);
+    // Every line begins in overwrite mode, whatever the previous one ended in.
+    state.insertMode = true;
+    ToggleInsertMode(state);
+    state.selStart = 0;
+    state.selEnd = 0;
+    state.clipboard.Clear();
+    state.selRowOffset = kNoSavedRow;
+}
+
+static void FinishLineWithEnter(EditorState& state) {
+    RestoreRowAttributes(state, 1);
+    MouseHide();
+    EndLine();
+}
+
+static bool IsMacroScanCode(uint8_t scan) {
+    return (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) || (scan >= 44 && scan <= 50);
+}
+
+static void DispatchExtendedKey(EditorState& state) {
+    state.extendedPending = false;
+    uint8_t scan = state.lastKey;
+    if (IsMacroScanCode(scan)) {
+        BuildMacroCommand(state);
+        return;
+    }
+    // The keys that rewrite the line other than by typing also end a completion,
+    // so that the next Tab never removes characters it did not append.
+    switch (scan) {
+    case 59: CopyHistoryCharacter(state); EndCompletion(); break;
+    case 61: CompleteFromHistory(state); EndCompletion(); break;
+    case 66: SearchHistory(state); EndCompletion(); break;
+    case 71: MoveCursorHome(state); break;
+    case 72: RecallHistory(state, true); EndCompletion(); break;
+    case 75: MoveCursorLeft(state); break;
+    case 77: MoveCursorRight(state); break;
+    case 79: MoveCursorEnd(state); break;
+    case 80: RecallHistory(state, false); EndCompletion(); break;
+    case 82: ToggleInsertMode(state); break;
+    case 83: DeleteUnderCursor(state); EndCompletion(); break;
+    default: break;  // PgUp, PgDn and unnamed keys do nothing
+    }
+}
+
+// Returns false when the edit ends at once (Esc).
+static bool DispatchOrdinaryKey(EditorState& state) {
+    switch (state.lastKey) {
+    case 0: state.extendedPending = true; break;
+    case 3: break;  // Ctrl+C and Ctrl+Break stop nothing
+    case 8: DeleteBeforeCursor(state); break;
+    case 9: CompleteAtEndOfLine(state); break;
+    case 13: FinishLineWithEnter(state); break;
+    case 27:
+        MoveCursorToColumn(1);
+        ClearToEndOfLine();
+        return false;
+    case 127: EndProgram(0); break;
+    default: TypeCharacter(state); break;
+    }
+    return true;
+}
+
+CountedString<255> ReadCommandLine() {
+    EditorState state = {};
+    BeginEdit(state);
+    CountedString<255> result;
+    result.Clear();
+    for (;;) {
+        if (MouseButtonDown(kScanLeft)) state.clipboard.Assign(MouseSelect(state));
+        if (MouseButtonDown(kScanRight)) {
+            PasteClipboard(state);
+            EndCompletion();
+        }
+        if (!KeyWaiting()) continue;
+        state.lastKey = ReadKeyCode();
+        if (state.extendedPending)
+            DispatchExtendedKey(state);
+        else if (!DispatchOrdinaryKey(state))
+            return result;
+        if (state.lastKey == 13) break;
+    }
+    uint16_t blanks = 0;
+    while (state.line.At(uint16_t(blanks + 1)) == ' ') ++blanks;
+    state.line.Remove(1, blanks);
+    result.Assign(state.line);
+    return result;
+}

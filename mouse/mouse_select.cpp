@@ -1,0 +1,65 @@
+#include "mouse/mouse_select.h"
+
+constexpr uint16_t kLeftButton = 1;
+constexpr uint16_t kRightButton = 2;
+
+static uint16_t AttributeOffset(uint16_t rowOffset, uint8_t column) { return uint16_t(rowOffset + 2 * column - 1); }
+static uint16_t CharacterOffset(uint16_t rowOffset, uint8_t column) { return uint16_t(rowOffset + 2 * column - 2); }
+
+static uint8_t PointerColumn(uint16_t x) { return uint8_t(x / 8 + 1); }
+
+bool MouseButtonDown(uint8_t which) {
+    uint16_t buttons, x, y;
+    MouseState(buttons, x, y);
+    uint16_t wanted = which == 75 ? kLeftButton : kRightButton;
+    return buttons == wanted || buttons == (kLeftButton | kRightButton);
+}
+
+void SaveRowAttributes(EditorState& state) {
+    MouseHide();
+    for (uint8_t column = 1; column <= kScreenColumns; ++column)
+        state.savedAttrs[column] = VideoByte(AttributeOffset(state.selRowOffset, column));
+    MouseShow();
+}
+
+void RestoreRowAttributes(EditorState& state, uint8_t fromColumn) {
+    if (state.selRowOffset == kNoSavedRow || fromColumn > kScreenColumns) return;
+    for (uint8_t column = fromColumn; column <= kScreenColumns; ++column)
+        SetVideoByte(AttributeOffset(state.selRowOffset, column), state.savedAttrs[column]);
+}
+
+ClipboardText MouseSelect(EditorState& state) {
+    MouseHide();
+    RestoreRowAttributes(state, 1);
+    uint16_t buttons, x, y;
+    MouseState(buttons, x, y);
+    state.selStart = PointerColumn(x);
+    state.selRowOffset = uint16_t((y / 8) * kRowBytes);
+    SaveRowAttributes(state);
+    uint8_t column;
+    do {
+        MouseState(buttons, x, y);
+        column = PointerColumn(x);
+        for (uint8_t c = state.selStart; c < column; ++c)
+            SetVideoByte(AttributeOffset(state.selRowOffset, c), kHighlightAttribute);
+        RestoreRowAttributes(state, column);
+    } while (MouseButtonDown(75));
+    MouseShow();
+    state.selEnd = uint8_t(column - 1);
+    ClipboardText text;
+    text.Clear();
+    for (uint8_t c = state.selStart; c <= state.selEnd; ++c)
+        text.AppendCharacter(VideoByte(CharacterOffset(state.selRowOffset, c)));
+    return text;
+}
+
+void PasteClipboard(EditorState& state) {
+    RestoreRowAttributes(state, 1);
+    MoveCursorToColumn(ColumnOfPosition(state, uint16_t(state.line.Length() + 1)));
+    uint16_t before = state.line.Length();
+    state.line.Append(state.clipboard);
+    WriteBytes(state.line.chars + before, uint16_t(state.line.Length() - before));
+    state.cursor = uint8_t(state.line.Length() + 1);
+    while (MouseButtonDown(77)) {
+    }
+}

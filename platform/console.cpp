@@ -1,0 +1,56 @@
+// Console and BIOS video operations of the platforms that keep their screen
+// in memory (the simulated machine and the POSIX host).
+#include "platform/platform.h"
+#include "platform/text_screen.h"
+
+void WriteBytes(const uint8_t* bytes, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) ScreenPutCharacter(bytes[i]);
+}
+
+void WriteCharacter(uint8_t c) { ScreenPutCharacter(c); }
+
+void WriteNumber(int32_t n, uint8_t width) {
+    uint8_t digits[12];
+    uint8_t count = 0;
+    uint32_t magnitude = n < 0 ? 0u - uint32_t(n) : uint32_t(n);
+    do {
+        digits[count++] = uint8_t('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (n < 0) digits[count++] = '-';
+    for (uint8_t pad = count; pad < width; ++pad) ScreenPutCharacter(' ');
+    while (count > 0) ScreenPutCharacter(digits[--count]);
+}
+
+void EndLine() {
+    ScreenPutCharacter(13);
+    ScreenPutCharacter(10);
+}
+
+void ClearToEndOfLine() { ScreenFillRow(screen.cursorRow, screen.cursorColumn, screen.textAttribute); }
+
+void SetTextColour(uint8_t colour) {
+    uint8_t attribute = uint8_t((screen.textAttribute & 0x70) | (colour & 0x0F));
+    if ((colour & 0xF0) != 0) attribute |= 0x80;
+    screen.textAttribute = attribute;
+}
+
+uint8_t CursorColumn() { return uint8_t(screen.cursorColumn + 1); }
+
+void MoveCursorToColumn(uint8_t column) {
+    // The BIOS cannot place the cursor off the row; keep it on the screen.
+    if (column < 1) column = 1;
+    if (column > kScreenColumns) column = kScreenColumns;
+    screen.cursorColumn = uint8_t(column - 1);
+}
+
+void SetCursorShape(uint8_t startLine, uint8_t endLine) {
+    screen.cursorStart = startLine;
+    screen.cursorEnd = endLine;
+}
+
+uint8_t VideoByte(uint16_t offset) { return offset < sizeof screen.video ? screen.video[offset] : 0; }
+
+void SetVideoByte(uint16_t offset, uint8_t value) {
+    if (offset < sizeof screen.video) screen.video[offset] = value;
+}

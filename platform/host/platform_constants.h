@@ -1,0 +1,14 @@
+// POSIX conventions: '/' paths, ':' between PATH elements, long case-sensitive names.
+#ifndef SHELL_PLATFORM_CONSTANTS_H
+#define SHELL_PLATFORM_CONSTANTS_H
+
+#include <stdint.h>
+
+constexpr uint8_t kDirectorySeparator = '/';
+constexpr uint8_t kPathListSeparator = ':';
+constexpr uint16_t kPathCapacity = 4095;
+constexpr uint16_t kFoundNameCapacity = 255;
+constexpr uint8_t kDriveSeparator = 0;  // no drives
+constexpr bool kLowerCaseCompletions = false;  // names are case-sensitive: keep their own case
+
+#endif

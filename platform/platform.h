@@ -1,0 +1,88 @@
+// Every operation the system needs of the console, the BIOS, the mouse driver
+// and DOS, declared once. Each platform (sim, host, dos) implements them;
+// failures are reported as DOS error codes, 0 meaning success.
+#ifndef SHELL_PLATFORM_PLATFORM_H
+#define SHELL_PLATFORM_PLATFORM_H
+
+#include <stdint.h>
+
+#include "core/counted_string.h"
+#include "platform_constants.h"
+
+typedef CountedString<kPathCapacity> PathText;
+typedef CountedString<kFoundNameCapacity> NameText;
+typedef CountedString<127> DirectoryText;
+typedef CountedString<255> TailText;
+
+// The state of one directory search. `handle` and `position` belong to the platform.
+struct SearchRecord {
+    uint32_t handle;
+    uint32_t position;
+    NameText foundName;
+};
+
+// Screen geometry shared by every platform.
+constexpr uint8_t kScreenColumns = 80;
+constexpr uint8_t kVideoRows = 50;
+constexpr uint16_t kRowBytes = 160;
+
+// --- console -----------------------------------------------------------
+void InitialiseConsole();
+void WriteBytes(const uint8_t* bytes, uint16_t count);
+void WriteCharacter(uint8_t c);
+void WriteNumber(int32_t n, uint8_t width);
+void EndLine();
+void ClearToEndOfLine();
+void SetTextColour(uint8_t colour);
+bool KeyWaiting();
+uint8_t ReadKeyCode();
+void SetBreakCheck(bool on);
+
+inline void WriteText(const char* text) {
+    WriteBytes(reinterpret_cast<const uint8_t*>(text), TextLength(text));
+}
+template <uint16_t N>
+void WriteText(const CountedString<N>& text) {
+    WriteBytes(text.chars, text.length);
+}
+
+// --- BIOS video, video memory, BIOS data --------------------------------
+uint8_t CursorColumn();
+void MoveCursorToColumn(uint8_t column);
+void SetCursorShape(uint8_t startLine, uint8_t endLine);
+uint8_t VideoByte(uint16_t offset);
+void SetVideoByte(uint16_t offset, uint8_t value);
+void SetKeyboardFlags(uint8_t flags);
+
+// --- mouse driver (interrupt 33h) ----------------------------------------
+uint16_t MouseReset();
+void MouseShow();
+void MouseHide();
+void MouseState(uint16_t& buttons, uint16_t& x, uint16_t& y);
+void MouseHorizontalRange(uint16_t least, uint16_t greatest);
+void MouseVerticalRange(uint16_t least, uint16_t greatest);
+
+// --- DOS -----------------------------------------------------------------
+PathText EnvironmentValue(const char* name);
+DirectoryText CurrentDirectory();
+uint8_t FindFirstEntry(const PathText& pattern, uint8_t attributeMask, SearchRecord& record);
+uint8_t FindNextEntry(SearchRecord& record);
+uint8_t RunProgram(const PathText& path, const TailText& tail);
+void SwapInterruptVectors();
+void EndProgram(uint8_t exitCode);
+uint8_t ParameterCount();
+CountedString<127> ParameterText(uint8_t index);
+bool ParseInteger(const uint8_t* text, uint16_t count, int32_t& value);
+
+template <uint16_t N>
+bool ParseInteger(const CountedString<N>& text, int32_t& value) {
+    return ParseInteger(text.chars, text.length, value);
+}
+
+// --- what each platform supplies to the shared procedures above -----------
+// The program's command tail, as DOS keeps it in the PSP.
+const uint8_t* RawCommandTail(uint16_t& count);
+// Environment string `index` ("NAME=value"), or 0 after the last.
+const char* RawEnvironmentEntry(uint16_t index);
+
+#endif

@@ -1,0 +1,14 @@
+// DOS conventions: backslash paths, ';' between PATH elements, 8.3 names.
+#ifndef SHELL_PLATFORM_CONSTANTS_H
+#define SHELL_PLATFORM_CONSTANTS_H
+
+#include <stdint.h>
+
+constexpr uint8_t kDirectorySeparator = '\\';
+constexpr uint8_t kPathListSeparator = ';';
+constexpr uint16_t kPathCapacity = 79;       // homeDir, searchPath, interpreter path
+constexpr uint16_t kFoundNameCapacity = 12;  // foundName, lastCompletion
+constexpr uint8_t kDriveSeparator = ':';     // "a:" names a drive
+constexpr bool kLowerCaseCompletions = true; // the file system folds case, so show names as DOS users type them
+
+#endif

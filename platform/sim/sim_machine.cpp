@@ -1,0 +1,385 @@
+#include "platform/sim/sim_machine.h"
+
+#include "core/shell.h"
+
+#include <setjmp.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+namespace {
+
+struct InputEvent {
+    bool isMouse;
+    uint8_t key;
+    uint16_t buttons, x, y;
+    int polls;
+    std::function<void()> probe;
+};
+
+struct ScriptedRun {
+    uint8_t code;
+    std::string output;
+    std::function<void()> during;
+};
+
+struct Entry {
+    std::string name;  // as stored, upper case by DOS custom
+    uint8_t attributes;
+};
+
+struct Machine {
+    std::vector<std::string> environment;
+    std::string commandTail;
+    std::deque<InputEvent> input;
+    long idlePolls = 0;
+    bool driver = false;
+    int pointerLevel = -1;  // visible at 0, as the driver counts hides and shows
+    uint16_t buttons = 0, x = 0, y = 0;
+    int xLeast = 0, xGreatest = 639, yLeast = 0, yGreatest = 199;
+    uint8_t keyboardFlags = 0;
+    bool breakCheck = true;
+    bool vectorsSwapped = false;
+    std::map<std::string, std::vector<Entry>> directories;  // "C:\DOS" -> entries
+    std::map<char, std::string> currentDirectory;           // drive -> "\DOS"
+    char currentDrive = 'C';
+    std::vector<sim::ChildRun> runs;
+    std::deque<ScriptedRun> scriptedRuns;
+    std::vector<std::vector<std::string>> searches;
+    jmp_buf stop;
+    sim::Outcome outcome;
+};
+
+Machine machine;
+
+constexpr long kIdleLimit = 100000;
+
+[[noreturn]] void Stop(bool ended, int exitCode, bool inputRanOut) {
+    machine.outcome = sim::Outcome{ended, exitCode, inputRanOut};
+    longjmp(machine.stop, 1);
+}
+
+void CountIdlePoll() {
+    if (++machine.idlePolls > kIdleLimit) Stop(false, 0, true);
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = char(UpperCaseLetter(uint8_t(c)));
+    return text;
+}
+
+std::string ParentOf(const std::string& path) {
+    size_t cut = path.rfind('\\');
+    return cut <= 2 ? path.substr(0, 3) : path.substr(0, cut);
+}
+
+void EnsureDrive(char drive) {
+    std::string root = std::string(1, drive) + ":\\";
+    machine.directories.emplace(root, std::vector<Entry>{});
+}
+
+// Resolves a directory part ("", "A:", "\X", "C:\DOS\", "SUB") to "C:\DOS" form.
+std::string ResolveDirectory(std::string part) {
+    char drive = machine.currentDrive;
+    if (part.size() >= 2 && part[1] == ':') {
+        drive = char(UpperCaseLetter(uint8_t(part[0])));
+        part = part.substr(2);
+    }
+    std::string base = std::string(1, drive) + ":";
+    std::string current = machine.currentDirectory.count(drive) ? machine.currentDirectory[drive] : "\\";
+    std::string path = (!part.empty() && part[0] == '\\') ? part : current + (current == "\\" ? "" : "\\") + part;
+    while (path.size() > 1 && path.back() == '\\') path.pop_back();
+    return Upper(base + (path.empty() ? "\\" : path));
+}
+
+// The 11-character FCB form of a name or pattern: '*' fills its field with '?'.
+std::string FcbForm(const std::string& name) {
+    std::string base = name, extension;
+    if (name != "." && name != "..") {
+        size_t dot = name.find('.');
+        if (dot != std::string::npos) {
+            base = name.substr(0, dot);
+            extension = name.substr(dot + 1);
+        }
+    }
+    auto field = [](const std::string& text, size_t width) {
+        std::string out;
+        for (char c : text) {
+            if (out.size() == width) break;
+            if (c == '*') {
+                out.append(width - out.size(), '?');
+                break;
+            }
+            out += char(UpperCaseLetter(uint8_t(c)));
+        }
+        out.append(width - out.size(), ' ');
+        return out;
+    };
+    return field(base, 8) + field(extension, 3);
+}
+
+bool WildcardMatches(const std::string& pattern, const std::string& name) {
+    std::string p = FcbForm(pattern), n = FcbForm(name);
+    for (size_t i = 0; i < 11; ++i)
+        if (p[i] != '?' && p[i] != n[i]) return false;
+    return true;
+}
+
+bool AttributesAdmitted(uint8_t attributes, uint8_t mask) {
+    if ((attributes & 0x08) != 0) return (mask & 0x08) != 0;
+    return (attributes & 0x16 & ~mask) == 0;
+}
+
+bool DeliverNext(SearchRecord& record) {
+    const std::vector<std::string>& names = machine.searches[record.handle];
+    if (record.position >= names.size()) return false;
+    record.foundName.Assign(names[record.position++].c_str());
+    return true;
+}
+
+}  // namespace
+
+// --- platform operations ----------------------------------------------------
+
+void InitialiseConsole() { ScreenAdoptAttributeUnderCursor(); }
+
+static void RunDueProbes() {
+    while (!machine.input.empty() && machine.input.front().probe) {
+        std::function<void()> probe = machine.input.front().probe;
+        machine.input.pop_front();
+        probe();
+    }
+}
+
+bool KeyWaiting() {
+    RunDueProbes();
+    if (!machine.input.empty() && !machine.input.front().isMouse) {
+        machine.idlePolls = 0;
+        return true;
+    }
+    CountIdlePoll();
+    return false;
+}
+
+uint8_t ReadKeyCode() {
+    while (!KeyWaiting()) {
+    }
+    uint8_t key = machine.input.front().key;
+    machine.input.pop_front();
+    return key;
+}
+
+void SetBreakCheck(bool on) { machine.breakCheck = on; }
+void SetKeyboardFlags(uint8_t flags) { machine.keyboardFlags = flags; }
+
+uint16_t MouseReset() {
+    if (!machine.driver) return 0;
+    machine.pointerLevel = -1;
+    return 0xFFFF;
+}
+
+void MouseShow() {
+    if (machine.driver && machine.pointerLevel < 0) ++machine.pointerLevel;
+}
+
+void MouseHide() {
+    if (machine.driver) --machine.pointerLevel;
+}
+
+void MouseState(uint16_t& buttons, uint16_t& x, uint16_t& y) {
+    buttons = x = y = 0;
+    if (!machine.driver) return;
+    RunDueProbes();
+    if (!machine.input.empty() && machine.input.front().isMouse) {
+        InputEvent& event = machine.input.front();
+        machine.buttons = event.buttons;
+        machine.x = uint16_t(std::clamp<int>(event.x, machine.xLeast, machine.xGreatest));
+        machine.y = uint16_t(std::clamp<int>(event.y, machine.yLeast, machine.yGreatest));
+        if (--event.polls <= 0) machine.input.pop_front();
+        machine.idlePolls = 0;
+    } else {
+        CountIdlePoll();
+    }
+    buttons = machine.buttons;
+    x = machine.x;
+    y = machine.y;
+}
+
+void MouseHorizontalRange(uint16_t least, uint16_t greatest) {
+    if (!machine.driver) return;
+    machine.xLeast = least;
+    machine.xGreatest = greatest;
+}
+
+void MouseVerticalRange(uint16_t least, uint16_t greatest) {
+    if (!machine.driver) return;
+    machine.yLeast = least;
+    machine.yGreatest = greatest;
+}
+
+DirectoryText CurrentDirectory() {
+    DirectoryText text;
+    text.Assign(ResolveDirectory("").c_str());
+    return text;
+}
+
+uint8_t FindFirstEntry(const PathText& pattern, uint8_t attributeMask, SearchRecord& record) {
+    std::string text(reinterpret_cast<const char*>(pattern.chars), pattern.Length());
+    size_t cut = text.find_last_of("\\:");
+    std::string directoryPart = cut == std::string::npos ? "" : text.substr(0, cut + 1);
+    std::string namePattern = cut == std::string::npos ? text : text.substr(cut + 1);
+    if (directoryPart.size() > 1 && directoryPart.back() == '\\' && directoryPart[directoryPart.size() - 2] != ':')
+        directoryPart.pop_back();
+    std::string directory = ResolveDirectory(directoryPart);
+    auto found = machine.directories.find(directory);
+    if (found == machine.directories.end()) return 3;
+    std::vector<Entry> entries;
+    if (directory.size() > 3) entries = {{".", 0x10}, {"..", 0x10}};
+    entries.insert(entries.end(), found->second.begin(), found->second.end());
+    std::vector<std::string> names;
+    for (const Entry& entry : entries)
+        if (AttributesAdmitted(entry.attributes, attributeMask) && WildcardMatches(namePattern, entry.name))
+            names.push_back(entry.name);
+    if (names.empty()) return 18;
+    machine.searches.push_back(names);
+    record.handle = uint32_t(machine.searches.size() - 1);
+    record.position = 0;
+    DeliverNext(record);
+    return 0;
+}
+
+uint8_t FindNextEntry(SearchRecord& record) {
+    if (record.handle >= machine.searches.size()) return 18;
+    return DeliverNext(record) ? 0 : 18;
+}
+
+uint8_t RunProgram(const PathText& path, const TailText& tail) {
+    sim::ChildRun run;
+    run.path.assign(reinterpret_cast<const char*>(path.chars), std::min<int>(path.Length(), 79));
+    run.tail.assign(reinterpret_cast<const char*>(tail.chars), std::min<int>(tail.Length(), 126));
+    run.vectorsSwapped = machine.vectorsSwapped;
+    machine.runs.push_back(run);
+    if (machine.scriptedRuns.empty()) return 0;
+    ScriptedRun scripted = machine.scriptedRuns.front();
+    machine.scriptedRuns.pop_front();
+    if (scripted.during) scripted.during();
+    if (scripted.code == 0) WriteText(scripted.output.c_str());
+    return scripted.code;
+}
+
+void SwapInterruptVectors() { machine.vectorsSwapped = !machine.vectorsSwapped; }
+
+void EndProgram(uint8_t exitCode) { Stop(true, exitCode, false); }
+
+const uint8_t* RawCommandTail(uint16_t& count) {
+    count = uint16_t(std::min<size_t>(machine.commandTail.size(), 126));
+    return reinterpret_cast<const uint8_t*>(machine.commandTail.data());
+}
+
+const char* RawEnvironmentEntry(uint16_t index) {
+    return index < machine.environment.size() ? machine.environment[index].c_str() : nullptr;
+}
+
+// --- test controls ------------------------------------------------------------
+
+namespace sim {
+
+void Reset() {
+    machine.~Machine();
+    new (&machine) Machine();
+    ScreenReset(25);
+    EnsureDrive('C');
+}
+
+void SetEnvironment(const std::vector<std::string>& entries) { machine.environment = entries; }
+
+void SetEnvironmentValue(const std::string& name, const std::string& value) {
+    auto& env = machine.environment;
+    env.erase(std::remove_if(env.begin(), env.end(),
+                             [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; }),
+              env.end());
+    env.push_back(name + "=" + value);
+}
+
+void SetCommandTail(const std::string& tail) { machine.commandTail = tail; }
+
+void TypeKeys(const std::string& bytes) {
+    for (char c : bytes) machine.input.push_back(InputEvent{false, uint8_t(c), 0, 0, 0, 0, {}});
+}
+
+void TypeExtended(uint8_t scanCode) {
+    machine.input.push_back(InputEvent{false, 0, 0, 0, 0, 0, {}});
+    machine.input.push_back(InputEvent{false, scanCode, 0, 0, 0, 0, {}});
+}
+
+void AtThisPoint(std::function<void()> probe) {
+    InputEvent event{false, 0, 0, 0, 0, 0, {}};
+    event.probe = std::move(probe);
+    machine.input.push_back(event);
+}
+
+void MouseStep(uint16_t buttons, uint8_t column, uint8_t row, int polls) {
+    machine.input.push_back(InputEvent{true, 0, buttons, uint16_t((column - 1) * 8), uint16_t(row * 8), polls, {}});
+}
+
+void InstallMouseDriver() { machine.driver = true; }
+bool MousePointerVisible() { return machine.driver && machine.pointerLevel == 0; }
+int MouseHorizontalLeast() { return machine.xLeast; }
+int MouseHorizontalGreatest() { return machine.xGreatest; }
+int MouseVerticalLeast() { return machine.yLeast; }
+int MouseVerticalGreatest() { return machine.yGreatest; }
+uint8_t KeyboardFlags() { return machine.keyboardFlags; }
+void SetKeyboardFlagsForTest(uint8_t flags) { machine.keyboardFlags = flags; }
+bool BreakCheck() { return machine.breakCheck; }
+
+void AddDirectory(const std::string& path, uint8_t attributes) {
+    std::string upper = Upper(path);
+    EnsureDrive(upper[0]);
+    machine.directories.emplace(upper, std::vector<Entry>{});
+    std::string parent = ParentOf(upper);
+    if (parent != upper) AddFile(path, attributes);
+}
+
+void AddFile(const std::string& path, uint8_t attributes) {
+    std::string parent = ParentOf(Upper(path));
+    EnsureDrive(parent[0]);
+    machine.directories.emplace(parent, std::vector<Entry>{});
+    machine.directories[parent].push_back(Entry{path.substr(path.rfind('\\') + 1), attributes});
+}
+
+void SetCurrentDirectory(const std::string& path) {
+    std::string upper = Upper(path);
+    machine.currentDrive = upper[0];
+    EnsureDrive(upper[0]);
+    machine.currentDirectory[upper[0]] = upper.size() > 3 ? upper.substr(2) : "\\";
+}
+
+const std::vector<ChildRun>& Runs() { return machine.runs; }
+
+void ScriptRun(uint8_t code, const std::string& output, std::function<void()> during) {
+    machine.scriptedRuns.push_back(ScriptedRun{code, output, std::move(during)});
+}
+
+Outcome RunOnMachine(const std::function<void()>& body) {
+    machine.idlePolls = 0;
+    if (setjmp(machine.stop) == 0) {
+        body();
+        return Outcome{false, 0, false};
+    }
+    return machine.outcome;
+}
+
+Outcome RunShell() { return RunOnMachine([] { ProgramMain(); }); }
+
+std::string RowText(int row) {
+    std::string text;
+    for (int column = 0; column < kScreenColumns; ++column) text += char(screen.video[CellOffset(uint8_t(row), uint8_t(column))]);
+    return text;
+}
+
+uint8_t AttributeAt(int row, int column) { return screen.video[CellOffset(uint8_t(row), uint8_t(column - 1)) + 1]; }
+
+int CursorRow() { return screen.cursorRow; }
+
+}  // namespace sim

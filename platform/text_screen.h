@@ -1,0 +1,34 @@
+// A colour text screen kept in memory, laid out as DOS video memory at
+// B800h: the simulated machine and the POSIX host both keep one, so the
+// console character rules are written once, here.
+#ifndef SHELL_PLATFORM_TEXT_SCREEN_H
+#define SHELL_PLATFORM_TEXT_SCREEN_H
+
+#include <stdint.h>
+
+#include "platform/platform.h"
+
+struct TextScreen {
+    uint8_t video[kVideoRows * kRowBytes];
+    uint8_t rows;          // rows in use: the cursor stays on them, the last one scrolls
+    uint8_t cursorRow;     // 0-based
+    uint8_t cursorColumn;  // 0-based
+    uint8_t textAttribute;
+    uint8_t cursorStart;
+    uint8_t cursorEnd;
+    uint32_t scrolls;  // whole-screen scrolls so far, so that a terminal can replay them
+    uint32_t bells;
+};
+
+extern TextScreen screen;
+
+// Blank rows in attribute 7, cursor at the top left, 25 rows unless told.
+void ScreenReset(uint8_t rows);
+// Takes textAttribute from the cell under the cursor, as DOS does at start.
+void ScreenAdoptAttributeUnderCursor();
+void ScreenPutCharacter(uint8_t c);
+void ScreenScrollUp();
+void ScreenFillRow(uint8_t row, uint8_t fromColumn, uint8_t attribute);
+inline uint16_t CellOffset(uint8_t row, uint8_t column) { return uint16_t(row * kRowBytes + column * 2); }
+
+#endif

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs the Debian packages that building and testing need, only when some are missing.
+set -e
+packages="g++ cmake make ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+libvterm-dev libtermkey-dev libunibilium-dev ncurses-bin ncurses-term tmux python3"
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+echo "installing:$missing"
+if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
