@@ -1,0 +1,2 @@
+# Alt+D: the current directory, long form
+ls -la

@@ -1,0 +1,2 @@
+# Alt+T: date and time
+date

@@ -1,0 +1,274 @@
+#include "platform/host/child_output.h"
+
+#include <string.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/host/cp437.h"
+#include "platform/host/sgr.h"
+#include "platform/host/terminal.h"
+#include "platform/text_screen.h"
+
+namespace host {
+
+namespace {
+
+constexpr size_t kLargestFeed = 65536;  // larger single writes crash libvterm 0.1.4
+
+struct Pen {
+    VTermColor foreground, background;
+    bool bold = false, reverse = false, blink = false;
+};
+
+struct Emulator {
+    VTerm* vt = nullptr;
+    VTermState* state = nullptr;
+    int answerFd = -1;
+    Pen pen;
+    OutputFilter filter;
+    std::string forwardedModes;  // what the child switched on in the user's terminal
+    TextScreen mainScreen;       // the shell's screen while a child uses the alternate one
+    TerminalView mainView;
+};
+
+Emulator emulator;
+
+// The sixteen colours of the VGA text palette, in DOS order.
+const uint8_t kPalette[16][3] = {
+    {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
+    {170, 85, 0},    {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+    {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+};
+
+int NearestDosColour(const VTermColor& rgb) {
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < 16; ++i) {
+        long dr = long(rgb.rgb.red) - kPalette[i][0], dg = long(rgb.rgb.green) - kPalette[i][1],
+             db = long(rgb.rgb.blue) - kPalette[i][2];
+        long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) bestDistance = distance, best = i;
+    }
+    return best;
+}
+
+int DosColour(VTermColor colour, bool foreground) {
+    if (foreground && VTERM_COLOR_IS_DEFAULT_FG(&colour)) return 7;
+    if (!foreground && VTERM_COLOR_IS_DEFAULT_BG(&colour)) return 0;
+    if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16)
+        return AnsiToDosColour(colour.indexed.idx & 7) | (colour.indexed.idx & 8);
+    vterm_state_convert_color_to_rgb(emulator.state, &colour);
+    return NearestDosColour(colour);
+}
+
+uint8_t PenAttribute() {
+    const Pen& pen = emulator.pen;
+    int foreground = DosColour(pen.foreground, true);
+    int background = DosColour(pen.background, false) & 7;
+    if (pen.bold && foreground < 8) foreground |= 8;
+    if (pen.reverse) std::swap(foreground, background), background &= 7;
+    return uint8_t(foreground | (background << 4) | (pen.blink ? 0x80 : 0));
+}
+
+// Erased cells get the pen's background: libvterm passes no colour with erase.
+uint8_t EraseAttribute() { return uint8_t(0x07 | (PenAttribute() & 0x70)); }
+
+bool InModel(int row, int column) { return row >= 0 && row < screen.rows && column >= 0 && column < kScreenColumns; }
+
+void PutCell(int row, int column, uint8_t character, uint8_t attribute) {
+    if (!InModel(row, column)) return;
+    uint16_t offset = CellOffset(uint8_t(row), uint8_t(column));
+    screen.video[offset] = character;
+    screen.video[offset + 1] = attribute;
+}
+
+int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
+    int code = UnicodeToCp437(info->chars[0]);
+    if (code < 32 || code == 127) code = code == ' ' ? ' ' : '?';
+    if (info->chars[0] == 0) code = ' ';
+    uint8_t attribute = PenAttribute();
+    PutCell(pos.row, pos.col, uint8_t(code), attribute);
+    for (int extra = 1; extra < info->width; ++extra) PutCell(pos.row, pos.col + extra, ' ', attribute);
+    return 1;
+}
+
+int OnMoveCursor(VTermPos pos, VTermPos, int, void*) {
+    screen.cursorRow = uint8_t(std::min(std::max(pos.row, 0), screen.rows - 1));
+    screen.cursorColumn = uint8_t(std::min(std::max(pos.col, 0), kScreenColumns - 1));
+    return 1;
+}
+
+void FillRect(VTermRect rect, uint8_t attribute) {
+    for (int row = rect.start_row; row < rect.end_row; ++row)
+        for (int column = rect.start_col; column < rect.end_col; ++column) PutCell(row, column, ' ', attribute);
+}
+
+bool CoversScreen(VTermRect rect) {
+    return rect.start_row <= 0 && rect.end_row >= screen.rows && rect.start_col <= 0 && rect.end_col >= kScreenColumns;
+}
+
+int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
+    uint8_t attribute = EraseAttribute();
+    if (CoversScreen(rect) && rightward == 0 && downward > 0) {
+        // A whole-screen scroll is the model's own, so that the terminal scrolls too.
+        uint8_t saved = screen.textAttribute;
+        screen.textAttribute = attribute;
+        for (int i = 0; i < std::min(downward, int(screen.rows)); ++i) ScreenScrollUp();
+        screen.textAttribute = saved;
+        return 1;
+    }
+    int rows = rect.end_row - rect.start_row, columns = rect.end_col - rect.start_col;
+    std::vector<uint16_t> copy(size_t(rows * columns));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            int sourceRow = rect.start_row + r + downward, sourceColumn = rect.start_col + c + rightward;
+            bool inside = sourceRow >= rect.start_row && sourceRow < rect.end_row && sourceColumn >= rect.start_col &&
+                          sourceColumn < rect.end_col && InModel(sourceRow, sourceColumn);
+            uint16_t offset = inside ? CellOffset(uint8_t(sourceRow), uint8_t(sourceColumn)) : 0;
+            copy[size_t(r * columns + c)] =
+                inside ? uint16_t(screen.video[offset] | (screen.video[offset + 1] << 8)) : uint16_t(' ' | (attribute << 8));
+        }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            uint16_t cell = copy[size_t(r * columns + c)];
+            PutCell(rect.start_row + r, rect.start_col + c, uint8_t(cell), uint8_t(cell >> 8));
+        }
+    return 1;
+}
+
+int OnErase(VTermRect rect, int, void*) {
+    FillRect(rect, EraseAttribute());
+    // The terminal may still show what was there before the shell started.
+    if (CoversScreen(rect)) ForgetCells(terminal.view);
+    return 1;
+}
+
+int OnInitPen(void*) {
+    vterm_state_get_default_colors(emulator.state, &emulator.pen.foreground, &emulator.pen.background);
+    emulator.pen.bold = emulator.pen.reverse = emulator.pen.blink = false;
+    return 1;
+}
+
+int OnSetPenAttr(VTermAttr attr, VTermValue* value, void*) {
+    switch (attr) {
+    case VTERM_ATTR_BOLD: emulator.pen.bold = value->boolean; break;
+    case VTERM_ATTR_REVERSE: emulator.pen.reverse = value->boolean; break;
+    case VTERM_ATTR_BLINK: emulator.pen.blink = value->boolean; break;
+    case VTERM_ATTR_FOREGROUND: emulator.pen.foreground = value->color; break;
+    case VTERM_ATTR_BACKGROUND: emulator.pen.background = value->color; break;
+    default: break;
+    }
+    return 1;
+}
+
+void EnterAlternateScreen() {
+    if (terminal.altScreen) return;
+    AppendFrame(terminal.pending, terminal.view, screen, terminal.cursorVisible);
+    emulator.mainScreen = screen;
+    emulator.mainView = terminal.view;
+    SendControl(terminal.enterAltScreen);
+    terminal.altScreen = true;
+    for (int row = 0; row < kVideoRows; ++row) ScreenFillRow(uint8_t(row), 0, 0x07);
+    ResetView(terminal.view, screen, terminal.rows, terminal.columns);
+    RefreshRestoreBytes();
+}
+
+void LeaveAlternateScreen() {
+    if (!terminal.altScreen) return;
+    SendControl(terminal.exitAltScreen);
+    terminal.altScreen = false;
+    uint8_t row = screen.cursorRow, column = screen.cursorColumn;
+    screen = emulator.mainScreen;
+    terminal.view = emulator.mainView;
+    terminal.view.cursorRow = terminal.view.cursorColumn = -1;
+    terminal.view.attribute = -1;
+    screen.cursorRow = row;
+    screen.cursorColumn = column;
+    RefreshRestoreBytes();
+}
+
+int OnSetTermProp(VTermProp prop, VTermValue* value, void*) {
+    switch (prop) {
+    case VTERM_PROP_ALTSCREEN:
+        if (value->boolean)
+            EnterAlternateScreen();
+        else
+            LeaveAlternateScreen();
+        break;
+    case VTERM_PROP_CURSORVISIBLE: terminal.cursorVisible = value->boolean; break;
+    default: break;
+    }
+    return 1;
+}
+
+int OnBell(void*) {
+    ++screen.bells;
+    return 1;
+}
+
+const VTermStateCallbacks kCallbacks = {
+    OnPutGlyph, OnMoveCursor, OnScrollRect, nullptr, OnErase, OnInitPen, OnSetPenAttr, OnSetTermProp, OnBell,
+    nullptr,    nullptr,
+};
+
+void OnAnswer(const char* bytes, size_t count, void*) {
+    while (count > 0) {
+        ssize_t written = write(emulator.answerFd, bytes, count);
+        if (written <= 0) return;
+        bytes += written;
+        count -= size_t(written);
+    }
+}
+
+void FeedEmulator(const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size(); done += kLargestFeed)
+        vterm_input_write(emulator.vt, bytes.data() + done, std::min(kLargestFeed, bytes.size() - done));
+}
+
+}  // namespace
+
+void InitialiseEmulator(int answerFd) {
+    emulator.answerFd = answerFd;
+    emulator.vt = vterm_new(screen.rows, kScreenColumns);
+    vterm_set_utf8(emulator.vt, 1);
+    vterm_output_set_callback(emulator.vt, OnAnswer, nullptr);
+    emulator.state = vterm_obtain_state(emulator.vt);
+    // The state layer alone crashes on its first input unless it is reset;
+    // reset before the callbacks are set, or the reset would clear the model.
+    vterm_state_reset(emulator.state, 1);
+    vterm_state_set_callbacks(emulator.state, &kCallbacks, nullptr);
+}
+
+void ResizeEmulator(int rows) { vterm_set_size(emulator.vt, rows, kScreenColumns); }
+
+void BeginChildOutput() {
+    emulator.filter = OutputFilter();
+    // A fresh pen and modes, then the model's cursor: the child writes where the shell stopped.
+    std::string start = "\x1b[r\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[" + std::to_string(screen.cursorRow + 1) + ";" +
+                        std::to_string(screen.cursorColumn + 1) + "H";
+    FeedEmulator(start);
+}
+
+void FeedChildOutput(const char* bytes, size_t count) {
+    std::string toEmulator, toTerminal;
+    FilterChildOutput(emulator.filter, bytes, count, toEmulator, toTerminal);
+    if (!toTerminal.empty()) {
+        SendControl(toTerminal);
+        emulator.forwardedModes += toTerminal;
+    }
+    FeedEmulator(toEmulator);
+}
+
+void EndChildOutput() {
+    LeaveAlternateScreen();
+    if (!emulator.forwardedModes.empty()) {
+        SendControl("\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?9l\x1b[?2004l");
+        emulator.forwardedModes.clear();
+    }
+    terminal.cursorVisible = true;
+}
+
+}  // namespace host

@@ -1,0 +1,39 @@
+// A child's output on its way to the screen model: a filter for what
+// libvterm 0.1.4 gets wrong or does not pass on, then libvterm's state layer,
+// whose callbacks write the model.
+#ifndef SHELL_PLATFORM_HOST_CHILD_OUTPUT_H
+#define SHELL_PLATFORM_HOST_CHILD_OUTPUT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+
+namespace host {
+
+// `answerFd` receives the emulator's replies to the child's queries.
+void InitialiseEmulator(int answerFd);
+void ResizeEmulator(int rows);
+// Places the emulator's cursor where the model's is and resets its pen.
+void BeginChildOutput();
+void FeedChildOutput(const char* bytes, size_t count);
+// Puts back what a child may have left: the alternate screen, key and mouse modes.
+void EndChildOutput();
+
+// The filter alone, for tests: splits private mode sequences with several
+// parameters, caps combining marks, and collects the mode changes that the
+// user's terminal must see too.
+struct OutputFilter {
+    enum State { kGround, kEscape, kCsi } state = kGround;
+    std::string held;
+    int combining = 0;       // combining marks in a row so far
+    uint32_t utf8Value = 0;  // the character being decoded
+    int utf8Left = 0;
+    size_t utf8Start = 0;
+};
+void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
+                       std::string& toTerminal);
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,84 @@
+// The DOS services on a POSIX host: environment,
+// directories, children, the end of the program.
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/host/child.h"
+#include "platform/host/terminal.h"
+#include "platform/platform.h"
+#include "platform/text_screen.h"
+
+extern char** environ;
+
+namespace host {
+std::string commandTail;
+}
+
+namespace {
+
+bool vectorsWithChild = false;
+
+std::string AsString(const uint8_t* bytes, uint16_t count) { return std::string(reinterpret_cast<const char*>(bytes), count); }
+
+}  // namespace
+
+void InitialiseConsole() {
+    if (host::terminal.columns < kScreenColumns) {
+        WriteText("SHELL: this terminal has ");
+        WriteNumber(host::terminal.columns, 0);
+        WriteText(" columns; 80 are needed");
+        EndLine();
+    }
+}
+
+// Ctrl+C reaches the shell as a key in raw mode: there is no break to check.
+void SetBreakCheck(bool) {}
+
+// A terminal has no BIOS keyboard flags; its lock keys are its own.
+void SetKeyboardFlags(uint8_t) {}
+
+DirectoryText CurrentDirectory() {
+    char buffer[PATH_MAX];
+    std::string path = getcwd(buffer, sizeof buffer) ? buffer : "?";
+    const char* home = getenv("HOME");
+    if (home && *home && strcmp(home, "/") != 0) {
+        size_t length = strlen(home);
+        if (path.compare(0, length, home) == 0 && (path.size() == length || path[length] == '/'))
+            path = "~" + path.substr(length);
+    }
+    DirectoryText text;
+    text.Assign(path.c_str());
+    return text;
+}
+
+uint8_t RunProgram(const PathText& path, const TailText& tail) {
+    return host::RunChild(AsString(path.chars, path.Length()), AsString(tail.chars, tail.Length()));
+}
+
+void SwapInterruptVectors() {
+    vectorsWithChild = !vectorsWithChild;
+    if (vectorsWithChild)
+        host::HandTerminalToChild();
+    else
+        host::TakeTerminalBack();
+}
+
+void EndProgram(uint8_t exitCode) {
+    host::CloseTerminal();
+    exit(exitCode);
+}
+
+const uint8_t* RawCommandTail(uint16_t& count) {
+    count = uint16_t(host::commandTail.size() < 0xFFFF ? host::commandTail.size() : 0xFFFF);
+    return reinterpret_cast<const uint8_t*>(host::commandTail.data());
+}
+
+const char* RawEnvironmentEntry(uint16_t index) {
+    for (uint16_t i = 0; i < index; ++i)
+        if (!environ[i]) return nullptr;
+    return environ[index];
+}

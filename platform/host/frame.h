@@ -1,0 +1,32 @@
+// What the user's terminal shows, and the bytes that bring it up to date
+// with the screen model: only changed cells, model scrolls as real scrolls.
+#ifndef SHELL_PLATFORM_HOST_FRAME_H
+#define SHELL_PLATFORM_HOST_FRAME_H
+
+#include <stdint.h>
+
+#include <string>
+
+#include "platform/text_screen.h"
+
+constexpr uint16_t kUnknownCell = 0xFFFF;  // never equal to a model cell
+
+struct TerminalView {
+    uint16_t cells[kVideoRows][kScreenColumns];  // character | attribute << 8
+    uint32_t scrolls;                            // model scrolls already replayed
+    uint32_t bells;
+    int cursorRow, cursorColumn;                 // -1: unknown
+    int attribute;                               // SGR in force, -1: unknown
+    int cursorShape;                             // DECSCUSR value in force, -1: unknown
+    bool cursorHidden;
+    int rows, columns;                           // the terminal's size
+};
+
+// The view of a terminal showing blanks in its own colours, cursor where the model's is.
+void ResetView(TerminalView& view, const TextScreen& model, int rows, int columns);
+// Every cell is drawn again by the next frame.
+void ForgetCells(TerminalView& view);
+// Appends the bytes of one frame; `cursorVisible` is what the model wants.
+void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, bool cursorVisible);
+
+#endif

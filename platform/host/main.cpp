@@ -1,0 +1,35 @@
+// The shell on a POSIX terminal.
+#include <stdio.h>
+#include <string.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "core/shell.h"
+#include "platform/host/keys.h"
+#include "platform/host/terminal.h"
+
+namespace host {
+extern std::string commandTail;
+}
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) host::commandTail += ' ';
+        host::commandTail += argv[i];
+    }
+    if (!host::OpenTerminal()) {
+        const char message[] = "SHELL: needs a terminal\n";
+        ssize_t ignored = write(1, message, sizeof message - 1);
+        (void)ignored;
+        return 1;
+    }
+    uint8_t erase = host::terminal.original.c_cc[VERASE];
+    if (erase != 0x08 && erase != 0x7F) erase = 0x7F;
+    host::InitialiseKeys(host::terminal.name.c_str(), erase);
+    const std::string& early = host::terminal.earlyInput;
+    host::FeedInputBytes(early.data(), early.size());
+    ProgramMain();
+    return 0;
+}

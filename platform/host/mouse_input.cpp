@@ -1,0 +1,162 @@
+#include "platform/host/mouse_input.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <deque>
+
+#include "platform/host/keys.h"
+#include "platform/host/terminal.h"
+#include "platform/platform.h"
+
+namespace host {
+
+namespace {
+
+struct Report {
+    uint16_t buttons, x, y;
+};
+
+struct Driver {
+    bool present = false;
+    int hideLevel = -1;  // the pointer is shown at 0
+    uint16_t buttons = 0, x = 0, y = 0;
+    int xLeast = 0, xGreatest = 639, yLeast = 0, yGreatest = 199;
+    std::deque<Report> reports;
+    bool reporting = false;
+    std::string carry;  // the start of a report cut by the end of a read
+};
+
+Driver driver;
+
+uint16_t Clamp(int value, int least, int greatest) { return uint16_t(std::min(std::max(value, least), greatest)); }
+
+bool ParseReport(const std::string& text, size_t start, size_t& end) {
+    // text[start..] begins with ESC [ <; digits ; digits ; digits then M or m.
+    size_t i = start + 3;
+    int numbers[3] = {0, 0, 0};
+    for (int n = 0; n < 3; ++n) {
+        size_t digits = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') numbers[n] = numbers[n] * 10 + (text[i++] - '0');
+        if (i == digits || i >= text.size()) return false;
+        if (n < 2) {
+            if (text[i] != ';') return false;
+            ++i;
+        }
+    }
+    if (text[i] != 'M' && text[i] != 'm') return false;
+    end = i + 1;
+    QueueMouseReport(numbers[0], numbers[1] - 1, numbers[2] - 1, text[i] == 'm');
+    return true;
+}
+
+bool IsReportPrefix(const std::string& text) {
+    // Could this unfinished text still become a report?
+    static const char kStart[] = "\x1b[<";
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i < 3) {
+            if (text[i] != kStart[i]) return false;
+        } else if (!((text[i] >= '0' && text[i] <= '9') || text[i] == ';')) {
+            return false;
+        }
+    }
+    return text.size() < 32;
+}
+
+}  // namespace
+
+void QueueMouseReport(int code, int column, int row, bool release) {
+    if (code & 64) return;  // the wheel is no button of the PC mouse
+    uint16_t bits = driver.reports.empty() ? driver.buttons : driver.reports.back().buttons;
+    static const uint16_t kButtonBit[4] = {1, 4, 2, 0};  // left, middle, right, none
+    uint16_t bit = kButtonBit[code & 3];
+    if (release)
+        bits = uint16_t(bits & ~bit);
+    else if (!(code & 32))
+        bits = uint16_t(bits | bit);
+    driver.reports.push_back(Report{bits, uint16_t(column * 8), uint16_t(row * 8)});
+}
+
+std::string ExtractMouseReports(const char* bytes, size_t count) {
+    std::string text = driver.carry + std::string(bytes, count);
+    driver.carry.clear();
+    std::string keys;
+    size_t i = 0;
+    while (i < text.size()) {
+        // Only a report already begun is held back: a lone ESC must reach the decoder.
+        if (text.compare(i, 3, "\x1b[<") == 0) {
+            size_t end;
+            if (ParseReport(text, i, end)) {
+                i = end;
+                continue;
+            }
+            if (IsReportPrefix(text.substr(i))) {
+                driver.carry = text.substr(i);
+                break;
+            }
+        }
+        keys += text[i++];
+    }
+    return keys;
+}
+
+void SetMouseReporting(bool on) {
+    if (!driver.present || driver.reporting == on) return;
+    driver.reporting = on;
+    SendControl(on ? "\x1b[?1002h\x1b[?1006h" : "\x1b[?1006l\x1b[?1002l");
+    if (!on) {
+        driver.reports.clear();
+        driver.buttons = 0;
+    }
+}
+
+bool MouseButtonsHeld() { return driver.buttons != 0; }
+
+}  // namespace host
+
+using host::driver;
+
+uint16_t MouseReset() {
+    driver.present = host::terminal.speaksMouse;
+    if (!driver.present) return 0;
+    driver.hideLevel = -1;
+    host::SetMouseReporting(true);
+    return 0xFFFF;
+}
+
+void MouseShow() {
+    if (driver.present && driver.hideLevel < 0) ++driver.hideLevel;
+}
+
+void MouseHide() {
+    if (driver.present) --driver.hideLevel;
+}
+
+void MouseState(uint16_t& buttons, uint16_t& x, uint16_t& y) {
+    buttons = x = y = 0;
+    if (!driver.present) return;
+    // While a button is held the editor reads no keys, so the reports must be fetched here.
+    if (driver.reports.empty() && driver.buttons != 0) host::WaitForInput(5);
+    if (!driver.reports.empty()) {
+        host::Report report = driver.reports.front();
+        driver.reports.pop_front();
+        driver.buttons = report.buttons;
+        driver.x = host::Clamp(report.x, driver.xLeast, driver.xGreatest);
+        driver.y = host::Clamp(report.y, driver.yLeast, driver.yGreatest);
+    }
+    buttons = driver.buttons;
+    x = driver.x;
+    y = driver.y;
+}
+
+void MouseHorizontalRange(uint16_t least, uint16_t greatest) {
+    if (!driver.present) return;
+    driver.xLeast = least;
+    driver.xGreatest = greatest;
+}
+
+void MouseVerticalRange(uint16_t least, uint16_t greatest) {
+    if (!driver.present) return;
+    driver.yLeast = least;
+    driver.yGreatest = greatest;
+}

@@ -1,0 +1,16 @@
+// DOS attribute bytes as terminal SGR sequences.
+#ifndef SHELL_PLATFORM_HOST_SGR_H
+#define SHELL_PLATFORM_HOST_SGR_H
+
+#include <stdint.h>
+
+#include <string>
+
+// ANSI colour number of a DOS colour (0..7): DOS counts blue first, ANSI red.
+int DosToAnsiColour(int dosColour);
+int AnsiToDosColour(int ansiColour);
+// The full SGR sequence for an attribute: light grey on black is the
+// terminal's own default colours, so the shell's text blends in.
+void AppendSgr(std::string& out, uint8_t attribute);
+
+#endif

@@ -1,0 +1,262 @@
+#include "platform/host/terminal.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <time.h>
+extern "C" {
+#include <unibilium.h>
+}
+#include <unistd.h>
+
+#include "platform/text_screen.h"
+
+namespace host {
+
+Terminal terminal;
+
+namespace {
+
+int originalFlags = -1;
+bool closed = false;
+// Kept ready so that a signal handler only has to write it.
+char restoreBytes[256];
+size_t restoreLength = 0;
+
+const char kModesOff[] =
+    "\x1b[0m\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1005l\x1b[?1015l\x1b[?2004l\x1b[?1l\x1b>"
+    "\x1b[0 q\x1b[?25h";
+
+void RestoreFromSignal() {
+    if (terminal.raw) {
+        ssize_t ignored = write(terminal.out, restoreBytes, restoreLength);
+        ignored = write(terminal.out, "\r\n", 2);
+        (void)ignored;
+        tcsetattr(terminal.in, TCSAFLUSH, &terminal.original);
+    }
+    if (originalFlags >= 0) fcntl(terminal.out, F_SETFL, originalFlags);
+}
+
+void OnEndingSignal(int sig) {
+    RestoreFromSignal();
+    _exit(128 + sig);
+}
+
+void OnFatalSignal(int sig) {
+    RestoreFromSignal();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void OnNotifySignal(int sig) {
+    int saved = errno;
+    char byte = sig == SIGWINCH ? 'w' : 'c';
+    ssize_t ignored = write(terminal.signalPipe[1], &byte, 1);
+    (void)ignored;
+    errno = saved;
+}
+
+void InstallSignalHandlers() {
+    if (pipe(terminal.signalPipe) == 0) {
+        for (int fd : terminal.signalPipe) fcntl(fd, F_SETFL, O_NONBLOCK), fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = OnEndingSignal;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(sig, &action, nullptr);
+    action.sa_handler = OnFatalSignal;
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &action, nullptr);
+    action.sa_handler = OnNotifySignal;
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGWINCH, SIGCHLD}) sigaction(sig, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGTTOU, SIG_IGN);
+}
+
+void ReadSize() {
+    struct winsize size;
+    if (ioctl(terminal.out, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        terminal.rows = size.ws_row;
+        terminal.columns = size.ws_col;
+    }
+}
+
+std::string Capability(unibi_term* entry, enum unibi_string cap, const char* fallback) {
+    const char* value = entry ? unibi_get_str(entry, cap) : nullptr;
+    return value ? value : fallback;
+}
+
+void ReadCapabilities() {
+    const char* name = getenv("TERM");
+    unibi_term* entry = unibi_from_term(name);
+    terminal.name = name;
+    if (!entry) {  // an unknown TERM is taken for xterm
+        entry = unibi_from_term("xterm");
+        terminal.name = "xterm";
+    }
+    terminal.enterAltScreen = Capability(entry, unibi_enter_ca_mode, "\x1b[?1049h");
+    terminal.exitAltScreen = Capability(entry, unibi_exit_ca_mode, "\x1b[?1049l");
+    const char* mouse = entry ? unibi_get_str(entry, unibi_key_mouse) : nullptr;
+    bool xtermLike = terminal.name.compare(0, 5, "xterm") == 0 || terminal.name.compare(0, 4, "tmux") == 0 ||
+                     terminal.name.compare(0, 6, "screen") == 0;
+    terminal.speaksMouse = (mouse && strstr(mouse, "\x1b[M")) || (mouse && strstr(mouse, "\x1b[<")) || xtermLike;
+    if (terminal.name.compare(0, 5, "linux") == 0) terminal.speaksMouse = false;
+    if (entry) unibi_destroy(entry);
+}
+
+long MillisecondsNow() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+// Asks the terminal where its cursor is, so that the model starts on that row.
+void QueryCursorRow(int& row, int& column) {
+    row = -1;
+    column = 0;
+    if (write(terminal.out, "\x1b[6n", 4) != 4) return;
+    std::string reply;
+    long deadline = MillisecondsNow() + 300;
+    for (;;) {
+        long left = deadline - MillisecondsNow();
+        if (left <= 0) break;
+        struct pollfd fd = {terminal.in, POLLIN, 0};
+        if (poll(&fd, 1, int(left)) <= 0) continue;
+        char buffer[256];
+        ssize_t count = read(terminal.in, buffer, sizeof buffer);
+        if (count <= 0) break;
+        reply.append(buffer, size_t(count));
+        size_t start = reply.rfind("\x1b[");
+        size_t end = start == std::string::npos ? std::string::npos : reply.find('R', start);
+        if (end != std::string::npos) {
+            int r = 0, c = 0;
+            if (sscanf(reply.c_str() + start, "\x1b[%d;%dR", &r, &c) == 2) {
+                row = r - 1;
+                column = c - 1;
+                terminal.earlyInput = reply.substr(0, start) + reply.substr(end + 1);
+                return;
+            }
+        }
+    }
+    terminal.earlyInput = reply;
+}
+
+}  // namespace
+
+void RefreshRestoreBytes() {
+    std::string bytes = kModesOff;
+    if (terminal.altScreen) bytes += terminal.exitAltScreen;
+    restoreLength = bytes.size() < sizeof restoreBytes ? bytes.size() : sizeof restoreBytes;
+    memcpy(restoreBytes, bytes.data(), restoreLength);
+}
+
+void ApplyRawMode() {
+    struct termios raw = terminal.original;
+    raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~OPOST;
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(terminal.in, TCSAFLUSH, &raw);
+}
+
+int ModelRows() { return terminal.rows < kVideoRows ? terminal.rows : kVideoRows; }
+
+bool OpenTerminal() {
+    const char* name = getenv("TERM");
+    if (!isatty(terminal.in) || !isatty(terminal.out) || !name || !*name || strcmp(name, "dumb") == 0) return false;
+    if (tcgetattr(terminal.in, &terminal.original) != 0) return false;
+    ReadCapabilities();
+    InstallSignalHandlers();
+    ApplyRawMode();
+    terminal.raw = true;
+    RefreshRestoreBytes();
+    atexit(CloseTerminal);
+    ReadSize();
+    int row, column;
+    QueryCursorRow(row, column);
+    originalFlags = fcntl(terminal.out, F_GETFL);
+    fcntl(terminal.out, F_SETFL, originalFlags | O_NONBLOCK);
+    ScreenReset(uint8_t(ModelRows()));
+    if (row >= ModelRows()) row = ModelRows() - 1;
+    screen.cursorRow = uint8_t(row < 0 ? 0 : row);
+    screen.cursorColumn = uint8_t(column < 0 || column >= kScreenColumns ? 0 : column);
+    ResetView(terminal.view, screen, terminal.rows, terminal.columns);
+    return true;
+}
+
+void SendControl(const std::string& bytes) { terminal.pending += bytes; }
+
+bool FlushOutput() {
+    while (!terminal.pending.empty()) {
+        ssize_t written = write(terminal.out, terminal.pending.data(), terminal.pending.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) return false;
+            terminal.pending.clear();  // the terminal is gone; nothing more can reach it
+            return true;
+        }
+        terminal.pending.erase(0, size_t(written));
+    }
+    return true;
+}
+
+void FlushOutputFully() {
+    long deadline = MillisecondsNow() + 3000;
+    while (!FlushOutput() && MillisecondsNow() < deadline) {
+        struct pollfd fd = {terminal.out, POLLOUT, 0};
+        poll(&fd, 1, 100);
+    }
+}
+
+void DrawFrame() {
+    if (!terminal.raw) return;
+    if (terminal.pending.empty()) AppendFrame(terminal.pending, terminal.view, screen, terminal.cursorVisible);
+    FlushOutput();
+}
+
+void HandleResize() {
+    ReadSize();
+    int rows = ModelRows();
+    while (screen.cursorRow >= rows) {
+        ScreenScrollUp();
+        --screen.cursorRow;
+    }
+    screen.rows = uint8_t(rows);
+    ResetView(terminal.view, screen, terminal.rows, terminal.columns);
+    ForgetCells(terminal.view);
+    SendControl("\x1b[H\x1b[2J");
+}
+
+void DrainSignals(bool& resized, bool& childChanged) {
+    char bytes[64];
+    ssize_t count;
+    while ((count = read(terminal.signalPipe[0], bytes, sizeof bytes)) > 0) {
+        for (ssize_t i = 0; i < count; ++i) {
+            if (bytes[i] == 'w') resized = true;
+            if (bytes[i] == 'c') childChanged = true;
+        }
+    }
+}
+
+void CloseTerminal() {
+    if (closed || !terminal.raw) return;
+    closed = true;
+    DrawFrame();
+    FlushOutputFully();
+    RefreshRestoreBytes();
+    terminal.pending.assign(restoreBytes, restoreLength);
+    FlushOutputFully();
+    tcsetattr(terminal.in, TCSAFLUSH, &terminal.original);
+    if (originalFlags >= 0) fcntl(terminal.out, F_SETFL, originalFlags);
+    terminal.raw = false;
+}
+
+}  // namespace host

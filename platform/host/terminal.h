@@ -1,0 +1,58 @@
+// The user's terminal: raw mode, its size and capabilities, the bytes sent to
+// it, and putting everything back at every way out.
+#ifndef SHELL_PLATFORM_HOST_TERMINAL_H
+#define SHELL_PLATFORM_HOST_TERMINAL_H
+
+#include <termios.h>
+
+#include <string>
+
+#include "platform/host/frame.h"
+
+namespace host {
+
+struct Terminal {
+    int in = 0;
+    int out = 1;
+    struct termios original;
+    bool raw = false;
+    int rows = 25, columns = 80;
+    std::string name;          // the terminfo entry in use
+    std::string enterAltScreen, exitAltScreen;
+    bool speaksMouse = false;  // the xterm mouse protocol
+    TerminalView view;
+    std::string pending;       // bytes not yet taken by the terminal
+    bool cursorVisible = true;
+    bool altScreen = false;    // a child is on the terminal's alternate screen
+    std::string earlyInput;    // keys typed before the start-up query was answered
+    int signalPipe[2] = {-1, -1};
+};
+
+extern Terminal terminal;
+
+// False when input or output is no terminal, or TERM is dumb.
+bool OpenTerminal();
+// Idempotent; run by EndProgram, atexit and the fatal signal handlers.
+void CloseTerminal();
+// Model rows for the terminal's height: at most 50.
+int ModelRows();
+// Sends a frame when the terminal has taken the previous one; else only flushes.
+void DrawFrame();
+// Writes what is pending without waiting; true when nothing is left.
+bool FlushOutput();
+// Waits (bounded) until everything pending is written.
+void FlushOutputFully();
+void SendControl(const std::string& bytes);
+// Reads the new size, resizes the model and redraws everything.
+void HandleResize();
+// Drains the signal pipe; returns true when SIGWINCH or SIGCHLD arrived.
+void DrainSignals(bool& resized, bool& childChanged);
+// The current raw settings: every read returns at once, nothing is echoed or
+// interpreted, so that keys reach the shell and the children unchanged.
+void ApplyRawMode();
+// Keeps the bytes that put the terminal back in step with its modes.
+void RefreshRestoreBytes();
+
+}  // namespace host
+
+#endif
