@@ -70,6 +70,8 @@ int MapCharacter(const TermKeyKey& key, uint8_t erase, uint8_t codes[2]) {
 
 int MapSymbol(const TermKeyKey& key, uint8_t erase, uint8_t codes[2]) {
     bool shift = key.modifiers & TERMKEY_KEYMOD_SHIFT;
+    // Ctrl and Alt with these keys have codes the editor does not name.
+    if (key.modifiers & (TERMKEY_KEYMOD_CTRL | TERMKEY_KEYMOD_ALT)) return 0;
     switch (key.code.sym) {
     case TERMKEY_SYM_BACKSPACE:
     case TERMKEY_SYM_DEL: return Ordinary(erase == 0x7F ? 8 : 127, codes);

@@ -1,0 +1,198 @@
+#include "terminal_session.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+long Now() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+std::string Encode(uint32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string SourcePath(const std::string& relative) { return std::string(SHELL_SOURCE_DIR) + "/" + relative; }
+std::string BinaryPath(const std::string& relative) { return std::string(SHELL_BINARY_DIR) + "/" + relative; }
+
+TerminalSession::TerminalSession(int rows, int columns) : rows(rows), columns(columns) {
+    vt = vterm_new(rows, columns);
+    vterm_set_utf8(vt, 1);
+    vtScreen = vterm_obtain_screen(vt);
+    static VTermScreenCallbacks callbacks;
+    memset(&callbacks, 0, sizeof callbacks);
+    callbacks.settermprop = OnTermProp;
+    vterm_screen_set_callbacks(vtScreen, &callbacks, this);
+    vterm_output_set_callback(vt, OnOutput, this);
+    vterm_screen_enable_altscreen(vtScreen, 1);
+    vterm_screen_reset(vtScreen, 1);
+}
+
+TerminalSession::~TerminalSession() {
+    if (pid > 0 && !exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    if (master >= 0) close(master);
+    vterm_free(vt);
+}
+
+int TerminalSession::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
+    if (prop == VTERM_PROP_CURSORSHAPE) static_cast<TerminalSession*>(user)->cursorShape = value->number;
+    return 1;
+}
+
+void TerminalSession::OnOutput(const char* bytes, size_t count, void* user) {
+    // Answers to the program's queries, such as where the cursor is.
+    ssize_t ignored = write(static_cast<TerminalSession*>(user)->master, bytes, count);
+    (void)ignored;
+}
+
+void TerminalSession::Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                            const std::string& directory) {
+    struct winsize size = {};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        setenv("TERM", "xterm", 1);
+        for (const std::string& entry : environment) {
+            size_t equals = entry.find('=');
+            std::string name = entry.substr(0, equals), value = entry.substr(equals + 1);
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    fcntl(master, F_SETFL, O_NONBLOCK);
+}
+
+void TerminalSession::Type(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t written = write(master, bytes.data() + done, bytes.size() - done);
+        if (written > 0)
+            done += size_t(written);
+        else
+            Pump(5);
+    }
+}
+
+void TerminalSession::Pump(int waitMs) {
+    struct pollfd fd = {master, POLLIN, 0};
+    if (poll(&fd, 1, waitMs) <= 0) return;
+    char buffer[65536];
+    for (;;) {
+        ssize_t count = read(master, buffer, sizeof buffer);
+        if (count <= 0) break;
+        bytesReceived += size_t(count);
+        vterm_input_write(vt, buffer, size_t(count));
+    }
+}
+
+bool TerminalSession::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    long deadline = Now() + timeoutMs;
+    while (!done()) {
+        if (Now() >= deadline) return false;
+        Pump(10);
+    }
+    return true;
+}
+
+bool TerminalSession::WaitForText(const std::string& text, int timeoutMs) {
+    return WaitUntil([&] { return ScreenText().find(text) != std::string::npos; }, timeoutMs);
+}
+
+bool TerminalSession::WaitForRow(int row, const std::string& text, int timeoutMs) {
+    return WaitUntil([&] { return RowText(row) == text; }, timeoutMs);
+}
+
+int TerminalSession::WaitForExit(int timeoutMs) {
+    long deadline = Now() + timeoutMs;
+    while (!exited) {
+        int status;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            exited = true;
+            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (Now() >= deadline) return -1;
+        Pump(10);
+    }
+    Pump(0);
+    return exitCode;
+}
+
+std::string TerminalSession::RowText(int row) {
+    std::string text;
+    for (int column = 0; column < columns; ++column) {
+        VTermScreenCell cell = Cell(row, column);
+        text += cell.chars[0] ? Encode(cell.chars[0]) : " ";
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+std::string TerminalSession::ScreenText() {
+    std::string text;
+    for (int row = 0; row < rows; ++row) text += RowText(row) + "\n";
+    return text;
+}
+
+int TerminalSession::FindRow(const std::string& text) {
+    for (int row = 0; row < rows; ++row)
+        if (RowText(row).find(text) != std::string::npos) return row;
+    return -1;
+}
+
+VTermPos TerminalSession::Cursor() {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
+    return pos;
+}
+
+VTermScreenCell TerminalSession::Cell(int row, int column) {
+    VTermScreenCell cell;
+    VTermPos pos = {row, column};
+    vterm_screen_get_cell(vtScreen, pos, &cell);
+    return cell;
+}
+
+struct termios TerminalSession::TerminalModes() {
+    struct termios modes;
+    memset(&modes, 0, sizeof modes);
+    tcgetattr(master, &modes);
+    return modes;
+}

@@ -1,0 +1,62 @@
+// Runs a program in a pseudo-terminal and reads its output through libvterm,
+// as a terminal would, so that tests can wait for what a user would see.
+#ifndef SHELL_TESTS_E2E_TERMINAL_SESSION_H
+#define SHELL_TESTS_E2E_TERMINAL_SESSION_H
+
+#include <sys/types.h>
+#include <termios.h>
+#include <vterm.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TerminalSession {
+public:
+    explicit TerminalSession(int rows = 25, int columns = 80);
+    ~TerminalSession();
+
+    // Starts `argv` with the environment changed by "NAME=value" entries
+    // ("NAME=" with nothing after removes NAME) in `directory`.
+    void Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
+               const std::string& directory = "");
+    void Type(const std::string& bytes);
+    // Reads output until `done` holds or the time is up; false on time-out.
+    bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+    bool WaitForText(const std::string& text, int timeoutMs = 5000);
+    bool WaitForRow(int row, const std::string& text, int timeoutMs = 5000);
+    // Waits for the program to end; its exit code, or -1 on time-out.
+    int WaitForExit(int timeoutMs = 5000);
+
+    std::string RowText(int row);  // right-trimmed
+    std::string ScreenText();      // all rows, joined by '\n'
+    int FindRow(const std::string& text);  // first row containing text, -1 if none
+    VTermPos Cursor();
+    int CursorShape() const { return cursorShape; }
+    VTermScreenCell Cell(int row, int column);
+    struct termios TerminalModes();
+    size_t BytesReceived() const { return bytesReceived; }
+    void ResetByteCount() { bytesReceived = 0; }
+    void Pump(int waitMs);
+    pid_t Pid() const { return pid; }
+
+private:
+    static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
+    static void OnOutput(const char* bytes, size_t count, void* user);
+
+    int rows, columns;
+    int master = -1;
+    pid_t pid = -1;
+    int exitCode = -1;
+    bool exited = false;
+    VTerm* vt;
+    VTermScreen* vtScreen;
+    int cursorShape = 0;
+    size_t bytesReceived = 0;
+};
+
+// The directory of the bundled interpreter and the built programs.
+std::string SourcePath(const std::string& relative);
+std::string BinaryPath(const std::string& relative);
+
+#endif

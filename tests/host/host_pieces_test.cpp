@@ -1,0 +1,196 @@
+// The host platform's pure pieces: key map, glyphs, colours, frame diff, output filter.
+#include <errno.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/child.h"
+#include "platform/host/child_output.h"
+#include "platform/host/cp437.h"
+#include "platform/host/frame.h"
+#include "platform/host/keys.h"
+#include "platform/host/sgr.h"
+#include "platform/text_screen.h"
+
+namespace {
+
+std::vector<int> Decode(const std::string& bytes, uint8_t erase) {
+    TermKey* decoder = termkey_new_abstract("xterm", TERMKEY_FLAG_UTF8);
+    termkey_push_bytes(decoder, bytes.data(), bytes.size());
+    std::vector<int> codes;
+    TermKeyKey key;
+    while (termkey_getkey_force(decoder, &key) == TERMKEY_RES_KEY) {
+        uint8_t out[2];
+        int count = host::MapKey(key, erase, out);
+        for (int i = 0; i < count; ++i) codes.push_back(out[i]);
+    }
+    termkey_destroy(decoder);
+    return codes;
+}
+
+TEST(KeyMap, TerminalBytesBecomePcKeyCodes) {
+    struct Case {
+        std::string bytes;
+        std::vector<int> codes;
+    } cases[] = {
+        {"a", {'a'}},          {"\r", {13}},           {"\t", {9}},            {"\x1b", {27}},
+        {"\x03", {3}},         {"\x01", {1}},          {"\x7f", {8}},          {"\x08", {127}},
+        {"\x1bOP", {0, 59}},   {"\x1b[21~", {0, 68}},  {"\x1b[23~", {0, 133}}, {"\x1b[24~", {0, 134}},
+        {"\x1b[H", {0, 71}},   {"\x1b[A", {0, 72}},    {"\x1b[5~", {0, 73}},   {"\x1b[D", {0, 75}},
+        {"\x1b[C", {0, 77}},   {"\x1b[F", {0, 79}},    {"\x1b[B", {0, 80}},    {"\x1b[6~", {0, 81}},
+        {"\x1b[2~", {0, 82}},  {"\x1b[3~", {0, 83}},   {"\x1b[Z", {0, 15}},    {"\x1bq", {0, 16}},
+        {"\x1bm", {0, 50}},    {"\x1b" "a", {0, 30}},  {"\x1bZ", {0, 44}},     {"\x1b" "1", {0, 120}},
+        {"\x1b" "0", {0, 129}}, {"\xc3\xa9", {0x82}},  {"\xe2\x82\xac", {}},   {"\x1b[1;5A", {}},
+        {"\x1bOA", {0, 72}},   {"\x00", {0, 3}},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = c.bytes.empty() ? std::string(1, '\0') : c.bytes;
+        EXPECT_EQ(Decode(bytes, 0x7F), c.codes) << "bytes " << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(KeyMap, TheEraseCharacterIsBackspaceAndTheOtherCtrlBackspace) {
+    EXPECT_EQ(Decode("\x08", 0x08), std::vector<int>{8});
+    EXPECT_EQ(Decode("\x7f", 0x08), std::vector<int>{127});
+}
+
+TEST(Cp437, EveryCodeIsAGlyphNeverAControl) {
+    for (int code = 0; code < 256; ++code) {
+        uint32_t glyph = Cp437ToUnicode(uint8_t(code));
+        EXPECT_TRUE(glyph >= 0x20 && glyph != 0x7F && !(glyph >= 0x80 && glyph < 0xA0)) << code;
+    }
+    EXPECT_EQ(Cp437ToUnicode(1), 0x263Au);
+    EXPECT_EQ(Cp437ToUnicode(27), 0x2190u);
+    EXPECT_EQ(Cp437ToUnicode(127), 0x2302u);
+    EXPECT_EQ(Cp437ToUnicode(0xDB), 0x2588u);
+    EXPECT_EQ(UnicodeToCp437(0xE9), 0x82);
+    EXPECT_EQ(UnicodeToCp437(0x2588), 0xDB);
+    EXPECT_EQ(UnicodeToCp437(0x20AC), -1);
+    EXPECT_EQ(UnicodeToCp437(0x263A), -1);  // typing a picture never gives a control code
+}
+
+TEST(Sgr, DosAttributesInTheTerminalsColourOrder) {
+    struct Case {
+        uint8_t attribute;
+        const char* sgr;
+    } cases[] = {
+        {0x07, "\x1b[0m"},         {0x70, "\x1b[0;30;47m"}, {0x09, "\x1b[0;94m"}, {0x1F, "\x1b[0;97;44m"},
+        {0x04, "\x1b[0;31m"},      {0x06, "\x1b[0;33m"},    {0x0E, "\x1b[0;93m"}, {0x8E, "\x1b[0;93;5m"},
+        {0x47, "\x1b[0;41m"},      {0x30, "\x1b[0;30;46m"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        AppendSgr(out, c.attribute);
+        EXPECT_EQ(out, c.sgr) << int(c.attribute);
+    }
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScreenReset(25);
+        ResetView(view, screen, 25, 80);
+        Frame();
+    }
+    std::string Frame() {
+        std::string out;
+        AppendFrame(out, view, screen, true);
+        return out;
+    }
+    TerminalView view;
+};
+
+TEST_F(FrameTest, AnUnchangedScreenSendsNothing) { EXPECT_EQ(Frame(), ""); }
+
+TEST_F(FrameTest, TypingAndBackspaceAtTheEndOfTheLineCostAFewBytes) {
+    for (const char* text : {"C:\\>", "d", "i", "r"}) {
+        for (const char* c = text; *c; ++c) ScreenPutCharacter(uint8_t(*c));
+        Frame();
+    }
+    ScreenPutCharacter('x');
+    std::string typed = Frame();
+    EXPECT_LE(typed.size(), 3u) << testing::PrintToString(typed);
+    EXPECT_NE(typed.find('x'), std::string::npos);
+    for (int c : {8, 32, 8}) ScreenPutCharacter(uint8_t(c));
+    std::string erased = Frame();
+    EXPECT_LE(erased.size(), 8u) << testing::PrintToString(erased);
+}
+
+TEST_F(FrameTest, AScrollIsSentAsARealScrollNotARepaint) {
+    for (int row = 0; row < 25; ++row) {
+        ScreenPutCharacter(uint8_t('a' + row));
+        ScreenPutCharacter('\r');
+        ScreenPutCharacter('\n');
+    }
+    Frame();
+    for (const char* c = "new"; *c; ++c) ScreenPutCharacter(uint8_t(*c));
+    ScreenPutCharacter('\r');
+    ScreenPutCharacter('\n');
+    std::string out = Frame();
+    EXPECT_NE(out.find('\n'), std::string::npos);
+    EXPECT_EQ(out.find('b'), std::string::npos);  // rows that only moved are not sent again
+    EXPECT_LT(out.size(), 40u) << testing::PrintToString(out);
+}
+
+TEST_F(FrameTest, ControlCodesInCellsGoOutAsGlyphs) {
+    uint16_t offset = CellOffset(0, 0);
+    for (int c : {27, 7, 13, 0x9B}) {
+        screen.video[offset] = uint8_t(c);
+        offset = uint16_t(offset + 2);
+    }
+    std::string out = Frame();
+    EXPECT_EQ(out.find('\a'), std::string::npos);
+    EXPECT_NE(out.find("\xe2\x99\xaa"), std::string::npos);  // CR as its note
+    EXPECT_NE(out.find("\xe2\x86\x90"), std::string::npos);  // ESC as its arrow
+    EXPECT_EQ(out.find("\x1b\x1b"), std::string::npos);
+}
+
+TEST_F(FrameTest, ANarrowTerminalIsDrawnClipped) {
+    ResetView(view, screen, 25, 40);
+    for (int i = 0; i < 60; ++i) ScreenPutCharacter('z');
+    std::string out = Frame();
+    EXPECT_EQ(std::count(out.begin(), out.end(), 'z'), 40);
+}
+
+TEST(OutputFilter, PrivateModesWithSeveralParametersAreSplit) {
+    host::OutputFilter filter;
+    std::string toEmulator, toTerminal;
+    FilterChildOutput(filter, "a\x1b[?1049;1;25h", 14, toEmulator, toTerminal);
+    EXPECT_EQ(toEmulator, "a\x1b[?1049h\x1b[?1h\x1b[?25h");
+    EXPECT_EQ(toTerminal, "\x1b[?1h");  // cursor keys follow the child; the rest is the model's
+}
+
+TEST(OutputFilter, SequencesCutBetweenReadsAndOrdinaryCsiPassUnchanged) {
+    host::OutputFilter filter;
+    std::string toEmulator, toTerminal;
+    FilterChildOutput(filter, "\x1b[?100", 6, toEmulator, toTerminal);
+    FilterChildOutput(filter, "2;1006h\x1b[31mx\x1b=", 15, toEmulator, toTerminal);
+    EXPECT_EQ(toEmulator, "\x1b[?1002h\x1b[?1006h\x1b[31mx\x1b=");
+    EXPECT_EQ(toTerminal, "\x1b[?1002h\x1b[?1006h\x1b=");
+}
+
+TEST(OutputFilter, CombiningMarksAreCappedPerCharacter) {
+    host::OutputFilter filter;
+    std::string input = "e";
+    for (int i = 0; i < 50; ++i) input += "\xcc\x81";  // U+0301
+    input += "x";
+    std::string toEmulator, toTerminal;
+    FilterChildOutput(filter, input.data(), input.size(), toEmulator, toTerminal);
+    EXPECT_EQ(toEmulator, "e\xcc\x81\xcc\x81\xcc\x81\xcc\x81x");
+}
+
+TEST(ExecErrors, MapToDosCodes) {
+    EXPECT_EQ(host::DosCodeForExecError(ENOENT, "/tmp/no-such-program"), 2);
+    EXPECT_EQ(host::DosCodeForExecError(ENOENT, "/no/such/dir/COMMAND.COM"), 3);
+    EXPECT_EQ(host::DosCodeForExecError(ENOTDIR, "/etc/passwd/x"), 3);
+    EXPECT_EQ(host::DosCodeForExecError(EACCES, "/tmp"), 5);
+    EXPECT_EQ(host::DosCodeForExecError(ENOEXEC, "/tmp/x"), 11);
+    EXPECT_EQ(host::DosCodeForExecError(ENOMEM, "/tmp/x"), 8);
+    EXPECT_EQ(host::DosCodeForExecError(EAGAIN, "/tmp/x"), 8);
+    EXPECT_EQ(host::DosCodeForExecError(ELOOP, "/tmp/x"), 31);
+}
+
+}  // namespace
