@@ -71,7 +71,12 @@ void PrepareChildTerminal() {
     dup2(slave, 0);
     dup2(slave, 1);
     dup2(slave, 2);
-    dup2(reportPipe, kDirectoryReportFd);
+    // The report descriptor has a fixed number: move the status pipe off it first.
+    if (statusPipe == kDirectoryReportFd) statusPipe = fcntl(statusPipe, F_DUPFD_CLOEXEC, kDirectoryReportFd + 1);
+    if (reportPipe == kDirectoryReportFd)
+        fcntl(reportPipe, F_SETFD, 0);
+    else
+        dup2(reportPipe, kDirectoryReportFd);
     for (int sig : {SIGPIPE, SIGTTOU, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGWINCH}) signal(sig, SIG_DFL);
     setenv("TERM", "xterm-256color", 1);
     setenv("SHELL_CWD_FD", "9", 1);
