@@ -21,6 +21,7 @@ constexpr size_t kLargestFeed = 65536;  // larger single writes crash libvterm 0
 struct Pen {
     VTermColor foreground, background;
     bool bold = false, reverse = false, blink = false;
+    uint8_t attribute = 0x07;  // worked out once per pen change, not per glyph
 };
 
 struct Emulator {
@@ -64,7 +65,7 @@ int DosColour(VTermColor colour, bool foreground) {
     return NearestDosColour(colour);
 }
 
-uint8_t PenAttribute() {
+uint8_t AttributeOfPen() {
     const Pen& pen = emulator.pen;
     int foreground = DosColour(pen.foreground, true);
     int background = DosColour(pen.background, false) & 7;
@@ -72,6 +73,8 @@ uint8_t PenAttribute() {
     if (pen.reverse) std::swap(foreground, background), background &= 7;
     return uint8_t(foreground | (background << 4) | (pen.blink ? 0x80 : 0));
 }
+
+uint8_t PenAttribute() { return emulator.pen.attribute; }
 
 // Erased cells get the pen's background: libvterm passes no colour with erase.
 uint8_t EraseAttribute() { return uint8_t(0x07 | (PenAttribute() & 0x70)); }
@@ -86,9 +89,9 @@ void PutCell(int row, int column, uint8_t character, uint8_t attribute) {
 }
 
 int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
-    int code = UnicodeToCp437(info->chars[0]);
-    if (code < 32 || code == 127) code = code == ' ' ? ' ' : '?';
-    if (info->chars[0] == 0) code = ' ';
+    uint32_t c = info->chars[0];
+    int code = (c >= 32 && c < 127) ? int(c) : UnicodeToCp437(c);
+    if (code < 32 || code == 127) code = c == 0 ? ' ' : '?';
     uint8_t attribute = PenAttribute();
     PutCell(pos.row, pos.col, uint8_t(code), attribute);
     for (int extra = 1; extra < info->width; ++extra) PutCell(pos.row, pos.col + extra, ' ', attribute);
@@ -149,6 +152,7 @@ int OnErase(VTermRect rect, int, void*) {
 int OnInitPen(void*) {
     vterm_state_get_default_colors(emulator.state, &emulator.pen.foreground, &emulator.pen.background);
     emulator.pen.bold = emulator.pen.reverse = emulator.pen.blink = false;
+    emulator.pen.attribute = AttributeOfPen();
     return 1;
 }
 
@@ -159,8 +163,9 @@ int OnSetPenAttr(VTermAttr attr, VTermValue* value, void*) {
     case VTERM_ATTR_BLINK: emulator.pen.blink = value->boolean; break;
     case VTERM_ATTR_FOREGROUND: emulator.pen.foreground = value->color; break;
     case VTERM_ATTR_BACKGROUND: emulator.pen.background = value->color; break;
-    default: break;
+    default: return 1;
     }
+    emulator.pen.attribute = AttributeOfPen();
     return 1;
 }
 

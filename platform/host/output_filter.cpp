@@ -69,9 +69,26 @@ void PassText(OutputFilter& filter, unsigned char byte, std::string& toEmulator)
 
 }  // namespace
 
+// Plain ASCII text needs no look at all: pass runs of it whole.
+static size_t PlainRun(const char* bytes, size_t count) {
+    size_t i = 0;
+    while (i < count && static_cast<unsigned char>(bytes[i]) < 0x80 && bytes[i] != 0x1B) ++i;
+    return i;
+}
+
 void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
                        std::string& toTerminal) {
+    toEmulator.reserve(toEmulator.size() + count + 16);
     for (size_t i = 0; i < count; ++i) {
+        if (filter.state == OutputFilter::kGround && filter.utf8Left == 0) {
+            size_t run = PlainRun(bytes + i, count - i);
+            if (run > 0) {
+                toEmulator.append(bytes + i, run);
+                filter.combining = 0;
+                i += run;
+                if (i == count) break;
+            }
+        }
         unsigned char byte = static_cast<unsigned char>(bytes[i]);
         switch (filter.state) {
         case OutputFilter::kGround:

@@ -218,7 +218,9 @@ void FlushOutputFully() {
 
 void DrawFrame() {
     if (!terminal.raw) return;
-    if (terminal.pending.empty()) AppendFrame(terminal.pending, terminal.view, screen, terminal.cursorVisible);
+    // A frame waits while the terminal has not taken the last one: it is
+    // then dropped, and the next one shows the model as it is by then.
+    if (FlushOutput()) AppendFrame(terminal.pending, terminal.view, screen, terminal.cursorVisible);
     FlushOutput();
 }
 

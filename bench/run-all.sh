@@ -1,0 +1,6 @@
+#!/bin/sh
+# Runs every benchmark against the programs in the build directory given.
+set -e
+build=${1:-build}
+here=$(dirname "$0")
+python3 "$here/terminal_bench.py" "$build"
