@@ -1,0 +1,106 @@
+#include "history/recall_keys.h"
+
+#include "sim_session.h"
+
+class RecallKeysTest : public SimTest {
+protected:
+    void Entries(const std::vector<std::string>& entries) {
+        for (const std::string& entry : entries) {
+            commandText.Assign(entry.c_str());
+            AddToHistory();
+        }
+    }
+};
+
+TEST_F(RecallKeysTest, UpAndDownShareOneIndexAndWrapAround) {
+    Entries({"first", "second", "third"});
+    struct Step {
+        uint8_t key;
+        const char* shown;
+    } steps[] = {{kUp, "third"},    {kUp, "second"}, {kUp, "first"}, {kUp, "third"},
+                 {kDown, "second"}, {kDown, "third"}, {kDown, "first"}};
+    for (const Step& step : steps) {
+        Extended(step.key);
+        std::string expected = std::string("C:\\>") + step.shown;
+        sim::AtThisPoint([expected, step] {
+            EXPECT_EQ(Row(0), expected);
+            EXPECT_EQ(CursorColumn1(), int(expected.size()) + 1);
+        });
+    }
+    EXPECT_EQ(Edit("\r"), "first");
+}
+
+TEST_F(RecallKeysTest, DownAtAFreshPromptShowsTheNewestThenTheOldest) {
+    Entries({"first", "second", "third"});
+    Extended(kDown);
+    sim::AtThisPoint([] { EXPECT_EQ(Row(0), "C:\\>third"); });
+    Extended(kDown);
+    EXPECT_EQ(Edit("\r"), "first");
+}
+
+TEST_F(RecallKeysTest, ARecalledShorterEntryLeavesNothingOfTheOldText) {
+    Entries({"ab"});
+    EXPECT_EQ(Edit("a much longer typed text" + Key(kUp) + "\r"), "ab");
+    EXPECT_EQ(Row(0), "C:\\>ab");
+}
+
+TEST_F(RecallKeysTest, EmptyHistoryChangesNothing) {
+    Snapshot s = EditAndLook("xy" + Key(kLeft) + Key(kUp) + Key(kDown) + Key(kF1) + Key(kF8) + Key(kF3));
+    EXPECT_EQ(s.row, "C:\\>xy");
+    EXPECT_EQ(s.column, 6);
+    EXPECT_EQ(lineAfterEnter, "xy");
+}
+
+TEST_F(RecallKeysTest, OneEntryShowsEveryTime) {
+    Entries({"only"});
+    EXPECT_EQ(Edit(Key(kUp) + Key(kUp) + Key(kDown) + "\r"), "only");
+}
+
+TEST_F(RecallKeysTest, F8FindsTheNewestEntryBeginningWithTheWholeLine) {
+    Entries({"dir", "del x", "type dir"});
+    EXPECT_EQ(Edit("d" + Key(kF8) + "\r"), "del x");
+    EXPECT_EQ(Edit(Key(kF8) + "\r"), "");
+    Snapshot s = EditAndLook("dir" + Key(kHome) + Key(kF8));
+    EXPECT_EQ(s.row, "C:\\>dir");
+    EXPECT_EQ(s.column, 8);
+    EXPECT_EQ(Edit("zz" + Key(kF8) + "\r"), "zz");
+}
+
+TEST_F(RecallKeysTest, F1CopiesTheNewestEntryOneCharacterAtATime) {
+    Entries({"dir /w"});
+    EXPECT_EQ(Edit(Key(kF1) + "\r"), "d");
+    EXPECT_EQ(Edit(Key(kF1) + Key(kF1) + Key(kF1) + "\r"), "dir");
+    EXPECT_EQ(Edit("x" + Key(kF1) + "\r"), "xi");
+    std::string all;
+    for (int i = 0; i < 10; ++i) all += Key(kF1);
+    EXPECT_EQ(Edit(all + "\r"), "dir /w");  // no further than the entry
+}
+
+TEST_F(RecallKeysTest, F1InsideTheLineReplacesTheCharacterTheScreenShowsReplaced) {
+    Entries({"abcdef"});
+    Snapshot s = EditAndLook("xyz" + Key(kHome) + Key(kF1));
+    EXPECT_EQ(s.row, "C:\\>ayz");
+    EXPECT_EQ(lineAfterEnter, "ayz");
+}
+
+TEST_F(RecallKeysTest, F3KeepsTheTypedTextAndCompletesFromTheEntry) {
+    Entries({"dir /w"});
+    Snapshot s = EditAndLook("xy" + Key(kF3));
+    EXPECT_EQ(s.row, "C:\\>xyr /w");
+    EXPECT_EQ(s.column, 11);
+    EXPECT_EQ(lineAfterEnter, "xyr /w");
+}
+
+TEST_F(RecallKeysTest, F3WithTypedTextLongerThanTheEntryKeepsTheTextAndStopsInside) {
+    Entries({"dir"});
+    Snapshot s = EditAndLook("copy a b" + Key(kF3));
+    EXPECT_EQ(s.row, "C:\\>copy a b");
+    EXPECT_EQ(s.column, 8);  // on the fourth character
+    EXPECT_EQ(lineAfterEnter, "copy a b");
+}
+
+TEST_F(RecallKeysTest, F3OnAnEmptyLineActsAsUpAndStepsTheIndex) {
+    Entries({"older", "newer"});
+    EXPECT_EQ(Edit(Key(kF3) + "\r"), "newer");
+    EXPECT_EQ(Edit(Key(kF3) + Key(kUp) + "\r"), "older");
+}
