@@ -1,0 +1,135 @@
+#include "completion/file_completion.h"
+
+#include "sim_session.h"
+
+class CompletionTest : public SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        sim::AddDirectory("C:\\DOS");
+        sim::AddDirectory("C:\\UTIL");
+    }
+    // Lines shown after each Tab of `presses`, typed after `typed`.
+    std::vector<std::string> Tabs(const std::string& typed, int presses) {
+        std::vector<std::string> rows;
+        sim::TypeKeys(typed);
+        for (int i = 0; i < presses; ++i) {
+            sim::TypeKeys("\t");
+            sim::AtThisPoint([&rows] {
+                std::string row = Row(0);
+                rows.push_back(row.substr(row.find('>') + 1));
+            });
+        }
+        Edit("\r");
+        return rows;
+    }
+};
+
+TEST_F(CompletionTest, TheWalkGoesThroughTheOwnDirectoryThenEachPathElementThenAgain) {
+    sim::AddFile("C:\\FOO.TXT");
+    sim::AddFile("C:\\FOB.TXT");
+    sim::AddFile("C:\\DOS\\FORMAT.COM");
+    sim::AddFile("C:\\UTIL\\ZIP.EXE");
+    searchPath.Assign("C:\\DOS;C:\\UTIL");
+    EXPECT_EQ(Tabs("fo", 5), (std::vector<std::string>{"foo.txt", "fob.txt", "format.com", "fo", "foo.txt"}));
+}
+
+TEST_F(CompletionTest, AnEmptyWordAfterABlankGetsWholeNamesInLowerCase) {
+    sim::AddDirectory("C:\\WORK");
+    sim::AddFile("C:\\WORK\\README.TXT");
+    sim::SetCurrentDirectory("C:\\WORK");
+    EXPECT_EQ(Tabs("dir ", 1), std::vector<std::string>{"dir readme.txt"});
+}
+
+TEST_F(CompletionTest, TheTypedPartKeepsItsCase) {
+    sim::AddFile("C:\\README.TXT");
+    EXPECT_EQ(Tabs("type READ", 1), std::vector<std::string>{"type READme.txt"});
+}
+
+TEST_F(CompletionTest, AWordWithADirectoryOrDriveSearchesThereAtEveryPlace) {
+    sim::AddFile("C:\\FOO.TXT");
+    sim::AddFile("C:\\DOS\\FORMAT.COM");
+    sim::AddFile("C:\\DOS\\FDISK.EXE");
+    searchPath.Assign("C:\\UTIL");
+    EXPECT_EQ(Tabs("c:\\dos\\fo", 3),
+              (std::vector<std::string>{"c:\\dos\\format.com", "c:\\dos\\format.com", "c:\\dos\\format.com"}));
+    sim::Reset();
+    sim::AddDirectory("C:\\DOS");
+    sim::AddFile("C:\\DOS\\FORMAT.COM");
+    sim::AddFile("C:\\DOS\\FDISK.EXE");
+    searchPath.Clear();
+    EXPECT_EQ(Tabs("c:\\dos\\", 3), (std::vector<std::string>{"c:\\dos\\format.com", "c:\\dos\\fdisk.exe",
+                                                              "c:\\dos\\format.com"}));
+    sim::Reset();
+    sim::AddFile("A:\\DISK.TXT");
+    EXPECT_EQ(Tabs("a:", 1), std::vector<std::string>{"a:disk.txt"});
+}
+
+TEST_F(CompletionTest, ATrailingSeparatorAddsTheRootAsALastPlace) {
+    sim::AddFile("C:\\ROOTFILE.BAT");
+    sim::SetCurrentDirectory("C:\\UTIL");
+    searchPath.Assign("C:\\DOS;");
+    EXPECT_EQ(Tabs("ro", 2), (std::vector<std::string>{"rootfile.bat", "rootfile.bat"}));
+}
+
+TEST_F(CompletionTest, TabBackspaceTabRemovesTheRestAndGoesOnAtTheNextPlace) {
+    sim::AddFile("C:\\FOO.TXT");
+    sim::AddFile("C:\\DOS\\FORMAT.COM");
+    searchPath.Assign("C:\\DOS");
+    sim::TypeKeys("fo\t\b\b\t");
+    sim::AtThisPoint([] { EXPECT_EQ(Row(0), "C:\\>format.com"); });
+    EXPECT_EQ(Edit("\r"), "format.com");
+}
+
+TEST_F(CompletionTest, AWordThatMatchesNothingStaysAsTyped) {
+    sim::AddFile("C:\\FOO.TXT");
+    searchPath.Assign("C:\\DOS;C:\\NOWHERE");
+    EXPECT_EQ(Tabs("zz", 3), (std::vector<std::string>{"zz", "zz", "zz"}));
+}
+
+TEST_F(CompletionTest, HiddenSystemAndDirectoriesAreOfferedVolumeLabelsNot) {
+    sim::AddFile("C:\\VOLUME", 0x08);
+    sim::AddFile("C:\\VHIDDEN.SYS", 0x02);
+    sim::AddFile("C:\\VSYSTEM.SYS", 0x04);
+    sim::AddDirectory("C:\\VDIR");
+    EXPECT_EQ(Tabs("v", 4), (std::vector<std::string>{"vhidden.sys", "vsystem.sys", "vdir", "vhidden.sys"}));
+}
+
+TEST_F(CompletionTest, DotEntriesOfASubdirectoryAreSkipped) {
+    sim::SetCurrentDirectory("C:\\DOS");
+    sim::AddFile("C:\\DOS\\A.COM");
+    EXPECT_EQ(Tabs("", 2), (std::vector<std::string>{"a.com", "a.com"}));
+}
+
+TEST_F(CompletionTest, TheNextWordsWalkBeginsWhereTheLastStopped) {
+    sim::AddFile("C:\\FOO.TXT");
+    sim::AddFile("C:\\DOS\\FOX.COM");
+    searchPath.Assign("C:\\DOS");
+    // "foo.txt" was the current directory's only match: the walk went on to C:\DOS.
+    EXPECT_EQ(Edit("fo\t fo\t\r"), "foo.txt fox.com");
+    EXPECT_EQ(Edit("fo\t\r"), "foo.txt");  // a new prompt starts at the own directory again
+}
+
+TEST_F(CompletionTest, TabCompletesTheLastWordWhereverTheCursorIs) {
+    sim::AddFile("C:\\FOO.TXT");
+    Snapshot s = EditAndLook("type fo" + Key(kHome) + "\t");
+    EXPECT_EQ(s.row, "C:\\>type foo.txt");
+    EXPECT_EQ(s.column, 17);
+}
+
+TEST_F(CompletionTest, ACompletionThatDoesNotFitNeverCostsTypedCharacters) {
+    sim::AddFile("C:\\LONGNAME.TXT");
+    sim::AddFile("C:\\LONGFILE.TXT");
+    std::string typed(120, 'x');
+    typed += " lo";  // 123 characters: five more fit
+    EXPECT_EQ(Edit(typed + "\t\r"), typed + "ngna");
+    EXPECT_EQ(Edit(typed + "\t\t\r"), typed + "ngfi");
+}
+
+TEST_F(CompletionTest, RecallingAnEntryEndsTheCompletion) {
+    sim::AddFile("C:\\FOO.TXT");
+    commandText.Assign("abc");
+    AddToHistory();
+    // Without the end, this Tab would remove five characters of "abc fo".
+    EXPECT_EQ(Edit("fo\t" + Key(kUp) + " fo\t\r"), "abc foo.txt");
+}
