@@ -1,0 +1,78 @@
+#include "mouse/mouse_select.h"
+#include "sim_session.h"
+
+class MacroKeysTest : public SimTest {};
+
+constexpr uint8_t kAltQ = 16, kAltM = 50;
+
+TEST_F(MacroKeysTest, AltLetterRunsTheHomeDirectorysBatchFileOutsideTheHistory) {
+    sim::TypeKeys("typed text");
+    sim::TypeExtended(kAltQ);
+    sim::TypeKeys("history\rbye\r");
+    sim::RunShell();
+    ASSERT_GE(sim::Runs().size(), 1u);
+    EXPECT_EQ(sim::Runs()[0].tail, "/C C:\\KOMBA\\SH_q.BAT");
+    EXPECT_EQ(Row(3), "C:\\>typed text");  // the screen shows what was typed, not the command
+    EXPECT_EQ(Row(4), "C:\\>history");
+    EXPECT_EQ(Row(5), " 1 history");
+}
+
+TEST_F(MacroKeysTest, AnotherHomeDirectoryIsRecorded) {
+    sim::SetEnvironment({"KOMBA=D:\\TOOLS"});
+    sim::TypeExtended(kAltM);
+    sim::TypeKeys("bye\r");
+    sim::RunShell();
+    ASSERT_EQ(sim::Runs().size(), 1u);
+    EXPECT_EQ(sim::Runs()[0].tail, "/C D:\\TOOLS\\SH_m.BAT");
+    EXPECT_EQ(Str(history[1]), "D:\\TOOLS\\SH_m.BAT");
+}
+
+TEST_F(MacroKeysTest, EveryLetterKeyAndOnlyThose) {
+    homeDir.Assign("H:");
+    const std::string letters = "qwertyuiop!!!!asdfghjkl!!!!!zxcvbnm";
+    for (int scan = 16; scan <= 50; ++scan) {
+        sim::Reset();
+        sim::TypeKeys("x");
+        sim::TypeExtended(uint8_t(scan));
+        char letter = letters[size_t(scan - 16)];
+        if (letter == '!') {
+            EXPECT_EQ(Edit("\r"), "x") << scan;
+        } else {
+            EXPECT_EQ(Edit(), std::string("H:\\SH_") + letter + ".BAT") << scan;
+        }
+    }
+    for (uint8_t scan : {120, 129, 104, 59 + 45, 133}) {
+        sim::Reset();
+        sim::TypeExtended(scan);
+        EXPECT_EQ(Edit("y\r"), "y") << int(scan);
+    }
+}
+
+TEST_F(MacroKeysTest, TheKeyEndsTheEditWithoutTheEnterActions) {
+    homeDir.Assign("C:\\KOMBA");
+    sim::InstallMouseDriver();
+    MouseReset();
+    MouseShow();
+    WriteText("some text on the screen");
+    EndLine();
+    sim::MouseStep(1, 1, 0, 2);
+    sim::MouseStep(1, 5, 0, 2);
+    sim::MouseStep(0, 5, 0, 1);
+    sim::TypeExtended(kIns);
+    sim::TypeKeys("ab");
+    sim::TypeExtended(kAltQ);
+    EXPECT_EQ(Edit(), "C:\\KOMBA\\SH_q.BAT");
+    EXPECT_EQ(sim::CursorRow(), 1);  // no new line
+    EXPECT_EQ(CursorColumn1(), 7);
+    EXPECT_EQ(sim::AttributeAt(0, 1), kHighlightAttribute);  // the highlight stays
+    EXPECT_TRUE(sim::MousePointerVisible());
+}
+
+TEST_F(MacroKeysTest, AHomeDirectoryNamingShellAndDelGetsEveryMacroRefused) {
+    sim::SetEnvironment({"KOMBA=C:\\SHELL\\DELUXE"});
+    sim::TypeExtended(kAltQ);
+    sim::TypeKeys("bye\r");
+    sim::RunShell();
+    EXPECT_TRUE(sim::Runs().empty());
+    EXPECT_EQ(Row(3), "C:\\>SHELL: Access denied");
+}

@@ -1,0 +1,149 @@
+#include "mouse/mouse_select.h"
+
+#include "sim_session.h"
+
+class MouseTest : public SimTest {
+public:
+    void SetUp() override {
+        SimTest::SetUp();
+        sim::InstallMouseDriver();
+        MouseReset();
+        MouseShow();
+        screen.textAttribute = 0x1E;
+        // Row 0 ends in UVWXYZ at columns 75 to 80.
+        WriteText(("0123456789abcdefghij" + std::string(54, '.') + "UVWXYZ").c_str());
+        screen.textAttribute = 0x07;
+    }
+    // Press at `from`, move to `to` (on `toRow`), release there. Each state
+    // lasts as many polls as the editor and the selection make of it, so that
+    // the next gesture begins at the editor's left-button test.
+    void Drag(int from, int to, int row = 0, int toRow = -1, uint16_t buttons = 1) {
+        if (toRow < 0) toRow = row;
+        sim::MouseStep(buttons, uint8_t(from), uint8_t(row), 2);
+        sim::MouseStep(buttons, uint8_t(to), uint8_t(toRow), 2);
+        sim::MouseStep(0, uint8_t(to), uint8_t(toRow), 3);
+    }
+    void RightClick() {
+        sim::MouseStep(2, 40, 5, 2);
+        sim::MouseStep(0, 40, 5, 1);
+    }
+    std::string Highlighted(int row = 0) {
+        std::string columns;
+        for (int column = 1; column <= 80; ++column)
+            columns += sim::AttributeAt(row, column) == kHighlightAttribute ? 'H' : '.';
+        while (!columns.empty() && columns.back() == '.') columns.pop_back();
+        return columns;
+    }
+    void LookAtHighlight(std::string& into, int row = 0) {
+        sim::AtThisPoint([this, &into, row] { into = Highlighted(row); });
+    }
+};
+
+TEST_F(MouseTest, DraggingHighlightsUpToTheColumnBeforeTheReleaseAndPasteAppends) {
+    std::string highlight;
+    Drag(5, 10);
+    LookAtHighlight(highlight);
+    RightClick();
+    EXPECT_EQ(Edit("\r"), "45678");
+    EXPECT_EQ(highlight, "....HHHHH");
+    EXPECT_EQ(sim::AttributeAt(0, 5), 0x1E);  // Enter put the row back
+    EXPECT_FALSE(sim::MousePointerVisible());
+}
+
+TEST_F(MouseTest, SelectionsThatGiveOneCharacterOrNone) {
+    struct Case {
+        const char* name;
+        std::function<void(MouseTest&)> gesture;
+        std::string highlight;
+        std::string pasted;
+    } cases[] = {
+        {"one column", [](MouseTest& t) { t.Drag(5, 6); }, "....H", "4"},
+        {"a click", [](MouseTest& t) { t.Drag(5, 5); }, "", ""},
+        {"back past the start", [](MouseTest& t) {
+             sim::MouseStep(1, 10, 0, 2);
+             sim::MouseStep(1, 13, 0, 2);
+             t.Drag(13, 4, 0);
+         }, "", ""},
+        {"onto another row", [](MouseTest& t) { t.Drag(5, 10, 0, 3); }, "....HHHHH", "45678"},
+        {"to column 80", [](MouseTest& t) { t.Drag(75, 80); }, std::string(74, '.') + "HHHHH", "UVWXY"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::string highlight;
+        c.gesture(*this);
+        LookAtHighlight(highlight);
+        RightClick();
+        EXPECT_EQ(Edit("\r"), c.pasted) << c.name;
+        EXPECT_EQ(highlight, c.highlight) << c.name;
+    }
+}
+
+TEST_F(MouseTest, ASecondSelectionRemovesTheFirstHighlight) {
+    std::string first, second;
+    Drag(2, 4);
+    LookAtHighlight(first);
+    Drag(8, 10);
+    LookAtHighlight(second);
+    RightClick();
+    EXPECT_EQ(Edit("\r"), "78");
+    EXPECT_EQ(first, ".HH");
+    EXPECT_EQ(second, ".......HH");
+}
+
+TEST_F(MouseTest, RightClicksRemoveTheHighlightAndAppendAtTheEndEachTime) {
+    std::string afterPaste;
+    Drag(1, 4);
+    sim::TypeKeys("x");
+    sim::TypeExtended(kHome);
+    RightClick();
+    LookAtHighlight(afterPaste);
+    RightClick();
+    sim::AtThisPoint([] { EXPECT_EQ(CursorColumn1(), 5 + 7); });
+    EXPECT_EQ(Edit("\r"), "x012012");
+    EXPECT_EQ(afterPaste, "");
+}
+
+TEST_F(MouseTest, BothButtonsSelectThenPasteAtOnceWhenTheLeftComesUpFirst) {
+    sim::MouseStep(3, 5, 0, 2);
+    sim::MouseStep(3, 8, 0, 2);
+    sim::MouseStep(2, 8, 0, 3);  // left released: the same pass pastes
+    sim::MouseStep(0, 8, 0, 1);
+    EXPECT_EQ(Edit("\r"), "456");
+}
+
+TEST_F(MouseTest, TheMiddleButtonWithAnotherCountsAsNoButton) {
+    Drag(5, 10, 0, -1, 1 | 4);
+    sim::MouseStep(2 | 4, 40, 5, 2);
+    sim::MouseStep(0, 40, 5, 1);
+    EXPECT_EQ(Edit("\r"), "");
+    EXPECT_EQ(Highlighted(), "");
+}
+
+TEST_F(MouseTest, EscLeavesTheHighlightAndTheNextPromptStartsWithAnEmptyClipboard) {
+    Drag(5, 8);
+    Edit("\x1b");
+    EXPECT_EQ(Highlighted(), "....HHH");
+    RightClick();
+    EXPECT_EQ(Edit("\r"), "");
+    EXPECT_EQ(Highlighted(), "....HHH");  // no row of this prompt to put back
+}
+
+TEST_F(MouseTest, TheClipboardIsCutToTheLinesCapacity) {
+    std::string typed(125, 'y');
+    Drag(1, 10);
+    sim::TypeKeys(typed);
+    RightClick();
+    EXPECT_EQ(Edit("\r"), typed + "01");
+}
+
+TEST_F(MouseTest, ThePointerIsHiddenWhileDraggingAndShownAfter) {
+    bool visibleDuring = true;
+    sim::MouseStep(1, 5, 0, 2);
+    sim::MouseStep(1, 7, 0, 1);
+    sim::AtThisPoint([&] { visibleDuring = sim::MousePointerVisible(); });
+    sim::MouseStep(1, 7, 0, 1);
+    sim::MouseStep(0, 7, 0, 3);
+    sim::AtThisPoint([] { EXPECT_TRUE(sim::MousePointerVisible()); });
+    Edit("\r");
+    EXPECT_FALSE(visibleDuring);
+}
