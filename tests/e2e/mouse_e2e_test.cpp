@@ -1,0 +1,73 @@
+// The mouse and the macro keys in a real terminal.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "terminal_session.h"
+
+namespace {
+
+std::string Report(int code, int column, int row, bool release = false) {
+    return "\x1b[<" + std::to_string(code) + ";" + std::to_string(column + 1) + ";" + std::to_string(row + 1) +
+           (release ? "m" : "M");
+}
+
+std::string MakeDirectory() {
+    char name[] = "/tmp/shell-mouse-XXXXXX";
+    return mkdtemp(name);
+}
+
+TEST(MouseInATerminal, ANameThatLsPrintedIsDraggedAndPastedIntoTheLine) {
+    std::string root = MakeDirectory();
+    std::ofstream(root + "/picked-name.txt") << "x";
+    TerminalSession session;
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")}, root);
+    ASSERT_TRUE(session.WaitForText(root + ">")) << session.ScreenText();
+    EXPECT_NE(session.FindRow("Mouse detected"), -1);
+    session.Type("ls\r");
+    ASSERT_TRUE(session.WaitUntil([&] {
+        return session.FindRow("picked-name.txt") != -1 && session.RowText(session.Cursor().row) == root + ">";
+    })) << session.ScreenText();
+    int row = session.FindRow("picked-name.txt");
+    ASSERT_NE(row, -1) << session.ScreenText();
+    int column = int(session.RowText(row).find("picked-name.txt"));
+    int end = column + int(std::string("picked-name.txt").size());
+    session.Type("echo ");
+    ASSERT_TRUE(session.WaitForText(root + ">echo"));
+    session.Type(Report(0, column, row) + Report(32, column + 4, row) + Report(32, end, row) +
+                 Report(0, end, row, true));
+    // The highlight shows at once, drawn from video memory.
+    ASSERT_TRUE(session.WaitUntil([&] {
+        VTermScreenCell cell = session.Cell(row, column);
+        return VTERM_COLOR_IS_INDEXED(&cell.bg) && cell.bg.indexed.idx == 7;
+    })) << session.ScreenText();
+    session.Type(Report(2, 40, 20) + Report(2, 40, 20, true));
+    ASSERT_TRUE(session.WaitForText(root + ">echo picked-name.txt")) << session.ScreenText();
+    session.Type("\r");
+    ASSERT_TRUE(session.WaitUntil([&] {
+        int prompt = session.FindRow(root + ">echo picked-name.txt");
+        return prompt >= 0 && session.RowText(prompt + 1) == "picked-name.txt";
+    })) << session.ScreenText();
+    system(("rm -rf '" + root + "'").c_str());
+}
+
+TEST(MacroKeysInATerminal, AltLetterRunsTheLettersBatchFileOfTheHomeDirectory) {
+    std::string home = MakeDirectory();
+    ASSERT_EQ(symlink(SourcePath("komba/COMMAND.COM").c_str(), (home + "/COMMAND.COM").c_str()), 0);
+    std::ofstream(home + "/SH_x.BAT") << "echo macro ran in \"$PWD\"\n";
+    TerminalSession session;
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + home}, "/tmp");
+    ASSERT_TRUE(session.WaitForText("/tmp>")) << session.ScreenText();
+    session.Type("\x1bx");
+    ASSERT_TRUE(session.WaitForText("macro ran in /tmp")) << session.ScreenText();
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }));
+    session.Type("history\r");
+    // A home other than C:\KOMBA: the macro command is recorded.
+    ASSERT_TRUE(session.WaitForText(" 1 " + home + "/SH_x.BAT\n 2 history")) << session.ScreenText();
+    system(("rm -rf '" + home + "'").c_str());
+}
+
+}  // namespace
