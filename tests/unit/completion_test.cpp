@@ -128,8 +128,7 @@ TEST_F(CompletionTest, ACompletionThatDoesNotFitNeverCostsTypedCharacters) {
 
 TEST_F(CompletionTest, RecallingAnEntryEndsTheCompletion) {
     sim::AddFile("C:\\FOO.TXT");
-    commandText.Assign("abc");
-    AddToHistory();
+    Record({"abc"});
     // Without the end, this Tab would remove five characters of "abc fo".
     EXPECT_EQ(Edit("fo\t" + Key(kUp) + " fo\t\r"), "abc foo.txt");
 }

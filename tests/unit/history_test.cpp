@@ -2,12 +2,6 @@
 
 class HistoryTest : public SimTest {
 protected:
-    void Record(const std::vector<std::string>& commands) {
-        for (const std::string& command : commands) {
-            commandText.Assign(command.c_str());
-            AddToHistory();
-        }
-    }
     std::vector<std::string> Entries() {
         std::vector<std::string> entries;
         for (int slot = 1; slot <= historyCount; ++slot) entries.push_back(Str(history[slot]));

@@ -2,18 +2,10 @@
 
 #include "sim_session.h"
 
-class RecallKeysTest : public SimTest {
-protected:
-    void Entries(const std::vector<std::string>& entries) {
-        for (const std::string& entry : entries) {
-            commandText.Assign(entry.c_str());
-            AddToHistory();
-        }
-    }
-};
+class RecallKeysTest : public SimTest {};
 
 TEST_F(RecallKeysTest, UpAndDownShareOneIndexAndWrapAround) {
-    Entries({"first", "second", "third"});
+    Record({"first", "second", "third"});
     struct Step {
         uint8_t key;
         const char* shown;
@@ -31,7 +23,7 @@ TEST_F(RecallKeysTest, UpAndDownShareOneIndexAndWrapAround) {
 }
 
 TEST_F(RecallKeysTest, DownAtAFreshPromptShowsTheNewestThenTheOldest) {
-    Entries({"first", "second", "third"});
+    Record({"first", "second", "third"});
     Extended(kDown);
     sim::AtThisPoint([] { EXPECT_EQ(Row(0), "C:\\>third"); });
     Extended(kDown);
@@ -39,7 +31,7 @@ TEST_F(RecallKeysTest, DownAtAFreshPromptShowsTheNewestThenTheOldest) {
 }
 
 TEST_F(RecallKeysTest, ARecalledShorterEntryLeavesNothingOfTheOldText) {
-    Entries({"ab"});
+    Record({"ab"});
     EXPECT_EQ(Edit("a much longer typed text" + Key(kUp) + "\r"), "ab");
     EXPECT_EQ(Row(0), "C:\\>ab");
 }
@@ -52,12 +44,12 @@ TEST_F(RecallKeysTest, EmptyHistoryChangesNothing) {
 }
 
 TEST_F(RecallKeysTest, OneEntryShowsEveryTime) {
-    Entries({"only"});
+    Record({"only"});
     EXPECT_EQ(Edit(Key(kUp) + Key(kUp) + Key(kDown) + "\r"), "only");
 }
 
 TEST_F(RecallKeysTest, F8FindsTheNewestEntryBeginningWithTheWholeLine) {
-    Entries({"dir", "del x", "type dir"});
+    Record({"dir", "del x", "type dir"});
     EXPECT_EQ(Edit("d" + Key(kF8) + "\r"), "del x");
     EXPECT_EQ(Edit(Key(kF8) + "\r"), "");
     Snapshot s = EditAndLook("dir" + Key(kHome) + Key(kF8));
@@ -67,7 +59,7 @@ TEST_F(RecallKeysTest, F8FindsTheNewestEntryBeginningWithTheWholeLine) {
 }
 
 TEST_F(RecallKeysTest, F1CopiesTheNewestEntryOneCharacterAtATime) {
-    Entries({"dir /w"});
+    Record({"dir /w"});
     EXPECT_EQ(Edit(Key(kF1) + "\r"), "d");
     EXPECT_EQ(Edit(Key(kF1) + Key(kF1) + Key(kF1) + "\r"), "dir");
     EXPECT_EQ(Edit("x" + Key(kF1) + "\r"), "xi");
@@ -77,14 +69,14 @@ TEST_F(RecallKeysTest, F1CopiesTheNewestEntryOneCharacterAtATime) {
 }
 
 TEST_F(RecallKeysTest, F1InsideTheLineReplacesTheCharacterTheScreenShowsReplaced) {
-    Entries({"abcdef"});
+    Record({"abcdef"});
     Snapshot s = EditAndLook("xyz" + Key(kHome) + Key(kF1));
     EXPECT_EQ(s.row, "C:\\>ayz");
     EXPECT_EQ(lineAfterEnter, "ayz");
 }
 
 TEST_F(RecallKeysTest, F3KeepsTheTypedTextAndCompletesFromTheEntry) {
-    Entries({"dir /w"});
+    Record({"dir /w"});
     Snapshot s = EditAndLook("xy" + Key(kF3));
     EXPECT_EQ(s.row, "C:\\>xyr /w");
     EXPECT_EQ(s.column, 11);
@@ -92,7 +84,7 @@ TEST_F(RecallKeysTest, F3KeepsTheTypedTextAndCompletesFromTheEntry) {
 }
 
 TEST_F(RecallKeysTest, F3WithTypedTextLongerThanTheEntryKeepsTheTextAndStopsInside) {
-    Entries({"dir"});
+    Record({"dir"});
     Snapshot s = EditAndLook("copy a b" + Key(kF3));
     EXPECT_EQ(s.row, "C:\\>copy a b");
     EXPECT_EQ(s.column, 8);  // on the fourth character
@@ -100,7 +92,7 @@ TEST_F(RecallKeysTest, F3WithTypedTextLongerThanTheEntryKeepsTheTextAndStopsInsi
 }
 
 TEST_F(RecallKeysTest, F3OnAnEmptyLineActsAsUpAndStepsTheIndex) {
-    Entries({"older", "newer"});
+    Record({"older", "newer"});
     EXPECT_EQ(Edit(Key(kF3) + "\r"), "newer");
     EXPECT_EQ(Edit(Key(kF3) + Key(kUp) + "\r"), "older");
 }

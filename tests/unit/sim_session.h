@@ -62,6 +62,13 @@ protected:
         for (auto& slot : history) slot.Clear();
         historyCount = 0;
     }
+    // Records commands as the command loop would, oldest first.
+    static void Record(const std::vector<std::string>& commands) {
+        for (const std::string& command : commands) {
+            commandText.Assign(command.c_str());
+            AddToHistory();
+        }
+    }
     // Runs one edit; the script must end with Enter or Esc.
     std::string Edit(const std::string& keys = "") {
         if (!keys.empty()) sim::TypeKeys(keys);
