@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -96,6 +97,16 @@ void TerminalSession::Start(const std::vector<std::string>& argv, const std::vec
         _exit(127);
     }
     fcntl(master, F_SETFL, O_NONBLOCK);
+}
+
+void TerminalSession::Resize(int newRows, int newColumns) {
+    rows = newRows;
+    columns = newColumns;
+    vterm_set_size(vt, rows, columns);
+    struct winsize size = {};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    ioctl(master, TIOCSWINSZ, &size);
 }
 
 void TerminalSession::Type(const std::string& bytes) {

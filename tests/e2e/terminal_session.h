@@ -21,6 +21,8 @@ public:
     void Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
                const std::string& directory = "");
     void Type(const std::string& bytes);
+    // Resizes the terminal, as a user dragging its window would.
+    void Resize(int newRows, int newColumns);
     // Reads output until `done` holds or the time is up; false on time-out.
     bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
     bool WaitForText(const std::string& text, int timeoutMs = 5000);

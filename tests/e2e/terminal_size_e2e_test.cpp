@@ -1,0 +1,53 @@
+// The shell and the size of the terminal, and its end by a signal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "terminal_session.h"
+
+namespace {
+
+void StartShell(TerminalSession& session) {
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")}, "/tmp");
+}
+
+bool AtPrompt(TerminalSession& session) {
+    return session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; });
+}
+
+TEST(TerminalSize, AResizeRedrawsAndReachesTheChildsTerminal) {
+    TerminalSession session(25, 80);
+    StartShell(session);
+    ASSERT_TRUE(AtPrompt(session));
+    session.Resize(30, 100);
+    session.Type("stty size\r");
+    ASSERT_TRUE(session.WaitForText("30 80")) << session.ScreenText();  // the child keeps 80 columns
+    ASSERT_TRUE(AtPrompt(session));
+    session.Resize(20, 90);
+    ASSERT_TRUE(session.WaitForText("SHELL V1.62")) << session.ScreenText();  // redrawn after the clear
+    session.Type("stty size\r");
+    ASSERT_TRUE(session.WaitForText("20 80")) << session.ScreenText();
+}
+
+TEST(TerminalSize, ANarrowTerminalIsToldAndDrawnClipped) {
+    TerminalSession session(25, 60);
+    StartShell(session);
+    ASSERT_TRUE(AtPrompt(session)) << session.ScreenText();
+    EXPECT_EQ(session.RowText(0), "SHELL: this terminal has 60 columns; 80 are needed");
+    session.Type("echo " + std::string(70, 'w') + "\r");
+    ASSERT_TRUE(session.WaitForText(std::string(60, 'w'))) << session.ScreenText();
+    ASSERT_TRUE(AtPrompt(session));
+    EXPECT_EQ(session.FindRow(std::string(61, 'w')), -1);
+}
+
+TEST(Signals, SigtermPutsTheTerminalBack) {
+    TerminalSession session;
+    StartShell(session);
+    ASSERT_TRUE(AtPrompt(session));
+    kill(session.Pid(), SIGTERM);
+    EXPECT_EQ(session.WaitForExit(), 128 + SIGTERM);
+    struct termios modes = session.TerminalModes();
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+}
+
+}  // namespace
