@@ -107,8 +107,9 @@ def time_output(kind, slow):
 def throughput():
     for slow in (False, True):
         label = "slow reader (4 KiB per ms)" if slow else "fast reader"
-        times = {kind: time_output(kind, slow) for kind in ("shell", "tmux", "direct")}
-        print(f"throughput, {OUTPUT_BYTES // 1000000} MB of lines, {label}: shell {times['shell']:.2f} s, "
+        # The median of three runs: a single run varies with where the scheduler puts the writer.
+        times = {kind: sorted(time_output(kind, slow) for _ in range(3))[1] for kind in ("shell", "tmux", "direct")}
+        print(f"throughput, {OUTPUT_BYTES // 1000000} MB of lines, {label}, median of 3: shell {times['shell']:.2f} s, "
               f"tmux {times['tmux']:.2f} s, bare pty {times['direct']:.2f} s; "
               f"shell/tmux {times['shell'] / times['tmux']:.2f}, shell/bare {times['shell'] / times['direct']:.2f}")
 

@@ -127,14 +127,16 @@ void ServeChild(pid_t child) {
             }
             if (!toChild.empty()) WriteToChild(toChild);
             if (fds[1].revents & POLLIN) {
+                // A few reads a poll: a pseudo-terminal gives a few KiB a read.
                 static char buffer[kReadChunk];
-                ssize_t count = read(master, buffer, sizeof buffer);
-                if (count > 0) {
+                bool gotOutput = false;
+                for (int reads = 0; reads < 8; ++reads) {
+                    ssize_t count = read(master, buffer, sizeof buffer);
+                    if (count <= 0) break;
                     FeedChildOutput(buffer, size_t(count));
-                    outputSinceFrame = true;
-                } else if (exited) {
-                    break;
+                    gotOutput = outputSinceFrame = true;
                 }
+                if (!gotOutput && exited) break;
             }
             if (fds[2].revents & POLLIN) {
                 bool resized = false, childChanged = false;
