@@ -132,3 +132,22 @@ TEST_F(CompletionTest, RecallingAnEntryEndsTheCompletion) {
     // Without the end, this Tab would remove five characters of "abc fo".
     EXPECT_EQ(Edit("fo\t" + Key(kUp) + " fo\t\r"), "abc foo.txt");
 }
+
+TEST_F(CompletionTest, TheMachinesDirectorySearchFollowsDos) {
+    sim::AddFile("C:\\DOS\\Format.Com");
+    sim::AddFile("C:\\DOS\\FDISK.EXE", 0x01);
+    SearchRecord record = {};
+    std::vector<std::string> names;
+    uint8_t code = FindFirstEntry(MakeText<kPathCapacity>("c:\\dos\\*.*"), 0x37, record);
+    while (code == 0) {
+        names.push_back(Str(record.foundName));
+        code = FindNextEntry(record);
+    }
+    EXPECT_EQ(code, 18);
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "Format.Com", "FDISK.EXE"}));
+    EXPECT_EQ(FindFirstEntry(MakeText<kPathCapacity>("C:\\DOS\\FORMAT.*"), 0x37, record), 0);
+    EXPECT_EQ(Str(record.foundName), "Format.Com");  // any letter case matches
+    EXPECT_EQ(FindFirstEntry(MakeText<kPathCapacity>("C:\\DOS\\ZZ*.*"), 0x37, record), 18);
+    EXPECT_EQ(FindFirstEntry(MakeText<kPathCapacity>("C:\\NOPE\\*.*"), 0x37, record), 3);
+    EXPECT_EQ(Str(record.foundName), "Format.Com");  // kept on failure
+}

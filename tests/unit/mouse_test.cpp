@@ -147,3 +147,16 @@ TEST_F(MouseTest, ThePointerIsHiddenWhileDraggingAndShownAfter) {
     Edit("\r");
     EXPECT_FALSE(visibleDuring);
 }
+
+class NoMouseDriverTest : public SimTest {};
+
+TEST_F(NoMouseDriverTest, EveryCallDoesNothingAndNoButtonIsEverDown) {
+    EXPECT_EQ(MouseReset(), 0);
+    MouseShow();
+    MouseHorizontalRange(1, 632);
+    EXPECT_FALSE(sim::MousePointerVisible());
+    EXPECT_EQ(sim::MouseHorizontalGreatest(), 639);
+    EXPECT_FALSE(MouseButtonDown(75));
+    EXPECT_FALSE(MouseButtonDown(77));
+    EXPECT_EQ(Edit("dir\r"), "dir");
+}
