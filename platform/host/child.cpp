@@ -95,74 +95,92 @@ void WriteToChild(std::string& toChild) {
     if (written > 0) toChild.erase(0, size_t(written));
 }
 
-// The user's keys go to the child as they come; its output is drawn at a
-// bounded rate, so a fast child costs frames, not one write per read.
-void ServeChild(pid_t child) {
-    std::string toChild;
-    long lastFrame = MillisecondsNow();
+// What one run of a child has going on between polls.
+struct ChildRun {
+    pid_t pid;
+    std::string toChild;  // keys read from the terminal, not yet taken by the child
+    long lastFrame;
     bool outputSinceFrame = false;
     bool exited = false;
     long drainUntil = 0;
+};
+
+int PollTimeout(const ChildRun& run) {
+    if (run.exited) return 0;
+    if (run.outputSinceFrame) {
+        long wait = run.lastFrame + kFrameIntervalMs - MillisecondsNow();
+        return int(wait < 0 ? 0 : wait);
+    }
+    return terminal.pending.empty() ? -1 : int(kFrameIntervalMs);
+}
+
+void ForwardKeys(ChildRun& run) {
+    char buffer[4096];
+    ssize_t count = read(terminal.in, buffer, sizeof buffer);
+    if (count > 0) run.toChild.append(buffer, size_t(count));
+}
+
+// A few reads a poll: a pseudo-terminal gives a few KiB a read. False when
+// there was nothing to read.
+bool ReadChildOutput(ChildRun& run) {
+    static char buffer[kReadChunk];
+    bool gotOutput = false;
+    for (int reads = 0; reads < 8; ++reads) {
+        ssize_t count = read(master, buffer, sizeof buffer);
+        if (count <= 0) break;
+        FeedChildOutput(buffer, size_t(count));
+        gotOutput = run.outputSinceFrame = true;
+    }
+    return gotOutput;
+}
+
+void HandleSignals(ChildRun& run) {
+    bool resized = false, childChanged = false;
+    DrainSignals(resized, childChanged);
+    if (resized) {
+        HandleResize();
+        ResizeChildTerminal();
+        run.outputSinceFrame = true;
+    }
+    if (childChanged && !run.exited && waitpid(run.pid, nullptr, WNOHANG) == run.pid) {
+        run.exited = true;
+        run.drainUntil = MillisecondsNow() + kDrainLimitMs;
+    }
+}
+
+void DrawFrameWhenDue(ChildRun& run) {
+    if (!run.outputSinceFrame || MillisecondsNow() - run.lastFrame < kFrameIntervalMs) return;
+    // Dropped when the terminal has not taken the last frame yet.
+    if (terminal.pending.empty()) run.outputSinceFrame = false;
+    DrawFrame();
+    run.lastFrame = MillisecondsNow();
+}
+
+// The user's keys go to the child as they come; its output is drawn at a
+// bounded rate, so a fast child costs frames, not one write per read.
+void ServeChild(pid_t child) {
+    ChildRun run;
+    run.pid = child;
+    run.lastFrame = MillisecondsNow();
     for (;;) {
-        int timeout = -1;
-        if (exited) {
-            timeout = 0;
-        } else if (outputSinceFrame) {
-            long wait = lastFrame + kFrameIntervalMs - MillisecondsNow();
-            timeout = int(wait < 0 ? 0 : wait);
-        } else if (!terminal.pending.empty()) {
-            timeout = int(kFrameIntervalMs);
-        }
         struct pollfd fds[4] = {{terminal.in, POLLIN, 0},
-                                {master, short(POLLIN | (toChild.empty() ? 0 : POLLOUT)), 0},
+                                {master, short(POLLIN | (run.toChild.empty() ? 0 : POLLOUT)), 0},
                                 {terminal.signalPipe[0], POLLIN, 0},
                                 {terminal.out, short(terminal.pending.empty() ? 0 : POLLOUT), 0}};
-        int ready = poll(fds, 4, timeout);
-        if (ready == 0 && exited) break;  // the child's last output has been read
+        int ready = poll(fds, 4, PollTimeout(run));
+        if (ready == 0 && run.exited) break;  // the child's last output has been read
         if (ready > 0) {
-            if (fds[0].revents & POLLIN) {
-                char buffer[4096];
-                ssize_t count = read(terminal.in, buffer, sizeof buffer);
-                if (count > 0) toChild.append(buffer, size_t(count));
-            }
-            if (!toChild.empty()) WriteToChild(toChild);
-            if (fds[1].revents & POLLIN) {
-                // A few reads a poll: a pseudo-terminal gives a few KiB a read.
-                static char buffer[kReadChunk];
-                bool gotOutput = false;
-                for (int reads = 0; reads < 8; ++reads) {
-                    ssize_t count = read(master, buffer, sizeof buffer);
-                    if (count <= 0) break;
-                    FeedChildOutput(buffer, size_t(count));
-                    gotOutput = outputSinceFrame = true;
-                }
-                if (!gotOutput && exited) break;
-            }
-            if (fds[2].revents & POLLIN) {
-                bool resized = false, childChanged = false;
-                DrainSignals(resized, childChanged);
-                if (resized) {
-                    HandleResize();
-                    ResizeChildTerminal();
-                    outputSinceFrame = true;
-                }
-                if (childChanged && !exited && waitpid(child, nullptr, WNOHANG) == child) {
-                    exited = true;
-                    drainUntil = MillisecondsNow() + kDrainLimitMs;
-                }
-            }
+            if (fds[0].revents & POLLIN) ForwardKeys(run);
+            if (!run.toChild.empty()) WriteToChild(run.toChild);
+            if ((fds[1].revents & POLLIN) && !ReadChildOutput(run) && run.exited) break;
+            if (fds[2].revents & POLLIN) HandleSignals(run);
             if (fds[3].revents & POLLOUT) FlushOutput();
         }
-        if (exited && MillisecondsNow() >= drainUntil) break;
-        if (outputSinceFrame && MillisecondsNow() - lastFrame >= kFrameIntervalMs) {
-            // Dropped when the terminal has not taken the last frame yet.
-            if (terminal.pending.empty()) outputSinceFrame = false;
-            DrawFrame();
-            lastFrame = MillisecondsNow();
-        }
+        if (run.exited && MillisecondsNow() >= run.drainUntil) break;
+        DrawFrameWhenDue(run);
     }
     // Keys forwarded but never written count as typed ahead too.
-    if (!toChild.empty()) FeedInputBytes(toChild.data(), toChild.size());
+    if (!run.toChild.empty()) FeedInputBytes(run.toChild.data(), run.toChild.size());
 }
 
 // Keys the child did not read wait in the pseudo-terminal: the next prompt gets them.
