@@ -166,10 +166,13 @@ TEST_F(ShellSession, CtrlZDuringAChildDoesNotHangAndCtrlCInterruptsIt) {
     Run("sleep 1");
     usleep(200 * 1000);
     session.Type("\x1a");
-    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }, 5000))
+    // The child ran on; its unread Ctrl+Z waits for the next prompt, as a typed-ahead key does on DOS.
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>\u2192"; }, 5000))
         << session.ScreenText();
-    Run("sleep 30");
-    usleep(300 * 1000);
+    session.Type("\x1b");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }));
+    Run("echo sleeping now; sleep 30");
+    ASSERT_TRUE(session.WaitForText("\nsleeping now")) << session.ScreenText();
     session.Type("\x03");
     ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }, 5000))
         << session.ScreenText();
