@@ -63,3 +63,45 @@ void AppendUtf8(std::string& out, uint32_t c) {
         out += char(0x80 | (c & 0x3F));
     }
 }
+
+std::string Cp437TextToUtf8(const uint8_t* bytes, size_t count) {
+    std::string out;
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (bytes[i] < 0x80)
+            out += char(bytes[i]);
+        else
+            AppendUtf8(out, Cp437ToUnicode(bytes[i]));
+    }
+    return out;
+}
+
+bool Utf8TextToCp437(const std::string& text, std::string& out) {
+    out.clear();
+    bool exact = true;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            out += char(lead);
+            ++i;
+            continue;
+        }
+        int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+        uint32_t codepoint = lead & (0x3F >> (extra < 0 ? 0 : extra));
+        bool valid = extra > 0 && i + size_t(extra) < text.size();
+        for (int k = 1; valid && k <= extra; ++k) {
+            unsigned char next = static_cast<unsigned char>(text[i + size_t(k)]);
+            valid = (next & 0xC0) == 0x80;
+            codepoint = (codepoint << 6) | (next & 0x3F);
+        }
+        int code = valid ? UnicodeToCp437(codepoint) : -1;
+        if (code < 0) {
+            exact = false;
+            out += '?';
+        } else {
+            out += char(code);
+        }
+        i += valid ? size_t(extra) + 1 : 1;
+    }
+    return exact;
+}

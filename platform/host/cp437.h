@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include <stddef.h>
+
 #include <string>
 
 // The Unicode glyph of a CP437 code; 0 to 31 and 127 as their pictures.
@@ -11,5 +13,12 @@ uint32_t Cp437ToUnicode(uint8_t code);
 // The CP437 code of a Unicode character, or -1 when CP437 has none.
 int UnicodeToCp437(uint32_t codepoint);
 void AppendUtf8(std::string& out, uint32_t codepoint);
+
+// Texts inside the system are CP437; the host's file names, environment and
+// children speak UTF-8. Bytes below 128 are the same in both.
+std::string Cp437TextToUtf8(const uint8_t* bytes, size_t count);
+// False when the text is no valid UTF-8 or holds a character CP437 lacks;
+// such characters become '?'.
+bool Utf8TextToCp437(const std::string& text, std::string& out);
 
 #endif

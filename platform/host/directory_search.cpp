@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/host/cp437.h"
 #include "platform/platform.h"
 
 namespace host {
@@ -86,6 +87,9 @@ uint8_t FindEntries(const std::string& pattern, uint8_t attributeMask, SearchRec
         // '.', '..' and hidden names are never offered.
         if (entry->d_name[0] == '.') continue;
         if (!DosWildcardMatches(namePattern, entry->d_name)) continue;
+        // A name that CP437 cannot show could not be typed back as itself.
+        std::string shown;
+        if (!Utf8TextToCp437(entry->d_name, shown)) continue;
         if (!(attributeMask & kDirectoryAttribute)) {
             bool isDirectory = entry->d_type == DT_DIR;
             if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
@@ -94,7 +98,7 @@ uint8_t FindEntries(const std::string& pattern, uint8_t attributeMask, SearchRec
             }
             if (isDirectory) continue;
         }
-        search.names.push_back(entry->d_name);
+        search.names.push_back(shown);
     }
     closedir(dir);
     if (search.names.empty()) return kNoMoreFiles;
@@ -111,8 +115,7 @@ uint8_t FindEntries(const std::string& pattern, uint8_t attributeMask, SearchRec
 }  // namespace host
 
 uint8_t FindFirstEntry(const PathText& pattern, uint8_t attributeMask, SearchRecord& record) {
-    return host::FindEntries(std::string(reinterpret_cast<const char*>(pattern.chars), pattern.Length()), attributeMask,
-                             record);
+    return host::FindEntries(Cp437TextToUtf8(pattern.chars, pattern.Length()), attributeMask, record);
 }
 
 uint8_t FindNextEntry(SearchRecord& record) { return host::DeliverNext(record) ? 0 : host::kNoMoreFiles; }

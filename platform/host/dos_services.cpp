@@ -7,7 +7,10 @@
 
 #include <string>
 
+#include <vector>
+
 #include "platform/host/child.h"
+#include "platform/host/cp437.h"
 #include "platform/host/terminal.h"
 #include "platform/platform.h"
 #include "platform/text_screen.h"
@@ -22,7 +25,8 @@ namespace {
 
 bool vectorsWithChild = false;
 
-std::string AsString(const uint8_t* bytes, uint16_t count) { return std::string(reinterpret_cast<const char*>(bytes), count); }
+// The environment as the system reads it: in CP437, like all its texts.
+std::vector<std::string> environmentCopy;
 
 }  // namespace
 
@@ -50,13 +54,16 @@ DirectoryText CurrentDirectory() {
         if (path.compare(0, length, home) == 0 && (path.size() == length || path[length] == '/'))
             path = "~" + path.substr(length);
     }
+    std::string shown;
+    Utf8TextToCp437(path, shown);
     DirectoryText text;
-    text.Assign(path.c_str());
+    text.Assign(shown.c_str());
     return text;
 }
 
+// The command was typed, completed or pasted in CP437; the interpreter reads UTF-8.
 uint8_t RunProgram(const PathText& path, const TailText& tail) {
-    return host::RunChild(AsString(path.chars, path.Length()), AsString(tail.chars, tail.Length()));
+    return host::RunChild(Cp437TextToUtf8(path.chars, path.Length()), Cp437TextToUtf8(tail.chars, tail.Length()));
 }
 
 void SwapInterruptVectors() {
@@ -78,7 +85,15 @@ const uint8_t* RawCommandTail(uint16_t& count) {
 }
 
 const char* RawEnvironmentEntry(uint16_t index) {
-    for (uint16_t i = 0; i < index; ++i)
-        if (!environ[i]) return nullptr;
-    return environ[index];
+    // Every look-up starts at entry 0: the copy is taken afresh then, so that
+    // a variable changed since (COMSPEC for the next run) is seen.
+    if (index == 0) {
+        environmentCopy.clear();
+        for (char** entry = environ; *entry; ++entry) {
+            std::string converted;
+            Utf8TextToCp437(*entry, converted);
+            environmentCopy.push_back(converted);
+        }
+    }
+    return index < environmentCopy.size() ? environmentCopy[index].c_str() : nullptr;
 }

@@ -35,3 +35,25 @@ TEST(CompletionInATerminal, TabCompletesAndCyclesNamesOfTheDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextInATerminal, AccentedLettersReachTheCommandAndFileNamesAsUtf8) {
+    char name[] = "/tmp/shell-utf8-XXXXXX";
+    std::string root = mkdtemp(name);
+    std::ofstream(root + "/caf\xc3\xa9.txt") << "coffee\n";
+    std::ofstream(root + "/\xe6\x97\xa5.txt") << "sun\n";
+    TerminalSession session;
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba"), "PATH=/usr/bin:/bin"}, root);
+    ASSERT_TRUE(session.WaitForText(root + ">")) << session.ScreenText();
+    session.Type("echo na\xc3\xafve\r");
+    ASSERT_TRUE(session.WaitForText("\nna\xc3\xafve\n")) << session.ScreenText();
+    session.Type("cat \t");
+    // The name CP437 cannot show is not offered: the first Tab gives the other.
+    ASSERT_TRUE(session.WaitForText(">cat caf\xc3\xa9.txt")) << session.ScreenText();
+    session.Type("\r");
+    ASSERT_TRUE(session.WaitForText("\ncoffee\n")) << session.ScreenText();
+    system(("rm -rf '" + root + "'").c_str());
+}
+
+}  // namespace

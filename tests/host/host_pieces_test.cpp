@@ -194,3 +194,19 @@ TEST(ExecErrors, MapToDosCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cp437Text, ConvertsAtTheHostsEdgesBothWays) {
+    const uint8_t cafe[] = {'c', 'a', 'f', 0x82};
+    EXPECT_EQ(Cp437TextToUtf8(cafe, 4), "caf\xc3\xa9");
+    std::string out;
+    EXPECT_TRUE(Utf8TextToCp437("caf\xc3\xa9 \xe2\x96\x88", out));
+    EXPECT_EQ(out, "caf\x82 \xdb");
+    EXPECT_FALSE(Utf8TextToCp437("\xe6\x97\xa5.txt", out));  // no CP437 for it
+    EXPECT_EQ(out, "?.txt");
+    EXPECT_FALSE(Utf8TextToCp437("bad \xff end \xc3", out));
+    EXPECT_EQ(out, "bad ? end ?");
+}
+
+}  // namespace
