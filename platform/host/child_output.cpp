@@ -190,9 +190,11 @@ void LeaveAlternateScreen() {
     terminal.view = emulator.mainView;
     terminal.view.cursorRow = terminal.view.cursorColumn = -1;
     terminal.view.attribute = -1;
-    screen.cursorRow = row;
+    screen.cursorRow = row < screen.rows ? row : uint8_t(screen.rows - 1);
     screen.cursorColumn = column;
     RefreshRestoreBytes();
+    // The terminal may have changed its size while the child had it.
+    if (screen.rows != ModelRows() || terminal.view.columns != terminal.columns) HandleResize();
 }
 
 int OnSetTermProp(VTermProp prop, VTermValue* value, void*) {

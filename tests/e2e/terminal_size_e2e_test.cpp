@@ -51,3 +51,24 @@ TEST(Signals, SigtermPutsTheTerminalBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerminalSize, AResizeWhileAFullScreenChildRunsIsKeptAfterIt) {
+    TerminalSession session(25, 80);
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")}, "/tmp");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }));
+    session.Type("less /etc/passwd\r");
+    ASSERT_TRUE(session.WaitForText("root:")) << session.ScreenText();
+    session.Resize(15, 80);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(14).find(":") != std::string::npos; }))
+        << session.ScreenText();
+    session.Type("q");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }))
+        << session.ScreenText();
+    EXPECT_LT(session.Cursor().row, 15);
+    session.Type("stty size\r");
+    ASSERT_TRUE(session.WaitForText("15 80")) << session.ScreenText();
+}
+
+}  // namespace
