@@ -40,7 +40,7 @@ std::string Encode(uint32_t c) {
 std::string SourcePath(const std::string& relative) { return std::string(SHELL_SOURCE_DIR) + "/" + relative; }
 std::string BinaryPath(const std::string& relative) { return std::string(SHELL_BINARY_DIR) + "/" + relative; }
 
-TerminalSession::TerminalSession(int rows, int columns) : rows(rows), columns(columns) {
+TerminalSession::TerminalSession(int rows, int columns, bool alternateScreen) : rows(rows), columns(columns) {
     vt = vterm_new(rows, columns);
     vterm_set_utf8(vt, 1);
     vtScreen = vterm_obtain_screen(vt);
@@ -49,7 +49,7 @@ TerminalSession::TerminalSession(int rows, int columns) : rows(rows), columns(co
     callbacks.settermprop = OnTermProp;
     vterm_screen_set_callbacks(vtScreen, &callbacks, this);
     vterm_output_set_callback(vt, OnOutput, this);
-    vterm_screen_enable_altscreen(vtScreen, 1);
+    vterm_screen_enable_altscreen(vtScreen, alternateScreen ? 1 : 0);
     vterm_screen_reset(vtScreen, 1);
 }
 

@@ -13,7 +13,9 @@
 
 class TerminalSession {
 public:
-    explicit TerminalSession(int rows = 25, int columns = 80);
+    // libvterm 0.1.4 loses track of its screens when resized on the
+    // alternate one: a test that does that goes without it.
+    explicit TerminalSession(int rows = 25, int columns = 80, bool alternateScreen = true);
     ~TerminalSession();
 
     // Starts `argv` with the environment changed by "NAME=value" entries

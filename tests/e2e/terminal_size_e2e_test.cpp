@@ -55,7 +55,7 @@ TEST(Signals, SigtermPutsTheTerminalBack) {
 namespace {
 
 TEST(TerminalSize, AResizeWhileAFullScreenChildRunsIsKeptAfterIt) {
-    TerminalSession session(25, 80);
+    TerminalSession session(25, 80, false);
     session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")}, "/tmp");
     ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }));
     session.Type("less /etc/passwd\r");
