@@ -15,7 +15,7 @@ extern SearchRecord completionSearch;
 NameText CompleteFileName(LineText line);
 // The Tab key's step in the editor.
 void CompleteAtEndOfLine(EditorState& state);
-// Keys that change the line's end otherwise than typing end the completion too.
+// Typing ends a completion; so do the keys that change the line otherwise.
 void EndCompletion();
 
 #endif

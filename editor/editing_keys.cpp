@@ -17,8 +17,7 @@ static void RedrawLine(const EditorState& state, bool eraseOneMore) {
 }
 
 void TypeCharacter(EditorState& state) {
-    completionActive = false;
-    completionRestart = true;
+    EndCompletion();
     uint8_t c = state.lastKey;
     // A character typed at the end of a full line has no place: nothing changes.
     if (state.cursor > state.line.Length() && state.line.Length() == kLineCapacity) return;
@@ -39,10 +38,7 @@ void TypeCharacter(EditorState& state) {
 
 void DeleteBeforeCursor(EditorState& state) {
     if (state.cursor <= 1) return;
-    if (state.line.Last() == ' ') {
-        completionActive = false;
-        completionRestart = true;
-    }
+    if (state.line.Last() == ' ') EndCompletion();
     if (state.cursor <= state.line.Length()) {
         state.line.Remove(uint16_t(state.cursor - 1), 1);
         RedrawLine(state, true);

@@ -13,8 +13,7 @@ void RecallHistory(EditorState& state, bool up) {
     MoveCursorToColumn(FirstInputColumn(state));
     ClearToEndOfLine();
     state.line = history[state.browseIndex];
-    WriteText(state.line);
-    state.cursor = uint8_t(state.line.Length() + 1);
+    ShowWholeLine(state);
     // One index serves both keys: it steps after the entry has been shown.
     if (up) {
         if (--state.browseIndex == 0) state.browseIndex = historyCount;

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "platform/host/child_output.h"
@@ -32,12 +31,6 @@ constexpr long kDrainLimitMs = 200;        // output still coming after the chil
 // can be taken back for the next prompt.
 int master = -1;
 int slave = -1;
-
-long MillisecondsNow() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
 
 bool OpenPseudoTerminal() {
     if (master >= 0) return true;

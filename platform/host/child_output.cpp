@@ -272,7 +272,7 @@ void FeedChildOutput(const char* bytes, size_t count) {
 void EndChildOutput() {
     LeaveAlternateScreen();
     if (!emulator.forwardedModes.empty()) {
-        SendControl("\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?9l\x1b[?2004l");
+        SendControl(kChildModesOff);
         emulator.forwardedModes.clear();
     }
     terminal.cursorVisible = true;

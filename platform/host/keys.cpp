@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <deque>
@@ -21,12 +20,6 @@ TermKey* decoder = nullptr;
 uint8_t eraseCharacter = 0x7F;
 std::deque<uint8_t> keyCodes;
 long escapeDeadline = -1;  // when a lone ESC counts as the Esc key
-
-long MillisecondsNow() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
 
 int Extended(uint8_t scan, uint8_t codes[2]) {
     codes[0] = 0;

@@ -20,6 +20,15 @@ namespace host {
 
 Terminal terminal;
 
+const char kChildModesOff[] =
+    "\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?9l\x1b[?2004l";
+
+long MillisecondsNow() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
 namespace {
 
 int originalFlags = -1;
@@ -28,9 +37,7 @@ bool closed = false;
 char restoreBytes[256];
 size_t restoreLength = 0;
 
-const char kModesOff[] =
-    "\x1b[0m\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1005l\x1b[?1015l\x1b[?2004l\x1b[?1l\x1b>"
-    "\x1b[0 q\x1b[?25h";
+const char kModesOff[] = "\x1b[0m\x1b[0 q\x1b[?25h";
 
 void RestoreFromSignal() {
     if (terminal.raw) {
@@ -110,12 +117,6 @@ void ReadCapabilities() {
     if (entry) unibi_destroy(entry);
 }
 
-long MillisecondsNow() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
 // Asks the terminal where its cursor is, so that the model starts on that row.
 void QueryCursorRow(int& row, int& column) {
     row = -1;
@@ -150,7 +151,7 @@ void QueryCursorRow(int& row, int& column) {
 }  // namespace
 
 void RefreshRestoreBytes() {
-    std::string bytes = kModesOff;
+    std::string bytes = std::string(kModesOff) + kChildModesOff;
     if (terminal.altScreen) bytes += terminal.exitAltScreen;
     restoreLength = bytes.size() < sizeof restoreBytes ? bytes.size() : sizeof restoreBytes;
     memcpy(restoreBytes, bytes.data(), restoreLength);

@@ -30,6 +30,12 @@ struct Terminal {
 
 extern Terminal terminal;
 
+// Switches off every mode a child may have passed on to the user's terminal:
+// cursor keys, keypad, mouse reporting and encodings, bracketed paste.
+extern const char kChildModesOff[];
+
+long MillisecondsNow();
+
 // False when input or output is no terminal, or TERM is dumb.
 bool OpenTerminal();
 // Idempotent; run by EndProgram, atexit and the fatal signal handlers.

@@ -10,8 +10,8 @@
 namespace {
 
 TEST(CompletionInATerminal, TabCompletesAndCyclesNamesOfTheDirectory) {
-    char name[] = "/tmp/shell-tab-XXXXXX";
-    std::string root = mkdtemp(name);
+    TemporaryDirectory directory;
+    const std::string& root = directory.path;
     for (const char* file : {"alpha.txt", "alpine.txt", "beta", "esc\x1b[31mred"}) std::ofstream(root + "/" + file) << "x";
     TerminalSession session;
     session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba"), "PATH=/usr/bin:/bin"}, root);
@@ -31,7 +31,6 @@ TEST(CompletionInATerminal, TabCompletesAndCyclesNamesOfTheDirectory) {
     session.Type("\r");
     ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == root + ">"; }));
     EXPECT_NE(session.FindRow("x"), -1);  // cat found the file by its real name
-    system(("rm -rf '" + root + "'").c_str());
 }
 
 }  // namespace
@@ -39,8 +38,8 @@ TEST(CompletionInATerminal, TabCompletesAndCyclesNamesOfTheDirectory) {
 namespace {
 
 TEST(TextInATerminal, AccentedLettersReachTheCommandAndFileNamesAsUtf8) {
-    char name[] = "/tmp/shell-utf8-XXXXXX";
-    std::string root = mkdtemp(name);
+    TemporaryDirectory directory;
+    const std::string& root = directory.path;
     std::ofstream(root + "/caf\xc3\xa9.txt") << "coffee\n";
     std::ofstream(root + "/\xe6\x97\xa5.txt") << "sun\n";
     TerminalSession session;
@@ -53,7 +52,6 @@ TEST(TextInATerminal, AccentedLettersReachTheCommandAndFileNamesAsUtf8) {
     ASSERT_TRUE(session.WaitForText(">cat caf\xc3\xa9.txt")) << session.ScreenText();
     session.Type("\r");
     ASSERT_TRUE(session.WaitForText("\ncoffee\n")) << session.ScreenText();
-    system(("rm -rf '" + root + "'").c_str());
 }
 
 }  // namespace

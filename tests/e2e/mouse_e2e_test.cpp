@@ -15,13 +15,9 @@ std::string Report(int code, int column, int row, bool release = false) {
            (release ? "m" : "M");
 }
 
-std::string MakeDirectory() {
-    char name[] = "/tmp/shell-mouse-XXXXXX";
-    return mkdtemp(name);
-}
-
 TEST(MouseInATerminal, ANameThatLsPrintedIsDraggedAndPastedIntoTheLine) {
-    std::string root = MakeDirectory();
+    TemporaryDirectory directory;
+    const std::string& root = directory.path;
     std::ofstream(root + "/picked-name.txt") << "x";
     TerminalSession session;
     session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")}, root);
@@ -51,11 +47,11 @@ TEST(MouseInATerminal, ANameThatLsPrintedIsDraggedAndPastedIntoTheLine) {
         int prompt = session.FindRow(root + ">echo picked-name.txt");
         return prompt >= 0 && session.RowText(prompt + 1) == "picked-name.txt";
     })) << session.ScreenText();
-    system(("rm -rf '" + root + "'").c_str());
 }
 
 TEST(MacroKeysInATerminal, AltLetterRunsTheLettersBatchFileOfTheHomeDirectory) {
-    std::string home = MakeDirectory();
+    TemporaryDirectory directory;
+    const std::string& home = directory.path;
     ASSERT_EQ(symlink(SourcePath("komba/COMMAND.COM").c_str(), (home + "/COMMAND.COM").c_str()), 0);
     std::ofstream(home + "/SH_x.BAT") << "echo macro ran in \"$PWD\"\n";
     TerminalSession session;
@@ -67,7 +63,6 @@ TEST(MacroKeysInATerminal, AltLetterRunsTheLettersBatchFileOfTheHomeDirectory) {
     session.Type("history\r");
     // A home other than C:\KOMBA: the macro command is recorded.
     ASSERT_TRUE(session.WaitForText(" 1 " + home + "/SH_x.BAT\n 2 history")) << session.ScreenText();
-    system(("rm -rf '" + home + "'").c_str());
 }
 
 }  // namespace

@@ -40,6 +40,18 @@ std::string Encode(uint32_t c) {
 std::string SourcePath(const std::string& relative) { return std::string(SHELL_SOURCE_DIR) + "/" + relative; }
 std::string BinaryPath(const std::string& relative) { return std::string(SHELL_BINARY_DIR) + "/" + relative; }
 
+TemporaryDirectory::TemporaryDirectory() {
+    char name[] = "/tmp/shell-e2e-XXXXXX";
+    path = mkdtemp(name) ? name : "/tmp";
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+    if (path != "/tmp") {
+        int ignored = system(("rm -rf '" + path + "'").c_str());
+        (void)ignored;
+    }
+}
+
 TerminalSession::TerminalSession(int rows, int columns, bool alternateScreen) : rows(rows), columns(columns) {
     vt = vterm_new(rows, columns);
     vterm_set_utf8(vt, 1);

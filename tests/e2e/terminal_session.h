@@ -59,6 +59,14 @@ private:
     size_t bytesReceived = 0;
 };
 
+// A directory under /tmp for one test, removed with everything in it at the
+// end of the test, also when an assertion ends it early.
+struct TemporaryDirectory {
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    std::string path;
+};
+
 // The directory of the bundled interpreter and the built programs.
 std::string SourcePath(const std::string& relative);
 std::string BinaryPath(const std::string& relative);

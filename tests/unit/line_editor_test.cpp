@@ -32,10 +32,9 @@ TEST_F(LineEditorTest, LeadingBlanksAreRemovedAndTrailingBlanksKept) {
 
 TEST_F(LineEditorTest, EveryPromptStartsInOverwriteModeWithItsCursorShape) {
     sim::SetKeyboardFlagsForTest(0x60);
-    Snapshot afterIns;
     sim::AtThisPoint([] { EXPECT_EQ(screen.cursorStart, 4); EXPECT_EQ(screen.cursorEnd, 5); });
     Extended(kIns);
-    sim::AtThisPoint([&] { afterIns = TakeSnapshot(); EXPECT_EQ(screen.cursorStart, 1); EXPECT_EQ(screen.cursorEnd, 4); });
+    sim::AtThisPoint([] { EXPECT_EQ(screen.cursorStart, 1); EXPECT_EQ(screen.cursorEnd, 4); });
     Edit("\r");
     EXPECT_EQ(sim::KeyboardFlags(), 0);
     // The next prompt is in overwrite mode again: typing over a character replaces it.

@@ -26,9 +26,6 @@ inline std::vector<std::string> ScreenLines() {
     return lines;
 }
 
-inline std::string ToString(const CountedString<255>& text) {
-    return std::string(reinterpret_cast<const char*>(text.chars), text.Length());
-}
 template <uint16_t N>
 std::string Str(const CountedString<N>& text) {
     return std::string(reinterpret_cast<const char*>(text.chars), text.Length());
@@ -73,7 +70,7 @@ protected:
     std::string Edit(const std::string& keys = "") {
         if (!keys.empty()) sim::TypeKeys(keys);
         std::string result;
-        outcome = sim::RunOnMachine([&] { result = ToString(ReadCommandLine()); });
+        outcome = sim::RunOnMachine([&] { result = Str(ReadCommandLine()); });
         return result;
     }
     void Extended(uint8_t scan) { sim::TypeExtended(scan); }
