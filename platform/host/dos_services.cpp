@@ -17,9 +17,7 @@
 
 extern char** environ;
 
-namespace host {
-std::string commandTail;
-}
+std::string host::commandTail;
 
 namespace {
 

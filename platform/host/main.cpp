@@ -10,10 +10,6 @@
 #include "platform/host/keys.h"
 #include "platform/host/terminal.h"
 
-namespace host {
-extern std::string commandTail;
-}
-
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (i > 1) host::commandTail += ' ';

@@ -36,6 +36,9 @@ extern const char kChildModesOff[];
 
 long MillisecondsNow();
 
+// The program's own words, joined by blanks as DOS keeps its command tail.
+extern std::string commandTail;
+
 // False when input or output is no terminal, or TERM is dumb.
 bool OpenTerminal();
 // Idempotent; run by EndProgram, atexit and the fatal signal handlers.
