@@ -16,7 +16,7 @@
 #include "platform/host/keys.h"
 #include "platform/host/mouse_input.h"
 #include "platform/host/terminal.h"
-#include "platform/text_screen.h"
+#include "platform/memory_screen/text_screen.h"
 
 namespace host {
 

@@ -10,7 +10,7 @@
 #include "platform/host/cp437.h"
 #include "platform/host/sgr.h"
 #include "platform/host/terminal.h"
-#include "platform/text_screen.h"
+#include "platform/memory_screen/text_screen.h"
 
 namespace host {
 

@@ -13,7 +13,7 @@
 #include "platform/host/cp437.h"
 #include "platform/host/terminal.h"
 #include "platform/platform.h"
-#include "platform/text_screen.h"
+#include "platform/memory_screen/text_screen.h"
 
 extern char** environ;
 

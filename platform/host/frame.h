@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/text_screen.h"
+#include "platform/memory_screen/text_screen.h"
 
 constexpr uint16_t kUnknownCell = 0xFFFF;  // never equal to a model cell
 

@@ -14,7 +14,7 @@ extern "C" {
 }
 #include <unistd.h>
 
-#include "platform/text_screen.h"
+#include "platform/memory_screen/text_screen.h"
 
 namespace host {
 

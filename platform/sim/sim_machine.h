@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/text_screen.h"
+#include "platform/memory_screen/text_screen.h"
 
 namespace sim {
 

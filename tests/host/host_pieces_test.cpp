@@ -13,7 +13,7 @@
 #include "platform/host/frame.h"
 #include "platform/host/keys.h"
 #include "platform/host/sgr.h"
-#include "platform/text_screen.h"
+#include "platform/memory_screen/text_screen.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/text_screen.h"
+#include "platform/memory_screen/text_screen.h"
 
 TextScreen screen;
 

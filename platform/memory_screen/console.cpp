@@ -1,7 +1,7 @@
 // Console and BIOS video operations of the platforms that keep their screen
 // in memory (the simulated machine and the POSIX host).
 #include "platform/platform.h"
-#include "platform/text_screen.h"
+#include "platform/memory_screen/text_screen.h"
 
 void WriteBytes(const uint8_t* bytes, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) ScreenPutCharacter(bytes[i]);
