@@ -1,8 +1,19 @@
 # The two set-up commands: `make run` and `make test`.
 BUILD := build
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+SANITIZED_BUILD := build-asan
+# The fuzz targets under libFuzzer: `make fuzz`.
+FUZZ_BUILD := build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test bench clean
+# Reports go to files, so that one raised inside a program under test in a
+# pseudo-terminal is not lost on its screen; any file fails the run.
+REPORTS := $(CURDIR)/$(SANITIZED_BUILD)/sanitizer-reports
+SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:log_path=$(REPORTS)/asan \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(REPORTS)/ubsan \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+
+.PHONY: all deps build run test sanitized-test fuzz bench clean
 
 all: build
 
@@ -12,6 +23,12 @@ deps:
 $(BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+$(SANITIZED_BUILD)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(SANITIZED_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHELL_SANITIZE=ON
+
+$(FUZZ_BUILD)/build.ninja: CMakeLists.txt
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHELL_FUZZ=ON
+
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -20,9 +37,20 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory sanitized-test
+
+sanitized-test: deps $(SANITIZED_BUILD)/build.ninja
+	cmake --build $(SANITIZED_BUILD) -j $(JOBS)
+	@rm -rf $(REPORTS) && mkdir -p $(REPORTS)
+	@cd $(SANITIZED_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS); status=$$?; \
+	if [ -n "$$(ls -A $(REPORTS))" ]; then cat $(REPORTS)/*; echo "sanitizer reports in $(REPORTS)"; status=1; fi; \
+	exit $$status
+
+fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 bench: build
 	sh bench/run-all.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD)

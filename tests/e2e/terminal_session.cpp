@@ -67,8 +67,16 @@ TerminalSession::TerminalSession(int rows, int columns, bool alternateScreen) : 
 
 TerminalSession::~TerminalSession() {
     if (pid > 0 && !exited) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        // Leaving as a user does, with the line cleared first, lets the leak
+        // checker of a sanitized build look at every session; one that does
+        // not end so (a child still has the terminal) is killed.
+        TypeIfTaken("\x1b");
+        WaitUntil([] { return false; }, 100);  // longer than the Esc timeout: no Alt+b
+        TypeIfTaken("bye\r");
+        if (WaitForExit(2000) < 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
     }
     if (master >= 0) close(master);
     vterm_free(vt);
@@ -130,6 +138,11 @@ void TerminalSession::Type(const std::string& bytes) {
         else
             Pump(5);
     }
+}
+
+void TerminalSession::TypeIfTaken(const std::string& bytes) {
+    ssize_t ignored = write(master, bytes.data(), bytes.size());
+    (void)ignored;
 }
 
 void TerminalSession::Pump(int waitMs) {

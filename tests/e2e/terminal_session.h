@@ -45,6 +45,8 @@ public:
     pid_t Pid() const { return pid; }
 
 private:
+    // Never waits: for the end of a session, when the program may not be reading.
+    void TypeIfTaken(const std::string& bytes);
     static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
     static void OnOutput(const char* bytes, size_t count, void* user);
 
