@@ -1,5 +1,6 @@
 #include "completion/file_completion.h"
 
+#include "completion/interpreter_quoting.h"
 #include "core/shell_globals.h"
 
 uint16_t pathCursor;
@@ -79,9 +80,9 @@ static bool WalkPlaces(const LineText& word) {
     }
 }
 
-NameText CompleteFileName(LineText line) {
+CompletionText CompleteFileName(LineText line) {
     LineText word = LastWord(line);
-    NameText result;
+    CompletionText result;
     result.Clear();
     if (completionRestart) {
         if (!WalkPlaces(word)) return result;
@@ -90,7 +91,11 @@ NameText CompleteFileName(LineText line) {
     NameText candidate = completionSearch.foundName;
     if (kLowerCaseCompletions) candidate.ToLower();
     if (FindNextEntry(completionSearch) == kNoMoreFiles) completionRestart = true;
-    result.Assign(candidate.Substring(uint16_t(TypedPartLength(word) + 1), kFoundNameCapacity));
+    NameText untyped = candidate.Substring(uint16_t(TypedPartLength(word) + 1), kFoundNameCapacity);
+    if (kQuoteCompletions)
+        AppendEscapedName(result, untyped);
+    else
+        result.Assign(untyped);
     return result;
 }
 
@@ -110,7 +115,7 @@ void CompleteAtEndOfLine(EditorState& state) {
     // Remember only what fitted, so that the next Tab removes no typed character.
     state.lastCompletion.Truncate(uint16_t(state.line.Length() - before));
     MoveCursorToColumn(FirstInputColumn(state));
-    WriteText(state.line);
+    WriteGlyphs(state.line);
     state.cursor = uint8_t(state.line.Length() + 1);
 }
 

@@ -12,7 +12,7 @@ extern bool completionActive;   // the next Tab first removes lastCompletion
 extern SearchRecord completionSearch;
 
 // The text to append for the next candidate, or the empty text.
-NameText CompleteFileName(LineText line);
+CompletionText CompleteFileName(LineText line);
 // The Tab key's step in the editor.
 void CompleteAtEndOfLine(EditorState& state);
 // Typing ends a completion; so do the keys that change the line otherwise.

@@ -6,7 +6,7 @@ static void ListHistory() {
     for (uint8_t slot = 1; slot <= count; ++slot) {
         WriteNumber(slot, 2);
         WriteCharacter(' ');
-        WriteText(history[slot]);
+        WriteGlyphs(history[slot]);  // as typed: a control character in an entry is shown, not obeyed
         EndLine();
     }
 }

@@ -12,7 +12,7 @@ void ToggleInsertMode(EditorState& state) {
 
 static void RedrawLine(const EditorState& state, bool eraseOneMore) {
     MoveCursorToColumn(FirstInputColumn(state));
-    WriteText(state.line);
+    WriteGlyphs(state.line);
     if (eraseOneMore) WriteCharacter(' ');
 }
 
@@ -32,7 +32,7 @@ void TypeCharacter(EditorState& state) {
         state.line.AppendCharacter(c);
     else
         state.line.SetAt(state.cursor, c);
-    WriteCharacter(c);
+    WriteGlyph(c);
     ++state.cursor;
 }
 

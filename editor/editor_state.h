@@ -9,13 +9,14 @@ constexpr uint16_t kNoSavedRow = 0x8001;
 
 typedef CountedString<kLineCapacity> LineText;
 typedef CountedString<80> ClipboardText;
+typedef CountedString<kCompletionCapacity> CompletionText;
 
 struct EditorState {
     uint8_t cursor;       // 1-based index in line of the character under the screen cursor
     uint8_t scratchByte;  // work byte of one key handler, never carried to the next key
     uint8_t lastKey;      // last code read; after a 0 prefix, the scan code
     LineText line;
-    NameText lastCompletion;  // what the last Tab appended
+    CompletionText lastCompletion;  // what the last Tab appended
     uint8_t browseIndex;      // history slot that the next Up or Down shows
     bool extendedPending;     // a 0 code was read: the next code is a scan code
     uint8_t selStart;         // column where the left button went down

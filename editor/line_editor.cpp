@@ -13,7 +13,8 @@ static void ShowPrompt(EditorState& state) {
     if (CursorColumn() != 1) EndLine();
     SetTextColour(promptColour);
     DirectoryText directory = CurrentDirectory();
-    WriteText(directory);
+    // A host directory name may hold control characters: show them, never obey them.
+    WriteGlyphs(directory);
     WriteCharacter('>');
     state.promptWidth = uint8_t(directory.Length());
     SetTextColour(7);

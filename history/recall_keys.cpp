@@ -4,7 +4,7 @@
 
 static void ShowWholeLine(EditorState& state) {
     MoveCursorToColumn(FirstInputColumn(state));
-    WriteText(state.line);
+    WriteGlyphs(state.line);
     state.cursor = uint8_t(state.line.Length() + 1);
 }
 
@@ -44,7 +44,7 @@ void CopyHistoryCharacter(EditorState& state) {
         state.line.AppendCharacter(c);
     else
         state.line.SetAt(state.cursor, c);
-    WriteCharacter(c);
+    WriteGlyph(c);
     ++state.cursor;
 }
 
@@ -53,7 +53,7 @@ void CompleteFromHistory(EditorState& state) {
     typed = state.line;
     RecallHistory(state, true);
     MoveCursorToColumn(FirstInputColumn(state));
-    WriteText(typed);
+    WriteGlyphs(typed);
     MoveCursorToColumn(ColumnOfPosition(state, state.cursor));
     CountedString<127> rest = state.line.Substring(uint16_t(typed.Length() + 1), 127);
     state.line = typed;

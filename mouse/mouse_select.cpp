@@ -58,7 +58,7 @@ void PasteClipboard(EditorState& state) {
     MoveCursorToColumn(ColumnOfPosition(state, uint16_t(state.line.Length() + 1)));
     uint16_t before = state.line.Length();
     state.line.Append(state.clipboard);
-    WriteBytes(state.line.chars + before, uint16_t(state.line.Length() - before));
+    WriteGlyphs(state.line.chars + before, uint16_t(state.line.Length() - before));
     state.cursor = uint8_t(state.line.Length() + 1);
     while (MouseButtonDown(77)) {
     }

@@ -45,6 +45,15 @@ template <uint16_t N>
 void WriteText(const CountedString<N>& text) {
     WriteBytes(text.chars, text.length);
 }
+// Draws every character as its glyph, control codes included, and advances
+// like any drawn character: the edit line shows the characters it holds, and
+// nothing that a name or a paste put into it can move the cursor or ring.
+void WriteGlyphs(const uint8_t* bytes, uint16_t count);
+template <uint16_t N>
+void WriteGlyphs(const CountedString<N>& text) {
+    WriteGlyphs(text.chars, text.length);
+}
+inline void WriteGlyph(uint8_t c) { WriteGlyphs(&c, 1); }
 
 // --- BIOS video, video memory, BIOS data --------------------------------
 uint8_t CursorColumn();

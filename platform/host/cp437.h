@@ -14,6 +14,13 @@ uint32_t Cp437ToUnicode(uint8_t code);
 int UnicodeToCp437(uint32_t codepoint);
 void AppendUtf8(std::string& out, uint32_t codepoint);
 
+// Decodes one UTF-8 character at `bytes` strictly: overlong forms, surrogates,
+// code points past U+10FFFF, stray continuation bytes and cut sequences are
+// invalid. Returns the code point or -1, and in `used` the bytes it stands
+// for (an invalid sequence: its longest valid-looking start, at least 1), so
+// that decoding goes on at the next character as whole-text decoders do.
+int32_t DecodeUtf8(const uint8_t* bytes, size_t count, size_t& used);
+
 // Texts inside the system are CP437; the host's file names, environment and
 // children speak UTF-8. Bytes below 128 are the same in both.
 std::string Cp437TextToUtf8(const uint8_t* bytes, size_t count);

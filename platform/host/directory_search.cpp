@@ -60,6 +60,12 @@ void SplitPattern(const std::string& pattern, std::string& directory, std::strin
     }
 }
 
+bool HoldsControlCharacter(const std::string& name) {
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
 bool DeliverNext(SearchRecord& record) {
     auto found = searches.find(record.handle);
     if (found == searches.end() || record.position >= found->second.names.size()) return false;
@@ -87,9 +93,13 @@ uint8_t FindEntries(const std::string& pattern, uint8_t attributeMask, SearchRec
         // '.', '..' and hidden names are never offered.
         if (entry->d_name[0] == '.') continue;
         if (!DosWildcardMatches(namePattern, entry->d_name)) continue;
-        // A name that CP437 cannot show could not be typed back as itself.
+        // A name that is no valid UTF-8 or that CP437 cannot show could not
+        // be given back to the interpreter as itself.
         std::string shown;
         if (!Utf8TextToCp437(entry->d_name, shown)) continue;
+        // A control character cannot be written as a plain word of the
+        // interpreter (a newline ends the command), nor shown as what it is.
+        if (HoldsControlCharacter(shown)) continue;
         if (!(attributeMask & kDirectoryAttribute)) {
             bool isDirectory = entry->d_type == DT_DIR;
             if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {

@@ -52,6 +52,8 @@ DirectoryText CurrentDirectory() {
         if (path.compare(0, length, home) == 0 && (path.size() == length || path[length] == '/'))
             path = "~" + path.substr(length);
     }
+    // The prompt only shows the directory: a character that is no valid
+    // UTF-8 or has no CP437 glyph is shown as '?', and nothing is built from it.
     std::string shown;
     Utf8TextToCp437(path, shown);
     DirectoryText text;
@@ -88,9 +90,11 @@ const char* RawEnvironmentEntry(uint16_t index) {
     if (index == 0) {
         environmentCopy.clear();
         for (char** entry = environ; *entry; ++entry) {
+            // A value the system cannot hold exactly is left out: read as
+            // absent, it is reported or skipped, where a '?' in its place
+            // would make KOMBA, PATH or COMSPEC name some other file.
             std::string converted;
-            Utf8TextToCp437(*entry, converted);
-            environmentCopy.push_back(converted);
+            if (Utf8TextToCp437(*entry, converted)) environmentCopy.push_back(converted);
         }
     }
     return index < environmentCopy.size() ? environmentCopy[index].c_str() : nullptr;

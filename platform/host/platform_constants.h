@@ -10,5 +10,10 @@ constexpr uint16_t kPathCapacity = 4095;
 constexpr uint16_t kFoundNameCapacity = 255;
 constexpr uint8_t kDriveSeparator = 0;  // no drives
 constexpr bool kLowerCaseCompletions = false;  // names are case-sensitive: keep their own case
+// The interpreter is sh: a completed name is escaped so that sh reads it as
+// one word and nothing else.
+constexpr bool kQuoteCompletions = true;
+// Escaped, each character of a name may take two; a quote inside single quotes four.
+constexpr uint16_t kCompletionCapacity = 4 * kFoundNameCapacity;
 
 #endif

@@ -9,6 +9,10 @@ void WriteBytes(const uint8_t* bytes, uint16_t count) {
 
 void WriteCharacter(uint8_t c) { ScreenPutCharacter(c); }
 
+void WriteGlyphs(const uint8_t* bytes, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) ScreenPutGlyph(bytes[i]);
+}
+
 void WriteNumber(int32_t n, uint8_t width) {
     uint8_t digits[12];
     uint8_t count = 0;

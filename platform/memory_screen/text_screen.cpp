@@ -54,8 +54,12 @@ void ScreenPutCharacter(uint8_t c) {
         screen.cursorColumn = 0;
         return;
     default:
-        break;
+        ScreenPutGlyph(c);
+        return;
     }
+}
+
+void ScreenPutGlyph(uint8_t c) {
     uint16_t offset = CellOffset(screen.cursorRow, screen.cursorColumn);
     screen.video[offset] = c;
     screen.video[offset + 1] = screen.textAttribute;

@@ -27,6 +27,8 @@ void ScreenReset(uint8_t rows);
 // Takes textAttribute from the cell under the cursor, as DOS does at start.
 void ScreenAdoptAttributeUnderCursor();
 void ScreenPutCharacter(uint8_t c);
+// Draws `c` whatever its code, as video memory holds every code as a glyph.
+void ScreenPutGlyph(uint8_t c);
 void ScreenScrollUp();
 void ScreenFillRow(uint8_t row, uint8_t fromColumn, uint8_t attribute);
 inline uint16_t CellOffset(uint8_t row, uint8_t column) { return uint16_t(row * kRowBytes + column * 2); }

@@ -7,8 +7,10 @@
 constexpr uint8_t kDirectorySeparator = '\\';
 constexpr uint8_t kPathListSeparator = ';';
 constexpr uint16_t kPathCapacity = 79;       // homeDir, searchPath, interpreter path
-constexpr uint16_t kFoundNameCapacity = 12;  // foundName, lastCompletion
+constexpr uint16_t kFoundNameCapacity = 12;  // foundName
+constexpr uint16_t kCompletionCapacity = 12; // lastCompletion: a completed name goes in as it is
 constexpr uint8_t kDriveSeparator = ':';     // "a:" names a drive
 constexpr bool kLowerCaseCompletions = true; // the file system folds case, so show names as DOS users type them
+constexpr bool kQuoteCompletions = false;    // COMMAND.COM has no quoting, and DOS names no blanks to quote
 
 #endif

@@ -88,7 +88,7 @@ protected:
         for (int i = 0; i < presses; ++i) {
             LineText line;
             line.Assign(word.c_str());
-            NameText text = CompleteFileName(line);
+            CompletionText text = CompleteFileName(line);
             out.emplace_back(reinterpret_cast<const char*>(text.chars), text.Length());
         }
         return out;
@@ -113,7 +113,7 @@ TEST_F(HostCompletion, AWordWithADirectorySearchesThatDirectory) {
     tree.Add("src/my notes.txt");
     searchPath.Clear();
     EXPECT_EQ(Completions(tree.root + "/src/M", 1), std::vector<std::string>{"ain.cpp"});
-    EXPECT_EQ(Completions(tree.root + "/src/", 3), (std::vector<std::string>{"Main.cpp", "my notes.txt", "Main.cpp"}));
+    EXPECT_EQ(Completions(tree.root + "/src/", 3), (std::vector<std::string>{"Main.cpp", "my\\ notes.txt", "Main.cpp"}));
 }
 
 }  // namespace
