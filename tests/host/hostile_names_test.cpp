@@ -14,7 +14,7 @@
 #include "completion/file_completion.h"
 #include "core/shell_globals.h"
 #include "platform/host/cp437.h"
-#include "platform/text_screen.h"
+#include "platform/memory_screen/text_screen.h"
 
 namespace {
 
