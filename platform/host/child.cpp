@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/host/child_input.h"
 #include "platform/host/child_output.h"
 #include "platform/host/keys.h"
 #include "platform/host/mouse_input.h"
@@ -84,8 +85,7 @@ void PrepareChildTerminal() {
 }
 
 void WriteToChild(std::string& toChild) {
-    ssize_t written = write(master, toChild.data(), toChild.size());
-    if (written > 0) toChild.erase(0, size_t(written));
+    toChild.erase(0, WriteChildInput(master, toChild.data(), toChild.size(), InputOrigin::kTyped));
 }
 
 // What one run of a child has going on between polls.
@@ -185,14 +185,13 @@ void TakeBackUnreadKeys() {
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 0;
     tcsetattr(slave, TCSANOW, &settings);
+    std::string unread;
     char buffer[4096];
     ssize_t count;
-    while ((count = read(slave, buffer, sizeof buffer)) > 0) {
-        if (crToNl)
-            for (ssize_t i = 0; i < count; ++i)
-                if (buffer[i] == '\n') buffer[i] = '\r';
-        FeedInputBytes(buffer, size_t(count));
-    }
+    while ((count = read(slave, buffer, sizeof buffer)) > 0) unread.append(buffer, size_t(count));
+    // The emulator's answers to the child's queries wait there too; they must not become keys.
+    std::string typed = TypedPartOfUnread(unread, crToNl);
+    FeedInputBytes(typed.data(), typed.size());
 }
 
 // The interpreter's final directory becomes the shell's, as on DOS where
@@ -281,6 +280,7 @@ uint8_t RunChild(const std::string& path, const std::string& argument) {
         close(report[0]);
         return DosCodeForExecError(error, path);
     }
+    ForgetChildInput();
     BeginChildOutput();
     ServeChild(child);
     EndChildOutput();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/host/child_input.h"
 #include "platform/host/cp437.h"
 #include "platform/host/sgr.h"
 #include "platform/host/terminal.h"
@@ -33,6 +34,7 @@ struct Emulator {
     std::string forwardedModes;  // what the child switched on in the user's terminal
     TextScreen mainScreen;       // the shell's screen while a child uses the alternate one
     TerminalView mainView;
+    bool keepModelCursor = false;  // the emulator is being put in step with the model
 };
 
 Emulator emulator;
@@ -99,12 +101,25 @@ int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
 }
 
 int OnMoveCursor(VTermPos pos, VTermPos, int, void*) {
+    if (emulator.keepModelCursor) return 1;
     screen.cursorRow = uint8_t(std::min(std::max(pos.row, 0), screen.rows - 1));
     screen.cursorColumn = uint8_t(std::min(std::max(pos.col, 0), kScreenColumns - 1));
     return 1;
 }
 
+// libvterm 0.1.4 reports rectangles that end before they start, or lie
+// past the screen, after a resize shrank the screen below the child's scroll
+// region: only the part inside the model counts.
+bool ClipToModel(VTermRect& rect) {
+    rect.start_row = std::max(rect.start_row, 0);
+    rect.start_col = std::max(rect.start_col, 0);
+    rect.end_row = std::min(rect.end_row, int(screen.rows));
+    rect.end_col = std::min(rect.end_col, int(kScreenColumns));
+    return rect.start_row < rect.end_row && rect.start_col < rect.end_col;
+}
+
 void FillRect(VTermRect rect, uint8_t attribute) {
+    if (!ClipToModel(rect)) return;
     for (int row = rect.start_row; row < rect.end_row; ++row)
         for (int column = rect.start_col; column < rect.end_col; ++column) PutCell(row, column, ' ', attribute);
 }
@@ -114,6 +129,7 @@ bool CoversScreen(VTermRect rect) {
 }
 
 int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
+    if (!ClipToModel(rect)) return 1;
     uint8_t attribute = EraseAttribute();
     if (CoversScreen(rect) && rightward == 0 && downward > 0) {
         // A whole-screen scroll is the model's own, so that the terminal scrolls too.
@@ -127,9 +143,9 @@ int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
     std::vector<uint16_t> copy(size_t(rows * columns));
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
-            int sourceRow = rect.start_row + r + downward, sourceColumn = rect.start_col + c + rightward;
+            long sourceRow = long(rect.start_row) + r + downward, sourceColumn = long(rect.start_col) + c + rightward;
             bool inside = sourceRow >= rect.start_row && sourceRow < rect.end_row && sourceColumn >= rect.start_col &&
-                          sourceColumn < rect.end_col && InModel(sourceRow, sourceColumn);
+                          sourceColumn < rect.end_col;
             uint16_t offset = inside ? CellOffset(uint8_t(sourceRow), uint8_t(sourceColumn)) : 0;
             copy[size_t(r * columns + c)] =
                 inside ? uint16_t(screen.video[offset] | (screen.video[offset + 1] << 8)) : uint16_t(' ' | (attribute << 8));
@@ -222,12 +238,7 @@ const VTermStateCallbacks kCallbacks = {
 };
 
 void OnAnswer(const char* bytes, size_t count, void*) {
-    while (count > 0) {
-        ssize_t written = write(emulator.answerFd, bytes, count);
-        if (written <= 0) return;
-        bytes += written;
-        count -= size_t(written);
-    }
+    WriteChildInput(emulator.answerFd, bytes, count, InputOrigin::kAnswer);
 }
 
 void FeedEmulator(const std::string& bytes) {
@@ -239,6 +250,7 @@ void FeedEmulator(const std::string& bytes) {
 
 void InitialiseEmulator(int answerFd) {
     emulator.answerFd = answerFd;
+    if (emulator.vt) vterm_free(emulator.vt);
     emulator.vt = vterm_new(screen.rows, kScreenColumns);
     vterm_set_utf8(emulator.vt, 1);
     vterm_output_set_callback(emulator.vt, OnAnswer, nullptr);
@@ -249,7 +261,21 @@ void InitialiseEmulator(int answerFd) {
     vterm_state_set_callbacks(emulator.state, &kCallbacks, nullptr);
 }
 
-void ResizeEmulator(int rows) { vterm_set_size(emulator.vt, rows, kScreenColumns); }
+void ResizeEmulator(int rows) {
+    int oldRows, columns;
+    vterm_get_size(emulator.vt, &oldRows, &columns);
+    if (rows == oldRows) return;
+    // libvterm 0.1.4 keeps a scroll region that starts below the new last
+    // row; its next scroll then does a memmove of negative size. The region
+    // goes before the resize, as xterm drops it on a resize too, and the
+    // emulator's cursor follows the model's, which the resize has placed.
+    emulator.keepModelCursor = true;
+    vterm_input_write(emulator.vt, "\x1b[r", 3);
+    vterm_set_size(emulator.vt, rows, kScreenColumns);
+    std::string cursor = "\x1b[" + std::to_string(screen.cursorRow + 1) + ";" + std::to_string(screen.cursorColumn + 1) + "H";
+    vterm_input_write(emulator.vt, cursor.data(), cursor.size());
+    emulator.keepModelCursor = false;
+}
 
 void BeginChildOutput() {
     emulator.filter = OutputFilter();

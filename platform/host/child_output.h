@@ -20,16 +20,20 @@ void FeedChildOutput(const char* bytes, size_t count);
 // Puts back what a child may have left: the alternate screen, key and mouse modes.
 void EndChildOutput();
 
-// The filter alone, for tests: splits private mode sequences with several
-// parameters, caps combining marks, and collects the mode changes that the
-// user's terminal must see too.
+// The filter alone, for tests: makes every sequence safe for libvterm 0.1.4
+// (see output_filter.cpp for the fault each rule guards), splits private
+// mode sequences with several parameters, caps combining marks, decodes
+// UTF-8 strictly, and collects the mode changes that the user's terminal
+// must see too.
 struct OutputFilter {
-    enum State { kGround, kEscape, kCsi } state = kGround;
-    std::string held;
-    int combining = 0;       // combining marks in a row so far
-    uint32_t utf8Value = 0;  // the character being decoded
+    enum State { kGround, kEscape, kCsi, kCsiTooLong, kString, kStringEscape } state = kGround;
+    std::string held;           // the escape sequence so far
+    std::string lastCharacter;  // the last character written, with its marks: what REP repeats
+    int combining = 0;          // combining marks in a row so far
+    std::string utf8Bytes;      // the character being decoded
+    uint32_t utf8Value = 0;
     int utf8Left = 0;
-    size_t utf8Start = 0;
+    unsigned char utf8Lowest = 0x80, utf8Highest = 0xBF;  // the next byte's range
 };
 void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
                        std::string& toTerminal);

@@ -1,6 +1,6 @@
 #include "platform/host/child_output.h"
 
-#include <stdlib.h>
+#include "platform/text_screen.h"
 
 namespace host {
 
@@ -8,6 +8,15 @@ namespace {
 
 constexpr size_t kLongestHeldSequence = 256;
 constexpr int kCombiningMarksPerCell = 4;
+// libvterm 0.1.4 keeps CSI parameters in a fixed array of 16 and does not
+// check the index: a 17th parameter writes past it (heap corruption, then a
+// crash). Longer lists are dropped whole, never cut: a cut list means
+// something else.
+constexpr int kMostParameters = 16;
+// libvterm 0.1.4 multiplies parameters by ten without an overflow check, and
+// a value that large means nothing on an 80-column screen anyway.
+constexpr long kLargestParameter = 9999;
+const char kReplacementCharacter[] = "\xEF\xBF\xBD";
 
 // Modes the user's terminal must follow while a child runs: cursor keys,
 // mouse reporting and its encodings, bracketed paste.
@@ -23,58 +32,271 @@ bool IsCombiningMark(uint32_t c) {
            (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
 
-void EmitCsi(OutputFilter& filter, char final, std::string& toEmulator, std::string& toTerminal) {
-    const std::string& held = filter.held;  // ESC [ parameters (no final byte yet)
-    if (held.size() > 2 && held[2] == '?' && (final == 'h' || final == 'l')) {
-        size_t i = 3;
-        while (i <= held.size()) {
-            size_t end = held.find(';', i);
-            if (end == std::string::npos) end = held.size();
-            std::string parameter = held.substr(i, end - i);
-            std::string one = "\x1b[?" + parameter + final;
-            toEmulator += one;
-            if (!parameter.empty() && IsForwardedMode(strtol(parameter.c_str(), nullptr, 10))) toTerminal += one;
-            i = end + 1;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A CSI taken apart: ESC [ leader parameters intermediates final.
+struct Csi {
+    std::string leader, parameters, intermediates;
+    char final = 0;
+};
+
+// Splits the held bytes; false for a sequence out of order (a leader byte
+// after the parameters, a parameter after an intermediate) or with more
+// parameters than libvterm can hold. The parameters come back with each
+// number cut to kLargestParameter.
+bool ParseCsi(const std::string& held, char final, Csi& csi) {
+    size_t i = 2;  // after ESC [
+    while (i < held.size() && held[i] >= 0x3C && held[i] <= 0x3F) csi.leader += held[i++];
+    int count = 1;
+    long value = -1;
+    auto endNumber = [&] {
+        if (value >= 0) csi.parameters += std::to_string(value);
+        value = -1;
+    };
+    for (; i < held.size() && (IsDigit(held[i]) || held[i] == ';' || held[i] == ':'); ++i) {
+        if (IsDigit(held[i])) {
+            value = value < 0 ? 0 : value;
+            value = value * 10 + (held[i] - '0');
+            if (value > kLargestParameter) value = kLargestParameter;
+            continue;
         }
-        return;
+        endNumber();
+        csi.parameters += held[i];
+        if (++count > kMostParameters) return false;
     }
-    toEmulator += held;
-    toEmulator += final;
+    endNumber();
+    while (i < held.size() && held[i] >= 0x20 && held[i] <= 0x2F) csi.intermediates += held[i++];
+    csi.final = final;
+    return i == held.size();
 }
 
-// Passes text through, dropping combining marks beyond a few per character.
-void PassText(OutputFilter& filter, unsigned char byte, std::string& toEmulator) {
-    if (filter.utf8Left > 0 && (byte & 0xC0) == 0x80) {
-        filter.utf8Value = (filter.utf8Value << 6) | (byte & 0x3F);
-        toEmulator += char(byte);
-        if (--filter.utf8Left == 0) {
-            if (IsCombiningMark(filter.utf8Value)) {
-                if (++filter.combining > kCombiningMarksPerCell) toEmulator.resize(filter.utf8Start);
-            } else {
-                filter.combining = 0;
-            }
-        }
+bool IsDigitList(const std::string& parameters) {
+    for (char c : parameters)
+        if (!IsDigit(c) && c != ';') return false;
+    return true;
+}
+
+void AppendCsi(std::string& out, const std::string& leader, const std::string& parameters,
+               const std::string& intermediates, char final) {
+    out += "\x1b[";
+    out += leader;
+    out += parameters;
+    out += intermediates;
+    out += final;
+}
+
+// Private modes go to the emulator one at a time, and those the user's
+// terminal must follow go there too: only as plain digit lists, so that no
+// odd byte a child wrote ever reaches the terminal.
+void EmitPrivateModes(const Csi& csi, std::string& toEmulator, std::string& toTerminal) {
+    if (!IsDigitList(csi.parameters) || !csi.intermediates.empty()) return;
+    size_t i = 0;
+    while (i <= csi.parameters.size()) {
+        size_t end = csi.parameters.find(';', i);
+        if (end == std::string::npos) end = csi.parameters.size();
+        std::string parameter = csi.parameters.substr(i, end - i);
+        i = end + 1;
+        if (parameter.empty()) continue;
+        std::string one;
+        AppendCsi(one, "?", parameter, "", csi.final);
+        toEmulator += one;
+        if (IsForwardedMode(std::stol(parameter))) toTerminal += one;
+    }
+}
+
+// libvterm 0.1.4 repeats its last glyph for REP and advances by that glyph's
+// width until the count is reached: with no glyph yet, or after a lone
+// combining mark, the width is 0 and it loops for ever. The filter repeats
+// the last character itself, at most across one row, and never lets REP
+// reach libvterm.
+void ExpandRepeat(OutputFilter& filter, const Csi& csi, std::string& toEmulator) {
+    if (filter.lastCharacter.empty()) return;
+    long count = csi.parameters.empty() ? 1 : std::stol(csi.parameters);
+    if (count < 1) count = 1;
+    if (count > kScreenColumns) count = kScreenColumns;
+    for (long i = 0; i < count; ++i) toEmulator += filter.lastCharacter;
+}
+
+void EmitCsi(OutputFilter& filter, char final, std::string& toEmulator, std::string& toTerminal) {
+    Csi csi;
+    if (!ParseCsi(filter.held, final, csi)) return;
+    if (csi.leader == "?" && (final == 'h' || final == 'l')) {
+        EmitPrivateModes(csi, toEmulator, toTerminal);
         return;
     }
-    filter.utf8Left = 0;
-    if (byte >= 0xC0 && byte < 0xF8) {
-        filter.utf8Left = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-        filter.utf8Value = byte & (0x3F >> filter.utf8Left);
-        filter.utf8Start = toEmulator.size();
+    if (final == 'b') {
+        if (csi.leader.empty() && csi.intermediates.empty() && IsDigitList(csi.parameters) &&
+            csi.parameters.find(';') == std::string::npos)
+            ExpandRepeat(filter, csi, toEmulator);
+        return;
+    }
+    AppendCsi(toEmulator, csi.leader, csi.parameters, csi.intermediates, final);
+}
+
+void EndCharacter(OutputFilter& filter, std::string& toEmulator) {
+    uint32_t c = filter.utf8Value;
+    // libvterm 0.1.4 takes the width of a C1 control character to be -1 and
+    // moves its cursor backwards by it.
+    if (c >= 0x80 && c < 0xA0) filter.utf8Bytes = kReplacementCharacter;
+    if (IsCombiningMark(c)) {
+        if (++filter.combining > kCombiningMarksPerCell) return;
+        if (!filter.lastCharacter.empty()) filter.lastCharacter += filter.utf8Bytes;
     } else {
         filter.combining = 0;
+        filter.lastCharacter = filter.utf8Bytes;
     }
-    toEmulator += char(byte);
+    toEmulator += filter.utf8Bytes;
 }
 
-}  // namespace
+// A character cut short by a byte that cannot continue it.
+void AbandonCharacter(OutputFilter& filter, std::string& toEmulator) {
+    toEmulator += kReplacementCharacter;
+    filter.lastCharacter = kReplacementCharacter;
+    filter.combining = 0;
+    filter.utf8Left = 0;
+}
+
+// Strict UTF-8: overlong forms, surrogates, code points past U+10FFFF and
+// stray continuation bytes each become U+FFFD, so that libvterm only ever
+// decodes well-formed text. A character is held until it is whole, also
+// across reads.
+void PassText(OutputFilter& filter, unsigned char byte, std::string& toEmulator) {
+    if (filter.utf8Left > 0) {
+        if (byte >= filter.utf8Lowest && byte <= filter.utf8Highest) {
+            filter.utf8Value = (filter.utf8Value << 6) | (byte & 0x3F);
+            filter.utf8Lowest = 0x80;
+            filter.utf8Highest = 0xBF;
+            filter.utf8Bytes += char(byte);
+            if (--filter.utf8Left == 0) EndCharacter(filter, toEmulator);
+            return;
+        }
+        AbandonCharacter(filter, toEmulator);
+    }
+    if (byte < 0x80) {
+        toEmulator += char(byte);
+        filter.combining = 0;
+        if (byte >= 0x20 && byte < 0x7F) filter.lastCharacter.assign(1, char(byte));
+        return;
+    }
+    filter.utf8Lowest = 0x80;
+    filter.utf8Highest = 0xBF;
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        filter.utf8Left = 1;
+        filter.utf8Value = byte & 0x1F;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        filter.utf8Left = 2;
+        filter.utf8Value = byte & 0x0F;
+        if (byte == 0xE0) filter.utf8Lowest = 0xA0;   // overlong below U+0800
+        if (byte == 0xED) filter.utf8Highest = 0x9F;  // surrogates
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        filter.utf8Left = 3;
+        filter.utf8Value = byte & 0x07;
+        if (byte == 0xF0) filter.utf8Lowest = 0x90;   // overlong below U+10000
+        if (byte == 0xF4) filter.utf8Highest = 0x8F;  // past U+10FFFF
+    } else {
+        AbandonCharacter(filter, toEmulator);
+        return;
+    }
+    filter.utf8Bytes.assign(1, char(byte));
+}
 
 // Plain ASCII text needs no look at all: pass runs of it whole.
-static size_t PlainRun(const char* bytes, size_t count) {
+size_t PlainRun(const char* bytes, size_t count) {
     size_t i = 0;
     while (i < count && static_cast<unsigned char>(bytes[i]) < 0x80 && bytes[i] != 0x1B) ++i;
     return i;
 }
+
+void RememberLastPrintable(OutputFilter& filter, const char* run, size_t count) {
+    for (size_t i = count; i-- > 0;) {
+        if (run[i] >= 0x20 && run[i] < 0x7F) {
+            filter.lastCharacter.assign(1, run[i]);
+            return;
+        }
+    }
+}
+
+void StartEscape(OutputFilter& filter) {
+    filter.state = OutputFilter::kEscape;
+    filter.held.assign(1, '\x1b');
+}
+
+bool CancelsSequence(unsigned char byte) { return byte == 0x18 || byte == 0x1A; }  // CAN, SUB
+
+void FilterEscape(OutputFilter& filter, unsigned char byte, std::string& toEmulator, std::string& toTerminal) {
+    switch (byte) {
+    case '[':
+        filter.state = OutputFilter::kCsi;
+        filter.held += char(byte);
+        return;
+    // DCS, SOS, OSC, PM, APC: nothing in them changes the screen. libvterm
+    // 0.1.4 answers an unknown status query (DCS $ q) from a bad pointer, and
+    // the rest it has no use for here, so every string is dropped whole.
+    case 'P': case 'X': case ']': case '^': case '_':
+        filter.state = OutputFilter::kString;
+        return;
+    case 0x1B:
+        StartEscape(filter);
+        return;
+    default: break;
+    }
+    if (CancelsSequence(byte)) {
+        filter.state = OutputFilter::kGround;
+        return;
+    }
+    if (byte < 0x20) {  // executed in the middle of the sequence, as a terminal does
+        toEmulator += char(byte);
+        return;
+    }
+    filter.state = OutputFilter::kGround;
+    if (byte >= 0x7F) {  // no escape sequence: the ESC goes, the byte is text
+        PassText(filter, byte, toEmulator);
+        return;
+    }
+    // The keypad modes go with the cursor-key mode.
+    if (byte == '=' || byte == '>') toTerminal += std::string("\x1b") + char(byte);
+    toEmulator += filter.held;
+    toEmulator += char(byte);
+}
+
+void FilterCsi(OutputFilter& filter, unsigned char byte, std::string& toEmulator, std::string& toTerminal) {
+    if (byte >= 0x40 && byte <= 0x7E) {
+        if (filter.state == OutputFilter::kCsi) EmitCsi(filter, char(byte), toEmulator, toTerminal);
+        filter.state = OutputFilter::kGround;
+    } else if (byte >= 0x20 && byte <= 0x3F) {
+        if (filter.held.size() < kLongestHeldSequence)
+            filter.held += char(byte);
+        else
+            filter.state = OutputFilter::kCsiTooLong;  // dropped when it ends
+    } else if (byte == 0x1B) {
+        StartEscape(filter);
+    } else if (CancelsSequence(byte)) {
+        filter.state = OutputFilter::kGround;
+    } else if (byte < 0x20) {
+        toEmulator += char(byte);
+    } else if (byte >= 0x80) {  // no CSI: it is dropped, the byte is text
+        filter.state = OutputFilter::kGround;
+        PassText(filter, byte, toEmulator);
+    }
+}
+
+// Inside a string: it ends with ST (ESC \) or BEL, CAN or SUB cancel it, and
+// any other escape cuts it short and starts anew.
+void FilterString(OutputFilter& filter, unsigned char byte, std::string& toEmulator, std::string& toTerminal) {
+    if (filter.state == OutputFilter::kStringEscape) {
+        filter.state = OutputFilter::kGround;
+        if (byte == '\\') return;
+        StartEscape(filter);
+        FilterEscape(filter, byte, toEmulator, toTerminal);
+        return;
+    }
+    if (byte == 0x1B)
+        filter.state = OutputFilter::kStringEscape;
+    else if (byte == 0x07 || CancelsSequence(byte))
+        filter.state = OutputFilter::kGround;
+}
+
+}  // namespace
 
 void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
                        std::string& toTerminal) {
@@ -85,6 +307,7 @@ void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, st
             if (run > 0) {
                 toEmulator.append(bytes + i, run);
                 filter.combining = 0;
+                RememberLastPrintable(filter, bytes + i, run);
                 i += run;
                 if (i == count) break;
             }
@@ -93,42 +316,17 @@ void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, st
         switch (filter.state) {
         case OutputFilter::kGround:
             if (byte == 0x1B) {
-                filter.state = OutputFilter::kEscape;
-                filter.held.assign(1, char(byte));
+                if (filter.utf8Left > 0) AbandonCharacter(filter, toEmulator);
+                StartEscape(filter);
             } else {
                 PassText(filter, byte, toEmulator);
             }
             break;
-        case OutputFilter::kEscape:
-            if (byte == '[') {
-                filter.state = OutputFilter::kCsi;
-                filter.held += char(byte);
-                break;
-            }
-            // The keypad modes go with the cursor-key mode.
-            if (byte == '=' || byte == '>') toTerminal += std::string("\x1b") + char(byte);
-            toEmulator += filter.held;
-            filter.state = OutputFilter::kGround;
-            if (byte == 0x1B) {
-                filter.state = OutputFilter::kEscape;
-                filter.held.assign(1, char(byte));
-            } else {
-                toEmulator += char(byte);
-            }
-            break;
+        case OutputFilter::kEscape: FilterEscape(filter, byte, toEmulator, toTerminal); break;
         case OutputFilter::kCsi:
-            if (byte >= 0x40 && byte <= 0x7E) {
-                EmitCsi(filter, char(byte), toEmulator, toTerminal);
-                filter.state = OutputFilter::kGround;
-            } else if (byte >= 0x20 && byte <= 0x3F && filter.held.size() < kLongestHeldSequence) {
-                filter.held += char(byte);
-            } else {
-                // Not a sequence this filter understands: libvterm shall judge it.
-                toEmulator += filter.held;
-                toEmulator += char(byte);
-                filter.state = OutputFilter::kGround;
-            }
-            break;
+        case OutputFilter::kCsiTooLong: FilterCsi(filter, byte, toEmulator, toTerminal); break;
+        case OutputFilter::kString:
+        case OutputFilter::kStringEscape: FilterString(filter, byte, toEmulator, toTerminal); break;
         }
     }
 }
