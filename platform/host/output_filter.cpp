@@ -1,6 +1,6 @@
 #include "platform/host/child_output.h"
 
-#include "platform/text_screen.h"
+#include "platform/memory_screen/text_screen.h"
 
 namespace host {
 

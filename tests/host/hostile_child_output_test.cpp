@@ -10,7 +10,7 @@
 #include "platform/host/child_output.h"
 #include "platform/host/frame.h"
 #include "platform/host/terminal.h"
-#include "platform/text_screen.h"
+#include "platform/memory_screen/text_screen.h"
 
 namespace {
 
