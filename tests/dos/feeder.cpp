@@ -1,7 +1,7 @@
-// The rig's resident feeder: serves INT 16h from the script in SCRIPT.BIN,
-// optionally plays a scripted mouse driver on INT 33h whose states change at
-// keyboard polls, and copies the screen on the script's snapshot steps. It
-// never calls DOS from inside an interrupt.
+// The rig's resident feeder: serves INT 16h from the script in
+// C:\RIG\SCRIPT.BIN, optionally plays a scripted mouse driver on INT 33h,
+// and copies the screen on the script's snapshot steps. It never calls DOS
+// from inside an interrupt.
 #include "platform/dos/far_memory.h"
 #include "tests/dos/rig_layout.h"
 
@@ -60,18 +60,19 @@ void TakeDueSnapshots() {
     }
 }
 
-// A poll lets one mouse step pass; true when a key is at the head afterwards.
-bool PollPassesMouseStep() {
-    TakeDueSnapshots();
-    if (!ScriptLeft() || Head().type != kRigMouse) return false;
-    RigRecord& step = Head();
+void ApplyMouseStep(const RigRecord& step) {
     mouse.buttons = step.value;
     mouse.x = step.x;
     mouse.y = step.y;
-    if (step.polls <= 1)
+}
+
+// Counts one poll against the step at the head; true while it lasts.
+bool StepPasses(RigRecordType type) {
+    if (!ScriptLeft() || Head().type != type) return false;
+    if (Head().polls <= 1)
         ++rig.counters.recordsUsed;
     else
-        --step.polls;
+        --Head().polls;
     return true;
 }
 
@@ -95,16 +96,13 @@ uint8_t ReadKey(Registers& r, uint8_t function) {
             r.eax = AsAskedFor(head.value, function);
             return kZeroClear;
         }
-        if (head.type == kRigMouse) {
-            mouse.buttons = head.value;
-            mouse.x = head.x;
-            mouse.y = head.y;
-        }
+        if (head.type == kRigMouse) ApplyMouseStep(head);
     }
 }
 
 uint8_t PeekKey(Registers& r, uint8_t function) {
-    if (PollPassesMouseStep()) return kZeroSet;
+    TakeDueSnapshots();
+    if (StepPasses(kRigIdle)) return kZeroSet;
     if (!ScriptLeft()) {
         r.eax = kEndKey;
         return kZeroClear;
@@ -149,6 +147,10 @@ extern "C" uint8_t MouseInterrupt(Registers* registers) {
         --mouse.level;
         break;
     case 3:
+        if (ScriptLeft() && Head().type == kRigMouse) {
+            ApplyMouseStep(Head());
+            StepPasses(kRigMouse);
+        }
         r.ebx = mouse.buttons;
         r.ecx = Clamp(mouse.x, mouse.xLeast, mouse.xGreatest);
         r.edx = Clamp(mouse.y, mouse.yLeast, mouse.yGreatest);
@@ -193,9 +195,9 @@ bool TailHas(char letter) {
     return false;
 }
 
-// Reads SCRIPT.BIN to `at`; returns the number of records, or -1.
+// Reads the script to `at`; returns the number of records, or -1.
 int16_t LoadScript(RigRecord* at) {
-    static const char kName[] = "SCRIPT.BIN";
+    static const char kName[] = "C:\\RIG\\SCRIPT.BIN";
     uint16_t ax = 0x3D00;
     uint8_t failed;
     asm volatile("int $0x21\n\tsetc %1" : "+a"(ax), "=q"(failed) : "d"(kName) : "cc", "memory");

@@ -5,10 +5,12 @@
 
 #include <stdint.h>
 
-// One step of the script. Keys are served to INT 16h reads in order; a mouse
-// state holds for `polls` keyboard polls, during which no key is waiting; a
-// snapshot copies the screen when the reader reaches it.
-enum RigRecordType : uint8_t { kRigKey = 1, kRigMouse = 2, kRigSnapshot = 3 };
+// One step of the script. Keys are served to INT 16h reads in order. A mouse
+// state holds for `polls` reads of the mouse state (the shell's selection
+// loop reads only the mouse); an idle step for `polls` keyboard polls. No key
+// is waiting during either. A snapshot copies the screen when a keyboard
+// poll or read reaches it.
+enum RigRecordType : uint8_t { kRigKey = 1, kRigMouse = 2, kRigSnapshot = 3, kRigIdle = 4 };
 
 struct __attribute__((packed)) RigRecord {
     uint8_t type;
