@@ -16,6 +16,16 @@ void NextRow(CursorPosition& cursor) {
         ScrollUpOneRow(uint8_t(screenRows - 1), textAttribute);
 }
 
+// Draws c whatever its code, as video memory holds every code as a glyph.
+void PutGlyph(CursorPosition& cursor, uint8_t c) {
+    SetCursor(cursor);
+    WriteCellsAtCursor(c, textAttribute, 1);
+    if (++cursor.column == kScreenColumns) {
+        cursor.column = 0;
+        NextRow(cursor);
+    }
+}
+
 // The character rules of every console write, on a cursor kept locally
 // while a run of characters is written.
 void PutCharacter(CursorPosition& cursor, uint8_t c) {
@@ -33,13 +43,8 @@ void PutCharacter(CursorPosition& cursor, uint8_t c) {
         cursor.column = 0;
         return;
     default:
-        break;
-    }
-    SetCursor(cursor);
-    WriteCellsAtCursor(c, textAttribute, 1);
-    if (++cursor.column == kScreenColumns) {
-        cursor.column = 0;
-        NextRow(cursor);
+        PutGlyph(cursor, c);
+        return;
     }
 }
 
@@ -59,6 +64,12 @@ void WriteBytes(const uint8_t* bytes, uint16_t count) {
 }
 
 void WriteCharacter(uint8_t c) { WriteBytes(&c, 1); }
+
+void WriteGlyphs(const uint8_t* bytes, uint16_t count) {
+    CursorPosition cursor = ReadCursor();
+    for (uint16_t i = 0; i < count; ++i) PutGlyph(cursor, bytes[i]);
+    SetCursor(cursor);
+}
 
 void WriteNumber(int32_t n, uint8_t width) {
     uint8_t digits[12];
