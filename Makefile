@@ -13,7 +13,7 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_check
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(REPORTS)/ubsan \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
-.PHONY: all deps build run test sanitized-test fuzz bench clean
+.PHONY: all deps build dos run test sanitized-test fuzz bench clean
 
 all: build
 
@@ -31,6 +31,11 @@ $(FUZZ_BUILD)/build.ninja: CMakeLists.txt
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
+
+# SHELL.COM and SHELLCS.COM in $(BUILD)/dos.
+dos: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target dos
+	@ls -l $(BUILD)/dos/SHELL.COM $(BUILD)/dos/SHELLCS.COM
 
 run: build
 	@KOMBA="$${KOMBA:-$(CURDIR)/komba}" $(BUILD)/shell $(ARGS)

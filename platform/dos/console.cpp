@@ -1,0 +1,122 @@
+// The console on the real screen: BIOS video services for the cursor and
+// the cells, so that the cursor the BIOS keeps is the one the system sees.
+#include "platform/dos/bios_video.h"
+#include "platform/dos/far_memory.h"
+#include "platform/platform.h"
+
+namespace {
+
+uint8_t textAttribute = 0x07;
+uint8_t screenRows = 25;
+
+void NextRow(CursorPosition& cursor) {
+    if (cursor.row + 1 < screenRows)
+        ++cursor.row;
+    else
+        ScrollUpOneRow(uint8_t(screenRows - 1), textAttribute);
+}
+
+// Draws c whatever its code, as video memory holds every code as a glyph.
+void PutGlyph(CursorPosition& cursor, uint8_t c) {
+    SetCursor(cursor);
+    WriteCellsAtCursor(c, textAttribute, 1);
+    if (++cursor.column == kScreenColumns) {
+        cursor.column = 0;
+        NextRow(cursor);
+    }
+}
+
+// The character rules of every console write, on a cursor kept locally
+// while a run of characters is written.
+void PutCharacter(CursorPosition& cursor, uint8_t c) {
+    switch (c) {
+    case 7:
+        TeletypeCharacter(7);
+        return;
+    case 8:
+        if (cursor.column > 0) --cursor.column;
+        return;
+    case 10:
+        NextRow(cursor);
+        return;
+    case 13:
+        cursor.column = 0;
+        return;
+    default:
+        PutGlyph(cursor, c);
+        return;
+    }
+}
+
+}  // namespace
+
+void InitialiseConsole() {
+    // EGA and later keep the number of rows less one in the BIOS data area.
+    uint8_t lastRow = FarByte(kBiosDataSegment, 0x84);
+    screenRows = (lastRow >= 24 && lastRow < kVideoRows) ? uint8_t(lastRow + 1) : 25;
+    textAttribute = uint8_t(AttributeAtCursor() & 0x7F);
+}
+
+void WriteBytes(const uint8_t* bytes, uint16_t count) {
+    CursorPosition cursor = ReadCursor();
+    for (uint16_t i = 0; i < count; ++i) PutCharacter(cursor, bytes[i]);
+    SetCursor(cursor);
+}
+
+void WriteCharacter(uint8_t c) { WriteBytes(&c, 1); }
+
+void WriteGlyphs(const uint8_t* bytes, uint16_t count) {
+    CursorPosition cursor = ReadCursor();
+    for (uint16_t i = 0; i < count; ++i) PutGlyph(cursor, bytes[i]);
+    SetCursor(cursor);
+}
+
+void WriteNumber(int32_t n, uint8_t width) {
+    uint8_t digits[12];
+    uint8_t count = 0;
+    uint32_t magnitude = n < 0 ? 0u - uint32_t(n) : uint32_t(n);
+    do {
+        digits[count++] = uint8_t('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (n < 0) digits[count++] = '-';
+    uint8_t text[12 + 255];
+    uint16_t length = 0;
+    for (uint8_t pad = count; pad < width; ++pad) text[length++] = ' ';
+    while (count > 0) text[length++] = digits[--count];
+    WriteBytes(text, length);
+}
+
+void EndLine() {
+    static const uint8_t kLineEnd[2] = {13, 10};
+    WriteBytes(kLineEnd, 2);
+}
+
+void ClearToEndOfLine() {
+    CursorPosition cursor = ReadCursor();
+    if (cursor.column < kScreenColumns) WriteCellsAtCursor(' ', textAttribute, uint16_t(kScreenColumns - cursor.column));
+}
+
+void SetTextColour(uint8_t colour) {
+    uint8_t attribute = uint8_t((textAttribute & 0x70) | (colour & 0x0F));
+    if ((colour & 0xF0) != 0) attribute |= 0x80;
+    textAttribute = attribute;
+}
+
+uint8_t CursorColumn() { return uint8_t(ReadCursor().column + 1); }
+
+void MoveCursorToColumn(uint8_t column) {
+    if (column < 1) column = 1;
+    if (column > kScreenColumns) column = kScreenColumns;
+    CursorPosition cursor = ReadCursor();
+    cursor.column = uint8_t(column - 1);
+    SetCursor(cursor);
+}
+
+void SetCursorShape(uint8_t startLine, uint8_t endLine) { SetBiosCursorShape(startLine, endLine); }
+
+uint8_t VideoByte(uint16_t offset) { return offset < kVideoRows * kRowBytes ? FarByte(kVideoSegment, offset) : 0; }
+
+void SetVideoByte(uint16_t offset, uint8_t value) {
+    if (offset < kVideoRows * kRowBytes) SetFarByte(kVideoSegment, offset, value);
+}

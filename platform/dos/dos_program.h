@@ -1,0 +1,14 @@
+// What the DOS platform's files share: the program's segment, its PSP and
+// the steps of its start and end.
+#ifndef SHELL_PLATFORM_DOS_DOS_PROGRAM_H
+#define SHELL_PLATFORM_DOS_DOS_PROGRAM_H
+
+#include <stdint.h>
+
+#include "platform/dos/far_memory.h"
+
+void SaveInterruptVectors();
+void RestoreInterruptVectors();
+void SaveCommandTail();
+
+#endif
