@@ -220,3 +220,20 @@ TEST(DosShell, TheComspecVariantRunsWhatComspecNamesWithThePromptColourGiven) {
     EXPECT_EQ(screen.Row(4), "from comspec");
     EXPECT_TRUE(run.exitCodeZero);
 }
+
+TEST(DosShell, InsertModeHasItsCursorShapeAndTheGreyKeysMove) {
+    Script script;
+    script.Type("acd").Extended(kLeft).Extended(kLeft).Extended(kInsert).Type("b").Snapshot();
+    script.Extended(kEnd).Extended(kLeft).Extended(kDelete).Extended(kHome).Snapshot();
+    script.Type("\x1b").Type("bye\r");
+    Outcome run = RunInDosBox(MachineWithKomba(), script);
+    ExpectRan(run, 2);
+    const Screen& inserted = run.snapshots[0];
+    EXPECT_EQ(inserted.Row(3), "C:\\>abcd") << inserted.Text();
+    EXPECT_EQ(inserted.raw.cursorColumn, 6);
+    EXPECT_EQ(inserted.raw.cursorStart, 1);
+    EXPECT_EQ(inserted.raw.cursorEnd, 4);
+    const Screen& edited = run.snapshots[1];
+    EXPECT_EQ(edited.Row(3), "C:\\>abc") << edited.Text();
+    EXPECT_EQ(edited.raw.cursorColumn, 4);
+}
