@@ -8,7 +8,7 @@ include $(SRC)/platform/dos/toolchain.mk
 LOGIC := $(sort $(wildcard $(addprefix $(SRC)/,core/*.cpp editor/*.cpp history/*.cpp completion/*.cpp mouse/*.cpp))) \
     $(SRC)/platform/parameters.cpp
 PLATFORM := $(sort $(wildcard $(SRC)/platform/dos/*.cpp))
-HEADERS := $(wildcard $(addprefix $(SRC)/,core/*.h editor/*.h history/*.h completion/*.h mouse/*.h platform/*.h platform/dos/*.h))
+HEADERS := $(wildcard $(addprefix $(SRC)/,core/*.h editor/*.h history/*.h completion/*.h mouse/*.h platform/*.h platform/dos/*.h)) $(SRC)/platform/dos/toolchain.mk
 
 objects = $(patsubst $(SRC)/%.cpp,$(OUT)/$(1)/%.o,$(LOGIC) $(PLATFORM)) $(OUT)/startup.o
 

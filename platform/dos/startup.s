@@ -72,3 +72,5 @@ FailCriticalError:
     .data
 execStack:
     .long 0
+
+    .section .note.GNU-stack, "", @progbits

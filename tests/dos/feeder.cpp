@@ -256,6 +256,8 @@ extern "C" void DosMain() {
         rig.mouseHooked = 1;
     }
     mouse = Mouse{0, 320, 100, 0, 639, 0, 199, -1};
+    // Caps Lock, Num Lock and Scroll Lock on, so that a program that clears them is seen to.
+    SetFarByte(kBiosDataSegment, 0x17, 0x70);
     SetVector(0x16, KeyboardEntry);
     // The environment block is not needed while resident.
     uint16_t environment = FarWord(ProgramSegment(), 0x2C);

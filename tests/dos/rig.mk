@@ -5,7 +5,7 @@ OUT ?= build/dos/rig
 include $(SRC)/platform/dos/toolchain.mk
 LDFLAGS += --defsym=STACK_BYTES=2048
 
-RIG_HEADERS := $(wildcard $(SRC)/tests/dos/*.h $(SRC)/platform/dos/*.h)
+RIG_HEADERS := $(wildcard $(SRC)/tests/dos/*.h $(SRC)/platform/dos/*.h) $(SRC)/platform/dos/toolchain.mk
 COMMON := $(OUT)/startup.o $(OUT)/runtime.o
 
 .PHONY: all

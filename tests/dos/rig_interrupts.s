@@ -60,3 +60,5 @@ handlerResult: .byte 0
     .balign 16
 handlerStack: .skip 1024
 handlerStackTop:
+
+    .section .note.GNU-stack, "", @progbits
