@@ -23,6 +23,8 @@ struct Report {
 // would make them.
 constexpr int kReadsPerReport = 3;
 
+const char kReportingOn[] = "\x1b[?1002h\x1b[?1006h";
+
 struct Driver {
     bool present = false;
     int hideLevel = -1;  // the pointer is shown at 0
@@ -54,7 +56,7 @@ void QueueMouseReport(int code, int column, int row, bool release) {
 void SetMouseReporting(bool on) {
     if (!driver.present || driver.reporting == on) return;
     driver.reporting = on;
-    SendControl(on ? "\x1b[?1002h\x1b[?1006h" : "\x1b[?1006l\x1b[?1002l");
+    SendControl(on ? kReportingOn : "\x1b[?1006l\x1b[?1002l");
     if (!on) {
         driver.reports.clear();
         driver.buttons = 0;
@@ -62,6 +64,10 @@ void SetMouseReporting(bool on) {
 }
 
 bool MouseButtonsHeld() { return driver.buttons != 0; }
+
+void ReassertMouseReporting() {
+    if (driver.reporting) SendControl(kReportingOn);
+}
 
 }  // namespace host
 

@@ -13,6 +13,8 @@ void QueueMouseReport(int code, int column, int row, bool release);
 // Reporting on while the editor runs, off while a child has the terminal.
 void SetMouseReporting(bool on);
 bool MouseButtonsHeld();
+// Sends the reporting modes again when reporting is on (after a stop).
+void ReassertMouseReporting();
 
 }  // namespace host
 
