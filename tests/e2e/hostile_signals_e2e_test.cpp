@@ -79,18 +79,22 @@ TEST(HostileSignals, AStopFromOutsideGivesTheTerminalBackAndTheContinueTakesItAg
     ASSERT_FALSE(Cooked(session));
     size_t beforeStop = session.OutputTail().size();
     kill(shell, SIGTSTP);
-    ASSERT_TRUE(session.WaitUntil([&] { return ProcessState(shell) == 'T' && Cooked(session); }))
-        << ProcessState(shell);
-    std::string restore = After(session.OutputTail(), beforeStop);
-    EXPECT_NE(restore.find("\x1b[?1002l"), std::string::npos);  // mouse reporting off
-    EXPECT_NE(restore.find("\x1b[?25h"), std::string::npos);
+    // Stopped, cooked, the cursor shown and mouse reporting off.
+    ASSERT_TRUE(session.WaitUntil([&] {
+        std::string restore = After(session.OutputTail(), beforeStop);
+        return ProcessState(shell) == 'T' && Cooked(session) && restore.find("\x1b[?1002l") != std::string::npos &&
+               restore.find("\x1b[?25h") != std::string::npos;
+    })) << ProcessState(shell) << testing::PrintToString(After(session.OutputTail(), beforeStop));
     size_t beforeContinue = session.OutputTail().size();
     kill(shell, SIGCONT);
-    ASSERT_TRUE(session.WaitUntil([&] { return !Cooked(session); }));
+    // Raw again, mouse reporting on, and everything drawn anew from a cleared screen.
+    ASSERT_TRUE(session.WaitUntil([&] {
+        std::string taken = After(session.OutputTail(), beforeContinue);
+        return !Cooked(session) && taken.find("\x1b[?1002h") != std::string::npos &&
+               taken.find("\x1b[2J") != std::string::npos && taken.find("SHELL V1.62") != std::string::npos;
+    })) << testing::PrintToString(After(session.OutputTail(), beforeContinue));
     ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }))
         << session.ScreenText();
-    EXPECT_NE(After(session.OutputTail(), beforeContinue).find("\x1b[?1002h"), std::string::npos);
-    EXPECT_NE(session.FindRow("SHELL V1.62"), -1) << session.ScreenText();  // everything drawn again
     session.Type("echo back\r");
     ASSERT_TRUE(session.WaitForText("\nback\n")) << session.ScreenText();
     ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }));
