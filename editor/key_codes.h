@@ -54,6 +54,10 @@ constexpr uint8_t kScanF11 = 133;
 constexpr uint8_t kScanF12 = 134;
 constexpr uint8_t kScanAltF11 = 139;
 constexpr uint8_t kScanAltF12 = 140;
+// No PC key has these: the host brackets pasted text with them, so that
+// the editor takes every code between them as text.
+constexpr uint8_t kScanPasteStart = 0xF0;
+constexpr uint8_t kScanPasteEnd = 0xF1;
 
 inline bool IsAltLetterScan(uint8_t scan) {
     return (scan >= kScanAltQ && scan <= kScanAltP) || (scan >= kScanAltA && scan <= kScanAltL) ||

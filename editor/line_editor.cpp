@@ -37,6 +37,7 @@ static void BeginEdit(EditorState& state) {
     state.selEnd = 0;
     state.clipboard.Clear();
     state.selRowOffset = kNoSavedRow;
+    state.pasting = false;
 }
 
 static void FinishLineWithEnter(EditorState& state) {
@@ -66,12 +67,20 @@ static void DispatchExtendedKey(EditorState& state) {
     case kScanDown: RecallHistory(state, false); EndCompletion(); break;
     case kScanIns: ToggleInsertMode(state); break;
     case kScanDel: DeleteUnderCursor(state); EndCompletion(); break;
+    case kScanPasteStart: state.pasting = true; break;
+    case kScanPasteEnd: state.pasting = false; break;
     default: break;  // PgUp, PgDn and unnamed keys do nothing
     }
 }
 
 // Returns false when the edit ends at once (Esc).
 static bool DispatchOrdinaryKey(EditorState& state) {
+    // A paste never acts by itself: its Tabs and line breaks stay in the line
+    // as characters of the command, which runs on the next Enter.
+    if (state.pasting && state.lastKey != kExtendedPrefix) {
+        TypeCharacter(state);
+        return true;
+    }
     switch (state.lastKey) {
     case kExtendedPrefix: state.extendedPending = true; break;
     case kKeyCtrlC: break;  // Ctrl+C and Ctrl+Break stop nothing

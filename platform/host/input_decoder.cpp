@@ -194,8 +194,12 @@ void Abandon(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
 
 void ControlByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
     if (d.inPaste) {
-        // Pasted text keeps its line breaks and Tabs and nothing that could act as a key.
-        if (b == '\t' || b == '\n' || b == '\r') EmitOrdinary(d, events, b, true);
+        // Pasted text keeps its Tabs and line breaks and nothing that could act
+        // as a key. A line break, whichever form the terminal sends (CR, LF or
+        // CR LF), is the interpreter's LF.
+        if (b == '\r') d.pastedCr = true;
+        if (b == '\t') EmitOrdinary(d, events, b, true);
+        if (b == '\r' || b == '\n') EmitOrdinary(d, events, '\n', true);
         return;
     }
     if (b == 0) {
@@ -346,6 +350,9 @@ void X10MouseByte(InputDecoder& d) {
 }
 
 void DecodeByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
+    bool crBefore = d.pastedCr;
+    d.pastedCr = false;
+    if (crBefore && b == '\n' && d.state == InputDecoder::kGround) return;  // CR LF is one line break
     switch (d.state) {
     case InputDecoder::kGround: GroundByte(d, events, b); break;
     case InputDecoder::kUtf8: Utf8Byte(d, events, b); break;

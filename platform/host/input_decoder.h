@@ -19,7 +19,8 @@ struct InputEvent {
     // kKey: one ordinary code, or kExtendedPrefix and a scan code.
     uint8_t codes[2];
     uint8_t count;
-    // kKey: typed between the paste markers, not by a key.
+    // kKey: typed between the paste markers, not by a key. Pasted text holds
+    // only characters, Tabs and line breaks (LF), never a key's code.
     bool pasted;
     // kMouse: the SGR button code, the 0-based cell and press or release.
     int button, column, row;
@@ -46,6 +47,7 @@ struct InputDecoder {
     State state = kGround;
     bool alt = false;       // an ESC came before the pending character
     bool inPaste = false;
+    bool pastedCr = false;  // the last byte was a pasted CR: an LF after it adds no line break
     long lastByteTime = 0;
     uint32_t codepoint = 0;  // the UTF-8 character so far
     uint32_t least = 0;      // the smallest code point its length may encode

@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 
+#include "editor/key_codes.h"
 #include "platform/host/input_decoder.h"
 #include "platform/host/mouse_input.h"
 #include "platform/host/terminal.h"
@@ -12,6 +13,7 @@ namespace host {
 namespace {
 
 InputDecoder decoder;
+bool pasteBracketing = false;
 std::deque<uint8_t> keyCodes;
 std::vector<InputEvent> events;
 
@@ -23,7 +25,13 @@ void DeliverEvents() {
             break;
         case InputEvent::kMouse: QueueMouseReport(event.button, event.column, event.row, event.release); break;
         case InputEvent::kPasteStart:
-        case InputEvent::kPasteEnd: break;  // pasted text comes as its characters' keys
+            keyCodes.push_back(kExtendedPrefix);
+            keyCodes.push_back(kScanPasteStart);
+            break;
+        case InputEvent::kPasteEnd:
+            keyCodes.push_back(kExtendedPrefix);
+            keyCodes.push_back(kScanPasteEnd);
+            break;
         }
     }
     events.clear();
@@ -43,6 +51,16 @@ long HeldInputDeadline() { return InputDeadline(decoder); }
 void SettleHeldInput() {
     ExpireInput(decoder, MillisecondsNow(), events);
     DeliverEvents();
+}
+
+void SetPasteBracketing(bool on) {
+    if (pasteBracketing == on) return;
+    pasteBracketing = on;
+    SendControl(on ? "\x1b[?2004h" : "\x1b[?2004l");
+}
+
+void ReassertPasteBracketing() {
+    if (pasteBracketing) SendControl("\x1b[?2004h");
 }
 
 bool KeyCodesWaiting() { return !keyCodes.empty(); }

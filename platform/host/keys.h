@@ -1,5 +1,6 @@
 // Terminal input as the rest of the host sees it: the decoder's key codes
-// wait in one queue for ReadKeyCode, its mouse reports go to the mouse driver.
+// wait in one queue for ReadKeyCode, its mouse reports go to the mouse driver,
+// and a paste comes as its text between kScanPasteStart and kScanPasteEnd.
 #ifndef SHELL_PLATFORM_HOST_KEYS_H
 #define SHELL_PLATFORM_HOST_KEYS_H
 
@@ -16,6 +17,11 @@ void FeedInputBytes(const char* bytes, size_t count);
 // by SettleHeldInput; -1 when nothing is held.
 long HeldInputDeadline();
 void SettleHeldInput();
+// The terminal's bracketed paste, on while the editor has the terminal, so
+// that a paste is told from typing; off while a child has it.
+void SetPasteBracketing(bool on);
+// Sends the mode again when it is on (after a stop).
+void ReassertPasteBracketing();
 bool KeyCodesWaiting();
 uint8_t TakeKeyCode();
 

@@ -14,6 +14,7 @@ extern "C" {
 }
 #include <unistd.h>
 
+#include "platform/host/keys.h"
 #include "platform/host/mouse_input.h"
 #include "platform/memory_screen/text_screen.h"
 
@@ -313,6 +314,7 @@ void TakeTerminalBackAfterStop() {
     ApplyRawMode();
     if (terminal.altScreen) SendControl(terminal.enterAltScreen);
     ReassertMouseReporting();
+    ReassertPasteBracketing();
 }
 
 void DrainSignals(bool& resized, bool& childChanged) {

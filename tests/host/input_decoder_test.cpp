@@ -217,8 +217,9 @@ TEST(InputDecoder, HostileBytesGiveNothingHarmful) {
 }
 
 TEST(InputDecoder, APasteIsMarkedAndHoldsOnlyText) {
-    EXPECT_EQ(Decode("\x1b[200~a\xc3\xa9\r\n\t\x1b[A\x1b\x03" "b\x1b[201~c"),
-              "[paste 97p 130p 13p 10p 9p 98p paste] 99");
+    EXPECT_EQ(Decode("\x1b[200~a\xc3\xa9\t\x1b[A\x1b\x03\x7f\x08" "b\x1b[201~c"), "[paste 97p 130p 9p 98p paste] 99");
+    // Every form of line break is one LF.
+    EXPECT_EQ(Decode("\x1b[200~a\rb\nc\r\nd\r\re\x1b[201~"), "[paste 97p 10p 98p 10p 99p 10p 100p 10p 10p 101p paste]");
     EXPECT_EQ(Decode("\x1b[201~x"), "120");  // an end without a start is nothing
 }
 
