@@ -26,6 +26,7 @@ struct EditorState {
     uint8_t savedAttrs[kScreenColumns + 1];  // indexed by column 1..80
     bool insertMode;
     uint8_t promptWidth;  // characters of the directory text of the prompt
+    bool pasting;         // between the paste markers: every code is text
 };
 
 // Column of the first character of the line.

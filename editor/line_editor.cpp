@@ -2,12 +2,10 @@
 
 #include "completion/file_completion.h"
 #include "core/shell_globals.h"
+#include "editor/key_codes.h"
 #include "history/history_list.h"
 #include "history/recall_keys.h"
 #include "mouse/mouse_select.h"
-
-constexpr uint8_t kScanLeft = 75;   // MouseButtonDown asks for a button by the arrow's scan code
-constexpr uint8_t kScanRight = 77;
 
 static void ShowPrompt(EditorState& state) {
     if (CursorColumn() != 1) EndLine();
@@ -39,6 +37,7 @@ static void BeginEdit(EditorState& state) {
     state.selEnd = 0;
     state.clipboard.Clear();
     state.selRowOffset = kNoSavedRow;
+    state.pasting = false;
 }
 
 static void FinishLineWithEnter(EditorState& state) {
@@ -47,48 +46,52 @@ static void FinishLineWithEnter(EditorState& state) {
     EndLine();
 }
 
-static bool IsMacroScanCode(uint8_t scan) {
-    return (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) || (scan >= 44 && scan <= 50);
-}
-
 static void DispatchExtendedKey(EditorState& state) {
     state.extendedPending = false;
     uint8_t scan = state.lastKey;
-    if (IsMacroScanCode(scan)) {
+    if (IsAltLetterScan(scan)) {
         BuildMacroCommand(state);
         return;
     }
     // The keys that rewrite the line other than by typing also end a completion,
     // so that the next Tab never removes characters it did not append.
     switch (scan) {
-    case 59: CopyHistoryCharacter(state); EndCompletion(); break;
-    case 61: CompleteFromHistory(state); EndCompletion(); break;
-    case 66: SearchHistory(state); EndCompletion(); break;
-    case 71: MoveCursorHome(state); break;
-    case 72: RecallHistory(state, true); EndCompletion(); break;
-    case 75: MoveCursorLeft(state); break;
-    case 77: MoveCursorRight(state); break;
-    case 79: MoveCursorEnd(state); break;
-    case 80: RecallHistory(state, false); EndCompletion(); break;
-    case 82: ToggleInsertMode(state); break;
-    case 83: DeleteUnderCursor(state); EndCompletion(); break;
+    case kScanF1: CopyHistoryCharacter(state); EndCompletion(); break;
+    case kScanF3: CompleteFromHistory(state); EndCompletion(); break;
+    case kScanF8: SearchHistory(state); EndCompletion(); break;
+    case kScanHome: MoveCursorHome(state); break;
+    case kScanUp: RecallHistory(state, true); EndCompletion(); break;
+    case kScanLeft: MoveCursorLeft(state); break;
+    case kScanRight: MoveCursorRight(state); break;
+    case kScanEnd: MoveCursorEnd(state); break;
+    case kScanDown: RecallHistory(state, false); EndCompletion(); break;
+    case kScanIns: ToggleInsertMode(state); break;
+    case kScanDel: DeleteUnderCursor(state); EndCompletion(); break;
+    case kScanPasteStart: state.pasting = true; break;
+    case kScanPasteEnd: state.pasting = false; break;
     default: break;  // PgUp, PgDn and unnamed keys do nothing
     }
 }
 
 // Returns false when the edit ends at once (Esc).
 static bool DispatchOrdinaryKey(EditorState& state) {
+    // A paste never acts by itself: its Tabs and line breaks stay in the line
+    // as characters of the command, which runs on the next Enter.
+    if (state.pasting && state.lastKey != kExtendedPrefix) {
+        TypeCharacter(state);
+        return true;
+    }
     switch (state.lastKey) {
-    case 0: state.extendedPending = true; break;
-    case 3: break;  // Ctrl+C and Ctrl+Break stop nothing
-    case 8: DeleteBeforeCursor(state); break;
-    case 9: CompleteAtEndOfLine(state); break;
-    case 13: FinishLineWithEnter(state); break;
-    case 27:
+    case kExtendedPrefix: state.extendedPending = true; break;
+    case kKeyCtrlC: break;  // Ctrl+C and Ctrl+Break stop nothing
+    case kKeyBackspace: DeleteBeforeCursor(state); break;
+    case kKeyTab: CompleteAtEndOfLine(state); break;
+    case kKeyEnter: FinishLineWithEnter(state); break;
+    case kKeyEsc:
         MoveCursorToColumn(1);
         ClearToEndOfLine();
         return false;
-    case 127: EndProgram(0); break;
+    case kKeyCtrlBackspace: EndProgram(0); break;
     default: TypeCharacter(state); break;
     }
     return true;
@@ -111,7 +114,7 @@ CountedString<255> ReadCommandLine() {
             DispatchExtendedKey(state);
         else if (!DispatchOrdinaryKey(state))
             return result;
-        if (state.lastKey == 13) break;
+        if (state.lastKey == kKeyEnter) break;
     }
     uint16_t blanks = 0;
     while (state.line.At(uint16_t(blanks + 1)) == ' ') ++blanks;

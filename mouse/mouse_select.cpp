@@ -1,5 +1,7 @@
 #include "mouse/mouse_select.h"
 
+#include "editor/key_codes.h"
+
 constexpr uint16_t kLeftButton = 1;
 constexpr uint16_t kRightButton = 2;
 
@@ -11,7 +13,7 @@ static uint8_t PointerColumn(uint16_t x) { return uint8_t(x / 8 + 1); }
 bool MouseButtonDown(uint8_t which) {
     uint16_t buttons, x, y;
     MouseState(buttons, x, y);
-    uint16_t wanted = which == 75 ? kLeftButton : kRightButton;
+    uint16_t wanted = which == kScanLeft ? kLeftButton : kRightButton;
     return buttons == wanted || buttons == (kLeftButton | kRightButton);
 }
 
@@ -43,7 +45,7 @@ ClipboardText MouseSelect(EditorState& state) {
         for (uint8_t c = state.selStart; c < column; ++c)
             SetVideoByte(AttributeOffset(state.selRowOffset, c), kHighlightAttribute);
         RestoreRowAttributes(state, column);
-    } while (MouseButtonDown(75));
+    } while (MouseButtonDown(kScanLeft));
     MouseShow();
     state.selEnd = uint8_t(column - 1);
     ClipboardText text;
@@ -60,6 +62,6 @@ void PasteClipboard(EditorState& state) {
     state.line.Append(state.clipboard);
     WriteGlyphs(state.line.chars + before, uint16_t(state.line.Length() - before));
     state.cursor = uint8_t(state.line.Length() + 1);
-    while (MouseButtonDown(77)) {
+    while (MouseButtonDown(kScanRight)) {
     }
 }

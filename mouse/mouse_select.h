@@ -6,7 +6,7 @@
 
 constexpr uint8_t kHighlightAttribute = 0x70;
 
-// 75 asks for the left button, anything else for the right one.
+// kScanLeft asks for the left button, anything else for the right one.
 bool MouseButtonDown(uint8_t which);
 void SaveRowAttributes(EditorState& state);
 void RestoreRowAttributes(EditorState& state, uint8_t fromColumn);

@@ -242,12 +242,14 @@ void ResizeChildTerminal() {
 void HandTerminalToChild() {
     DrawFrame();
     SetMouseReporting(false);
+    SetPasteBracketing(false);
     FlushOutputFully();
 }
 
 void TakeTerminalBack() {
     ApplyRawMode();
     SetMouseReporting(true);
+    SetPasteBracketing(true);
 }
 
 uint8_t RunChild(const std::string& path, const std::string& argument) {

@@ -1,25 +1,29 @@
-// Terminal input decoded by libtermkey into PC key codes.
+// Terminal input as the rest of the host sees it: the decoder's key codes
+// wait in one queue for ReadKeyCode, its mouse reports go to the mouse driver,
+// and a paste comes as its text between kScanPasteStart and kScanPasteEnd.
 #ifndef SHELL_PLATFORM_HOST_KEYS_H
 #define SHELL_PLATFORM_HOST_KEYS_H
 
 #include <stddef.h>
 #include <stdint.h>
-#include <termkey.h>
 
 namespace host {
 
-// Codes of one key as ReadKeyCode hands them out: one ordinary code, or 0
-// and a scan code; 0 codes when the key has no PC equivalent. `erase` is
-// the terminal's erase character (VERASE): it is Backspace, the other of
-// ^H and DEL is Ctrl+Backspace.
-int MapKey(const TermKeyKey& key, uint8_t erase, uint8_t codes[2]);
-
-void InitialiseKeys(const char* terminalName, uint8_t erase);
+// `erase` is the terminal's erase character (VERASE).
+void InitialiseKeys(uint8_t erase);
 // Bytes from the terminal, in the order they arrived.
 void FeedInputBytes(const char* bytes, size_t count);
-// Waits at most `timeoutMs` for terminal input (drawing first when idle).
-void WaitForInput(int timeoutMs);
+// When held bytes (a lone ESC, a sequence not yet complete) must be settled
+// by SettleHeldInput; -1 when nothing is held.
+long HeldInputDeadline();
+void SettleHeldInput();
+// The terminal's bracketed paste, on while the editor has the terminal, so
+// that a paste is told from typing; off while a child has it.
+void SetPasteBracketing(bool on);
+// Sends the mode again when it is on (after a stop).
+void ReassertPasteBracketing();
 bool KeyCodesWaiting();
+uint8_t TakeKeyCode();
 
 }  // namespace host
 

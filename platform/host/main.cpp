@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     }
     uint8_t erase = host::terminal.original.c_cc[VERASE];
     if (erase != 0x08 && erase != 0x7F) erase = 0x7F;
-    host::InitialiseKeys(host::terminal.name.c_str(), erase);
+    host::InitialiseKeys(erase);
+    host::SetPasteBracketing(true);
     const std::string& early = host::terminal.earlyInput;
     host::FeedInputBytes(early.data(), early.size());
     ProgramMain();

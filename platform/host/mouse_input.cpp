@@ -1,11 +1,9 @@
 #include "platform/host/mouse_input.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <deque>
 
-#include "platform/host/keys.h"
+#include "platform/host/input_loop.h"
 #include "platform/host/terminal.h"
 #include "platform/platform.h"
 
@@ -14,7 +12,8 @@ namespace host {
 namespace {
 
 struct Report {
-    uint16_t buttons, x, y;
+    uint16_t buttons;
+    int x, y;
 };
 
 // Each report stands for three reads: the editor tests the left button, then
@@ -24,6 +23,8 @@ struct Report {
 // would make them.
 constexpr int kReadsPerReport = 3;
 
+const char kReportingOn[] = "\x1b[?1002h\x1b[?1006h";
+
 struct Driver {
     bool present = false;
     int hideLevel = -1;  // the pointer is shown at 0
@@ -32,44 +33,11 @@ struct Driver {
     std::deque<Report> reports;
     int readsOfCurrent = kReadsPerReport;  // MouseState calls that have seen the current report
     bool reporting = false;
-    std::string carry;  // the start of a report cut by the end of a read
 };
 
 Driver driver;
 
 uint16_t Clamp(int value, int least, int greatest) { return uint16_t(std::min(std::max(value, least), greatest)); }
-
-bool ParseReport(const std::string& text, size_t start, size_t& end) {
-    // text[start..] begins with ESC [ <; digits ; digits ; digits then M or m.
-    size_t i = start + 3;
-    int numbers[3] = {0, 0, 0};
-    for (int n = 0; n < 3; ++n) {
-        size_t digits = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') numbers[n] = numbers[n] * 10 + (text[i++] - '0');
-        if (i == digits || i >= text.size()) return false;
-        if (n < 2) {
-            if (text[i] != ';') return false;
-            ++i;
-        }
-    }
-    if (text[i] != 'M' && text[i] != 'm') return false;
-    end = i + 1;
-    QueueMouseReport(numbers[0], numbers[1] - 1, numbers[2] - 1, text[i] == 'm');
-    return true;
-}
-
-bool IsReportPrefix(const std::string& text) {
-    // Could this unfinished text still become a report?
-    static const char kStart[] = "\x1b[<";
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (i < 3) {
-            if (text[i] != kStart[i]) return false;
-        } else if (!((text[i] >= '0' && text[i] <= '9') || text[i] == ';')) {
-            return false;
-        }
-    }
-    return text.size() < 32;
-}
 
 }  // namespace
 
@@ -82,36 +50,13 @@ void QueueMouseReport(int code, int column, int row, bool release) {
         bits = uint16_t(bits & ~bit);
     else if (!(code & 32))
         bits = uint16_t(bits | bit);
-    driver.reports.push_back(Report{bits, uint16_t(column * 8), uint16_t(row * 8)});
-}
-
-std::string ExtractMouseReports(const char* bytes, size_t count) {
-    std::string text = driver.carry + std::string(bytes, count);
-    driver.carry.clear();
-    std::string keys;
-    size_t i = 0;
-    while (i < text.size()) {
-        // Only a report already begun is held back: a lone ESC must reach the decoder.
-        if (text.compare(i, 3, "\x1b[<") == 0) {
-            size_t end;
-            if (ParseReport(text, i, end)) {
-                i = end;
-                continue;
-            }
-            if (IsReportPrefix(text.substr(i))) {
-                driver.carry = text.substr(i);
-                break;
-            }
-        }
-        keys += text[i++];
-    }
-    return keys;
+    driver.reports.push_back(Report{bits, column * 8, row * 8});
 }
 
 void SetMouseReporting(bool on) {
     if (!driver.present || driver.reporting == on) return;
     driver.reporting = on;
-    SendControl(on ? "\x1b[?1002h\x1b[?1006h" : "\x1b[?1006l\x1b[?1002l");
+    SendControl(on ? kReportingOn : "\x1b[?1006l\x1b[?1002l");
     if (!on) {
         driver.reports.clear();
         driver.buttons = 0;
@@ -119,6 +64,10 @@ void SetMouseReporting(bool on) {
 }
 
 bool MouseButtonsHeld() { return driver.buttons != 0; }
+
+void ReassertMouseReporting() {
+    if (driver.reporting) SendControl(kReportingOn);
+}
 
 }  // namespace host
 

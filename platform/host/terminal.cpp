@@ -14,6 +14,8 @@ extern "C" {
 }
 #include <unistd.h>
 
+#include "platform/host/keys.h"
+#include "platform/host/mouse_input.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace host {
@@ -38,15 +40,52 @@ char restoreBytes[256];
 size_t restoreLength = 0;
 
 const char kModesOff[] = "\x1b[0m\x1b[0 q\x1b[?25h";
+// Ends whatever sequence the last write may have cut, so that the restore
+// bytes after it are read as sequences of their own.
+const char kCancelSequence[] = "\x18";
+// How long a way out waits for a terminal that does not read: a backed-up
+// terminal still gets its modes back, a dead one cannot hold the exit.
+constexpr long kRestoreWaitMs = 5000;
 
+// Writes what the terminal takes until `deadline`; safe in a signal handler.
+void WriteBounded(const char* bytes, size_t count, long deadline) {
+    while (count > 0) {
+        ssize_t written = write(terminal.out, bytes, count);
+        if (written > 0) {
+            bytes += written;
+            count -= size_t(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && errno != EAGAIN) return;  // the terminal is gone
+        long left = deadline - MillisecondsNow();
+        if (left <= 0) return;
+        struct pollfd fd = {terminal.out, POLLOUT, 0};
+        poll(&fd, 1, int(left < 100 ? left : 100));
+    }
+}
+
+void SetOutputNonBlocking() {
+    if (originalFlags >= 0) fcntl(terminal.out, F_SETFL, originalFlags | O_NONBLOCK);
+}
+
+// Modes off, cooked again. The output is made non-blocking first (it may
+// not be yet, early in the start), so every write waits at most the bound.
 void RestoreFromSignal() {
+    int saved = errno;
     if (terminal.raw) {
-        ssize_t ignored = write(terminal.out, restoreBytes, restoreLength);
-        ignored = write(terminal.out, "\r\n", 2);
-        (void)ignored;
-        tcsetattr(terminal.in, TCSAFLUSH, &terminal.original);
+        long deadline = MillisecondsNow() + kRestoreWaitMs;
+        int flags = fcntl(terminal.out, F_GETFL);
+        if (flags >= 0) fcntl(terminal.out, F_SETFL, flags | O_NONBLOCK);
+        WriteBounded(kCancelSequence, 1, deadline);
+        WriteBounded(restoreBytes, restoreLength, deadline);
+        WriteBounded("\r\n", 2, deadline);
+        // Not TCSAFLUSH: it would wait, unbounded, for the terminal to take the output.
+        tcflush(terminal.in, TCIFLUSH);
+        tcsetattr(terminal.in, TCSANOW, &terminal.original);
     }
     if (originalFlags >= 0) fcntl(terminal.out, F_SETFL, originalFlags);
+    errno = saved;
 }
 
 void OnEndingSignal(int sig) {
@@ -68,6 +107,37 @@ void OnNotifySignal(int sig) {
     errno = saved;
 }
 
+void InstallStopHandler();
+
+// A stop from outside (kill -TSTP; the keyboard's suspend key is off in raw
+// mode): the terminal is handed back as it was before stopping, and taken
+// again by the main loop once continued.
+void OnStopSignal(int) {
+    int saved = errno;
+    RestoreFromSignal();
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+    // Continued.
+    InstallStopHandler();
+    char byte = 'r';
+    ssize_t ignored = write(terminal.signalPipe[1], &byte, 1);
+    (void)ignored;
+    errno = saved;
+}
+
+void InstallStopHandler() {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &action, nullptr);
+}
+
 void InstallSignalHandlers() {
     if (pipe(terminal.signalPipe) == 0) {
         for (int fd : terminal.signalPipe) fcntl(fd, F_SETFL, O_NONBLOCK), fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -82,6 +152,7 @@ void InstallSignalHandlers() {
     action.sa_handler = OnNotifySignal;
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGWINCH, SIGCHLD}) sigaction(sig, &action, nullptr);
+    InstallStopHandler();
     signal(SIGPIPE, SIG_IGN);
     signal(SIGTTOU, SIG_IGN);
 }
@@ -184,7 +255,7 @@ bool OpenTerminal() {
     int row, column;
     QueryCursorRow(row, column);
     originalFlags = fcntl(terminal.out, F_GETFL);
-    fcntl(terminal.out, F_SETFL, originalFlags | O_NONBLOCK);
+    SetOutputNonBlocking();
     ScreenReset(uint8_t(ModelRows()));
     if (row >= ModelRows()) row = ModelRows() - 1;
     screen.cursorRow = uint8_t(row < 0 ? 0 : row);
@@ -238,6 +309,14 @@ void HandleResize() {
     SendControl("\x1b[H\x1b[2J");
 }
 
+void TakeTerminalBackAfterStop() {
+    SetOutputNonBlocking();
+    ApplyRawMode();
+    if (terminal.altScreen) SendControl(terminal.enterAltScreen);
+    ReassertMouseReporting();
+    ReassertPasteBracketing();
+}
+
 void DrainSignals(bool& resized, bool& childChanged) {
     char bytes[64];
     ssize_t count;
@@ -245,6 +324,10 @@ void DrainSignals(bool& resized, bool& childChanged) {
         for (ssize_t i = 0; i < count; ++i) {
             if (bytes[i] == 'w') resized = true;
             if (bytes[i] == 'c') childChanged = true;
+            if (bytes[i] == 'r' && terminal.raw) {
+                TakeTerminalBackAfterStop();
+                resized = true;  // the size may have changed, and everything is drawn again
+            }
         }
     }
 }
@@ -254,10 +337,16 @@ void CloseTerminal() {
     closed = true;
     DrawFrame();
     FlushOutputFully();
+    // A frame the terminal did not take in time is dropped, and whatever
+    // sequence it was cut in is ended before the restore bytes.
+    bool cut = !terminal.pending.empty();
+    terminal.pending.clear();
     RefreshRestoreBytes();
-    terminal.pending.assign(restoreBytes, restoreLength);
-    FlushOutputFully();
-    tcsetattr(terminal.in, TCSAFLUSH, &terminal.original);
+    long deadline = MillisecondsNow() + kRestoreWaitMs;
+    if (cut) WriteBounded(kCancelSequence, 1, deadline);
+    WriteBounded(restoreBytes, restoreLength, deadline);
+    tcflush(terminal.in, TCIFLUSH);
+    tcsetattr(terminal.in, TCSANOW, &terminal.original);
     if (originalFlags >= 0) fcntl(terminal.out, F_SETFL, originalFlags);
     terminal.raw = false;
 }

@@ -54,8 +54,11 @@ void FlushOutputFully();
 void SendControl(const std::string& bytes);
 // Reads the new size, resizes the model and redraws everything.
 void HandleResize();
-// Drains the signal pipe; returns true when SIGWINCH or SIGCHLD arrived.
+// Drains the signal pipe: `resized` after SIGWINCH and after a stop (the
+// terminal is then taken back and must be drawn anew), `childChanged` after SIGCHLD.
 void DrainSignals(bool& resized, bool& childChanged);
+// Raw mode, the alternate screen and mouse reporting again after a stop.
+void TakeTerminalBackAfterStop();
 // The current raw settings: every read returns at once, nothing is echoed or
 // interpreted, so that keys reach the shell and the children unchanged.
 void ApplyRawMode();

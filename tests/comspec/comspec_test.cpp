@@ -30,7 +30,7 @@ TEST_F(ComspecTest, WithoutComspecTheRunFailsAndIsReported) {
 
 TEST_F(ComspecTest, MacroCommandsLiveInTheRootAndAreRecorded) {
     sim::SetEnvironment({"COMSPEC=C:\\COMMAND.COM"});
-    sim::TypeExtended(16);  // Alt+Q
+    sim::TypeExtended(kScanAltQ);
     sim::TypeKeys("history\rbye\r");
     sim::RunShell();
     ASSERT_GE(sim::Runs().size(), 1u);

@@ -153,6 +153,8 @@ void TerminalSession::Pump(int waitMs) {
         ssize_t count = read(master, buffer, sizeof buffer);
         if (count <= 0) break;
         bytesReceived += size_t(count);
+        outputTail.append(buffer, size_t(count));
+        if (outputTail.size() > 65536) outputTail.erase(0, outputTail.size() - 65536);
         vterm_input_write(vt, buffer, size_t(count));
     }
 }

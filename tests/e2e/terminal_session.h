@@ -41,6 +41,8 @@ public:
     struct termios TerminalModes();
     size_t BytesReceived() const { return bytesReceived; }
     void ResetByteCount() { bytesReceived = 0; }
+    // The last bytes the program wrote, as they came (at most 64 KiB).
+    const std::string& OutputTail() const { return outputTail; }
     void Pump(int waitMs);
     pid_t Pid() const { return pid; }
 
@@ -59,6 +61,7 @@ private:
     VTermScreen* vtScreen;
     int cursorShape = 0;
     size_t bytesReceived = 0;
+    std::string outputTail;
 };
 
 // A directory under /tmp for one test, removed with everything in it at the

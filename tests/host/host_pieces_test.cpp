@@ -1,4 +1,4 @@
-// The host platform's pure pieces: key map, glyphs, colours, frame diff, output filter.
+// The host platform's pure pieces: glyphs, colours, frame diff, output filter.
 #include <errno.h>
 #include <gtest/gtest.h>
 
@@ -11,51 +11,10 @@
 #include "platform/host/child_output.h"
 #include "platform/host/cp437.h"
 #include "platform/host/frame.h"
-#include "platform/host/keys.h"
 #include "platform/host/sgr.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace {
-
-std::vector<int> Decode(const std::string& bytes, uint8_t erase) {
-    TermKey* decoder = termkey_new_abstract("xterm", TERMKEY_FLAG_UTF8);
-    termkey_push_bytes(decoder, bytes.data(), bytes.size());
-    std::vector<int> codes;
-    TermKeyKey key;
-    while (termkey_getkey_force(decoder, &key) == TERMKEY_RES_KEY) {
-        uint8_t out[2];
-        int count = host::MapKey(key, erase, out);
-        for (int i = 0; i < count; ++i) codes.push_back(out[i]);
-    }
-    termkey_destroy(decoder);
-    return codes;
-}
-
-TEST(KeyMap, TerminalBytesBecomePcKeyCodes) {
-    struct Case {
-        std::string bytes;
-        std::vector<int> codes;
-    } cases[] = {
-        {"a", {'a'}},          {"\r", {13}},           {"\t", {9}},            {"\x1b", {27}},
-        {"\x03", {3}},         {"\x01", {1}},          {"\x7f", {8}},          {"\x08", {127}},
-        {"\x1bOP", {0, 59}},   {"\x1b[21~", {0, 68}},  {"\x1b[23~", {0, 133}}, {"\x1b[24~", {0, 134}},
-        {"\x1b[H", {0, 71}},   {"\x1b[A", {0, 72}},    {"\x1b[5~", {0, 73}},   {"\x1b[D", {0, 75}},
-        {"\x1b[C", {0, 77}},   {"\x1b[F", {0, 79}},    {"\x1b[B", {0, 80}},    {"\x1b[6~", {0, 81}},
-        {"\x1b[2~", {0, 82}},  {"\x1b[3~", {0, 83}},   {"\x1b[Z", {0, 15}},    {"\x1bq", {0, 16}},
-        {"\x1bm", {0, 50}},    {"\x1b" "a", {0, 30}},  {"\x1bZ", {0, 44}},     {"\x1b" "1", {0, 120}},
-        {"\x1b" "0", {0, 129}}, {"\xc3\xa9", {0x82}},  {"\xe2\x82\xac", {}},   {"\x1b[1;5A", {}},
-        {"\x1bOA", {0, 72}},   {"\x00", {0, 3}},
-    };
-    for (const Case& c : cases) {
-        std::string bytes = c.bytes.empty() ? std::string(1, '\0') : c.bytes;
-        EXPECT_EQ(Decode(bytes, 0x7F), c.codes) << "bytes " << testing::PrintToString(c.bytes);
-    }
-}
-
-TEST(KeyMap, TheEraseCharacterIsBackspaceAndTheOtherCtrlBackspace) {
-    EXPECT_EQ(Decode("\x08", 0x08), std::vector<int>{8});
-    EXPECT_EQ(Decode("\x7f", 0x08), std::vector<int>{127});
-}
 
 TEST(Cp437, EveryCodeIsAGlyphNeverAControl) {
     for (int code = 0; code < 256; ++code) {

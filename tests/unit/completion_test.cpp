@@ -112,7 +112,7 @@ TEST_F(CompletionTest, TheNextWordsWalkBeginsWhereTheLastStopped) {
 
 TEST_F(CompletionTest, TabCompletesTheLastWordWhereverTheCursorIs) {
     sim::AddFile("C:\\FOO.TXT");
-    Snapshot s = EditAndLook("type fo" + Key(kHome) + "\t");
+    Snapshot s = EditAndLook("type fo" + Key(kScanHome) + "\t");
     EXPECT_EQ(s.row, "C:\\>type foo.txt");
     EXPECT_EQ(s.column, 17);
 }
@@ -130,7 +130,7 @@ TEST_F(CompletionTest, RecallingAnEntryEndsTheCompletion) {
     sim::AddFile("C:\\FOO.TXT");
     Record({"abc"});
     // Without the end, this Tab would remove five characters of "abc fo".
-    EXPECT_EQ(Edit("fo\t" + Key(kUp) + " fo\t\r"), "abc foo.txt");
+    EXPECT_EQ(Edit("fo\t" + Key(kScanUp) + " fo\t\r"), "abc foo.txt");
 }
 
 TEST_F(CompletionTest, TheMachinesDirectorySearchFollowsDos) {

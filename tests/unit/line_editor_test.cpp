@@ -33,14 +33,14 @@ TEST_F(LineEditorTest, LeadingBlanksAreRemovedAndTrailingBlanksKept) {
 TEST_F(LineEditorTest, EveryPromptStartsInOverwriteModeWithItsCursorShape) {
     sim::SetKeyboardFlagsForTest(0x60);
     sim::AtThisPoint([] { EXPECT_EQ(screen.cursorStart, 4); EXPECT_EQ(screen.cursorEnd, 5); });
-    Extended(kIns);
+    Extended(kScanIns);
     sim::AtThisPoint([] { EXPECT_EQ(screen.cursorStart, 1); EXPECT_EQ(screen.cursorEnd, 4); });
     Edit("\r");
     EXPECT_EQ(sim::KeyboardFlags(), 0);
     // The next prompt is in overwrite mode again: typing over a character replaces it.
     sim::AtThisPoint([] { EXPECT_EQ(screen.cursorStart, 4); EXPECT_EQ(screen.cursorEnd, 5); });
     sim::TypeKeys("abc");
-    Extended(kHome);
+    Extended(kScanHome);
     EXPECT_EQ(Edit("X\r"), "Xbc");
 }
 
@@ -54,23 +54,23 @@ TEST_F(LineEditorTest, EditingKeysRedrawAsTheUserExpects) {
     } cases[] = {
         {"typing", "abc", "C:\\>abc", 8, "abc"},
         {"backspace at the end", "abc\b", "C:\\>ab", 7, "ab"},
-        {"backspace on c removes b", "abc" + Key(kLeft) + "\b", "C:\\>ac", 6, "ac"},
-        {"del on the first character", "abc" + Key(kHome) + Key(kDel), "C:\\>bc", 5, "bc"},
-        {"del at the end does nothing", "abc" + Key(kDel), "C:\\>abc", 8, "abc"},
-        {"left at the first character", "ab" + Key(kHome) + Key(kLeft), "C:\\>ab", 5, "ab"},
+        {"backspace on c removes b", "abc" + Key(kScanLeft) + "\b", "C:\\>ac", 6, "ac"},
+        {"del on the first character", "abc" + Key(kScanHome) + Key(kScanDel), "C:\\>bc", 5, "bc"},
+        {"del at the end does nothing", "abc" + Key(kScanDel), "C:\\>abc", 8, "abc"},
+        {"left at the first character", "ab" + Key(kScanHome) + Key(kScanLeft), "C:\\>ab", 5, "ab"},
         {"right stops on the last character",
-         "abc" + Key(kHome) + Key(kRight) + Key(kRight) + Key(kRight) + Key(kRight), "C:\\>abc", 7, "abc"},
-        {"end goes after the last character", "abc" + Key(kHome) + Key(kEnd), "C:\\>abc", 8, "abc"},
-        {"overwrite replaces", "abc" + Key(kHome) + "X", "C:\\>Xbc", 6, "Xbc"},
-        {"overwrite appends at the end", "ab" + Key(kLeft) + "XY", "C:\\>aXY", 8, "aXY"},
-        {"insert pushes right", "ac" + Key(kLeft) + Key(kIns) + "b", "C:\\>abc", 7, "abc"},
+         "abc" + Key(kScanHome) + Key(kScanRight) + Key(kScanRight) + Key(kScanRight) + Key(kScanRight), "C:\\>abc", 7, "abc"},
+        {"end goes after the last character", "abc" + Key(kScanHome) + Key(kScanEnd), "C:\\>abc", 8, "abc"},
+        {"overwrite replaces", "abc" + Key(kScanHome) + "X", "C:\\>Xbc", 6, "Xbc"},
+        {"overwrite appends at the end", "ab" + Key(kScanLeft) + "XY", "C:\\>aXY", 8, "aXY"},
+        {"insert pushes right", "ac" + Key(kScanLeft) + Key(kScanIns) + "b", "C:\\>abc", 7, "abc"},
         {"backspace at the first position", "\b", "C:\\>", 5, ""},
         {"ctrl+c does nothing", "a\x03", "C:\\>a", 6, "a"},
         {"control codes are typed", "a\x01", "C:\\>a\x01", 7, "a\x01"},
         {"pgup, pgdn, f2 and shift+tab do nothing",
-         "a" + Key(kPgUp) + Key(kPgDn) + Key(60) + Key(15) + "b", "C:\\>ab", 7, "ab"},
+         "a" + Key(kScanPgUp) + Key(kScanPgDn) + Key(kScanF2) + Key(kScanShiftTab) + "b", "C:\\>ab", 7, "ab"},
         {"a prefix and an unnamed code, then ordinary codes again", Key(200) + "x", "C:\\>x", 6, "x"},
-        {"a prefix and 'M' is Right, not a typed M", "ab" + Key(kHome) + Key('M'), "C:\\>ab", 6, "ab"},
+        {"a prefix and 'M' is Right, not a typed M", "ab" + Key(kScanHome) + Key('M'), "C:\\>ab", 6, "ab"},
     };
     for (const Case& c : cases) {
         sim::Reset();
@@ -86,12 +86,12 @@ TEST_F(LineEditorTest, AFullLineStoresNothingMoreAtTheEndInEitherMode) {
     EXPECT_EQ(Edit(full + "yz\r"), full);
     sim::Reset();
     sim::TypeKeys(full);
-    Extended(kIns);
+    Extended(kScanIns);
     EXPECT_EQ(Edit("yz\r"), full);
     sim::Reset();
     sim::TypeKeys(full);
-    Extended(kHome);
-    Extended(kIns);
+    Extended(kScanHome);
+    Extended(kScanIns);
     EXPECT_EQ(Edit("a\r"), "a" + full.substr(0, 126));  // the last character is pushed out
 }
 

@@ -29,15 +29,15 @@ TEST_F(LineGlyphsTest, EveryKeyThatShowsTheLineDrawsControlsAsGlyphs) {
         int column;
     } cases[] = {
         {"typed bell, overwrite", {}, "a\x07" "b", "C:\\>a\x07" "b", 8},
-        {"typed bell, insert", {}, "ab" + Key(kLeft) + Key(kIns) + "\x07", "C:\\>a\x07" "b", 7},
-        {"up", {"echo bs\bx"}, Key(kUp), "C:\\>echo bs\bx", 14},
-        {"down", {"cr\rx"}, Key(kDown), "C:\\>cr\rx", 9},
-        {"f8", {"echo a\nb"}, "ec" + Key(kF8), "C:\\>echo a\nb", 13},
-        {"f3", {"echo a\x07" "b"}, "ec" + Key(kF3), "C:\\>echo a\x07" "b", 13},
-        {"f1", {"b\bx"}, Key(kF1) + Key(kF1) + Key(kF1), "C:\\>b\bx", 8},
-        {"backspace inside", {"a\rbc"}, Key(kUp) + Key(kLeft) + "\b", "C:\\>a\rc", 7},
-        {"del", {"a\rbc"}, Key(kUp) + Key(kHome) + Key(kDel), "C:\\>\rbc", 5},
-        {"insert before a control", {"\bz"}, Key(kUp) + Key(kHome) + Key(kIns) + "y", "C:\\>y\bz", 6},
+        {"typed bell, insert", {}, "ab" + Key(kScanLeft) + Key(kScanIns) + "\x07", "C:\\>a\x07" "b", 7},
+        {"up", {"echo bs\bx"}, Key(kScanUp), "C:\\>echo bs\bx", 14},
+        {"down", {"cr\rx"}, Key(kScanDown), "C:\\>cr\rx", 9},
+        {"f8", {"echo a\nb"}, "ec" + Key(kScanF8), "C:\\>echo a\nb", 13},
+        {"f3", {"echo a\x07" "b"}, "ec" + Key(kScanF3), "C:\\>echo a\x07" "b", 13},
+        {"f1", {"b\bx"}, Key(kScanF1) + Key(kScanF1) + Key(kScanF1), "C:\\>b\bx", 8},
+        {"backspace inside", {"a\rbc"}, Key(kScanUp) + Key(kScanLeft) + "\b", "C:\\>a\rc", 7},
+        {"del", {"a\rbc"}, Key(kScanUp) + Key(kScanHome) + Key(kScanDel), "C:\\>\rbc", 5},
+        {"insert before a control", {"\bz"}, Key(kScanUp) + Key(kScanHome) + Key(kScanIns) + "y", "C:\\>y\bz", 6},
     };
     for (const Case& c : cases) {
         sim::Reset();

@@ -3,11 +3,9 @@
 
 class MacroKeysTest : public SimTest {};
 
-constexpr uint8_t kAltQ = 16, kAltM = 50;
-
 TEST_F(MacroKeysTest, AltLetterRunsTheHomeDirectorysBatchFileOutsideTheHistory) {
     sim::TypeKeys("typed text");
-    sim::TypeExtended(kAltQ);
+    sim::TypeExtended(kScanAltQ);
     sim::TypeKeys("history\rbye\r");
     sim::RunShell();
     ASSERT_GE(sim::Runs().size(), 1u);
@@ -19,7 +17,7 @@ TEST_F(MacroKeysTest, AltLetterRunsTheHomeDirectorysBatchFileOutsideTheHistory) 
 
 TEST_F(MacroKeysTest, AnotherHomeDirectoryIsRecorded) {
     sim::SetEnvironment({"KOMBA=D:\\TOOLS"});
-    sim::TypeExtended(kAltM);
+    sim::TypeExtended(kScanAltM);
     sim::TypeKeys("bye\r");
     sim::RunShell();
     ASSERT_EQ(sim::Runs().size(), 1u);
@@ -30,18 +28,18 @@ TEST_F(MacroKeysTest, AnotherHomeDirectoryIsRecorded) {
 TEST_F(MacroKeysTest, EveryLetterKeyAndOnlyThose) {
     homeDir.Assign("H:");
     const std::string letters = "qwertyuiop!!!!asdfghjkl!!!!!zxcvbnm";
-    for (int scan = 16; scan <= 50; ++scan) {
+    for (int scan = kScanAltQ; scan <= kScanAltM; ++scan) {
         sim::Reset();
         sim::TypeKeys("x");
         sim::TypeExtended(uint8_t(scan));
-        char letter = letters[size_t(scan - 16)];
+        char letter = letters[size_t(scan - kScanAltQ)];
         if (letter == '!') {
             EXPECT_EQ(Edit("\r"), "x") << scan;
         } else {
             EXPECT_EQ(Edit(), std::string("H:\\SH_") + letter + ".BAT") << scan;
         }
     }
-    for (uint8_t scan : {120, 129, 104, 59 + 45, 133}) {
+    for (uint8_t scan : {kScanAlt1, kScanAlt0, kScanAltF1, kScanAltF10, kScanF11}) {
         sim::Reset();
         sim::TypeExtended(scan);
         EXPECT_EQ(Edit("y\r"), "y") << int(scan);
@@ -58,9 +56,9 @@ TEST_F(MacroKeysTest, TheKeyEndsTheEditWithoutTheEnterActions) {
     sim::MouseStep(1, 1, 0, 2);
     sim::MouseStep(1, 5, 0, 2);
     sim::MouseStep(0, 5, 0, 1);
-    sim::TypeExtended(kIns);
+    sim::TypeExtended(kScanIns);
     sim::TypeKeys("ab");
-    sim::TypeExtended(kAltQ);
+    sim::TypeExtended(kScanAltQ);
     EXPECT_EQ(Edit(), "C:\\KOMBA\\SH_q.BAT");
     EXPECT_EQ(sim::CursorRow(), 1);  // no new line
     EXPECT_EQ(CursorColumn1(), 7);
@@ -70,7 +68,7 @@ TEST_F(MacroKeysTest, TheKeyEndsTheEditWithoutTheEnterActions) {
 
 TEST_F(MacroKeysTest, AHomeDirectoryNamingShellAndDelGetsEveryMacroRefused) {
     sim::SetEnvironment({"KOMBA=C:\\SHELL\\DELUXE"});
-    sim::TypeExtended(kAltQ);
+    sim::TypeExtended(kScanAltQ);
     sim::TypeKeys("bye\r");
     sim::RunShell();
     EXPECT_TRUE(sim::Runs().empty());

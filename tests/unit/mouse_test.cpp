@@ -94,7 +94,7 @@ TEST_F(MouseTest, RightClicksRemoveTheHighlightAndAppendAtTheEndEachTime) {
     std::string afterPaste;
     Drag(1, 4);
     sim::TypeKeys("x");
-    sim::TypeExtended(kHome);
+    sim::TypeExtended(kScanHome);
     RightClick();
     LookAtHighlight(afterPaste);
     RightClick();

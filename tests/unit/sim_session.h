@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/shell.h"
+#include "editor/key_codes.h"
 #include "editor/line_editor.h"
 #include "history/history_list.h"
 #include "platform/sim/sim_machine.h"
@@ -84,12 +85,6 @@ protected:
     }
     std::string lineAfterEnter;
     sim::Outcome outcome{};
-};
-
-// Scan codes of the extended keys.
-enum Scan : uint8_t {
-    kF1 = 59, kF3 = 61, kF8 = 66, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
-    kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
 };
 
 #endif

@@ -1,0 +1,35 @@
+// Pastes in a real terminal: bracketed while the editor waits, kept as text.
+#include <gtest/gtest.h>
+
+#include "terminal_session.h"
+
+namespace {
+
+TEST(PasteInATerminal, AThreeLinePasteRunsOnceOnEnterWithItsTabsAsText) {
+    TerminalSession session;
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")}, "/tmp");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }))
+        << session.ScreenText();
+    EXPECT_NE(session.OutputTail().find("\x1b[?2004h"), std::string::npos);
+    session.Type("\x1b[200~echo one\recho col1\tcol2\recho three\x1b[201~");
+    // Shown as one line, its breaks and Tab as their glyphs; nothing has run.
+    ASSERT_TRUE(session.WaitForText("/tmp>echo one\u25d9echo col1\u25cbcol2\u25d9echo three")) << session.ScreenText();
+    session.Type("\r");
+    int first = session.FindRow("/tmp>echo one");
+    ASSERT_TRUE(session.WaitForRow(first + 3, "three")) << session.ScreenText();
+    EXPECT_EQ(session.RowText(first + 1), "one");
+    EXPECT_EQ(session.RowText(first + 2), "col1 col2");  // the interpreter split at the Tab; no completion took it
+    // A child that did not ask for it gets no paste markers.
+    session.Type("cat -v\r");
+    ASSERT_TRUE(session.WaitUntil([&] {
+        const std::string& tail = session.OutputTail();
+        return tail.rfind("\x1b[?2004l") != std::string::npos && tail.rfind("\x1b[?2004l") > tail.rfind("\x1b[?2004h");
+    }));
+    session.Type("typed\r\x04");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }))
+        << session.ScreenText();
+    const std::string& tail = session.OutputTail();
+    EXPECT_GT(tail.rfind("\x1b[?2004h"), tail.rfind("\x1b[?2004l"));  // on again at the prompt
+}
+
+}  // namespace

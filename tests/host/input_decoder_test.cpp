@@ -1,0 +1,239 @@
+// Terminal bytes into PC key codes and mouse reports: every common encoding,
+// the Esc timeout, sequences cut by reads, mouse bursts, hostile input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/key_codes.h"
+#include "platform/host/input_decoder.h"
+
+namespace {
+
+using host::InputDecoder;
+using host::InputEvent;
+
+constexpr long kAfterTimeout = 10000;
+
+// Events as text, so that tables compare whole streams: "0,71" for a key,
+// "m0@4,1" / "m0@4,1r" for a mouse press or release, "[paste" and "paste]".
+std::string Render(const std::vector<InputEvent>& events) {
+    std::string out;
+    for (const InputEvent& e : events) {
+        if (!out.empty()) out += ' ';
+        switch (e.kind) {
+        case InputEvent::kKey:
+            out += std::to_string(e.codes[0]);
+            if (e.count == 2) out += "," + std::to_string(e.codes[1]);
+            if (e.pasted) out += 'p';
+            break;
+        case InputEvent::kMouse:
+            out += "m" + std::to_string(e.button) + "@" + std::to_string(e.column) + "," + std::to_string(e.row);
+            if (e.release) out += 'r';
+            break;
+        case InputEvent::kPasteStart: out += "[paste"; break;
+        case InputEvent::kPasteEnd: out += "paste]"; break;
+        }
+    }
+    return out;
+}
+
+void Feed(InputDecoder& d, const std::string& bytes, long now, std::vector<InputEvent>& events) {
+    host::FeedInput(d, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now, events);
+}
+
+// The bytes in one read, then time enough for anything held to settle.
+std::string Decode(const std::string& bytes, uint8_t erase = 0x7F) {
+    InputDecoder d;
+    d.erase = erase;
+    std::vector<InputEvent> events;
+    Feed(d, bytes, 0, events);
+    host::ExpireInput(d, kAfterTimeout, events);
+    return Render(events);
+}
+
+std::string Codes(std::initializer_list<int> codes) {
+    std::string out;
+    for (int c : codes) out += (out.empty() ? "" : " ") + std::to_string(c);
+    return out;
+}
+std::string Ext(uint8_t scan) { return "0," + std::to_string(scan); }
+
+struct Case {
+    std::string bytes;
+    std::string events;
+};
+
+std::vector<Case> KeyCases() {
+    return {
+        // Ordinary keys and the Ctrl letters.
+        {"a", "97"}, {"\r", "13"}, {"\t", "9"}, {"\x03", "3"}, {"\x01", "1"}, {"\n", "10"},
+        {"\x7f", "8"}, {"\x08", "127"}, {std::string(1, '\0'), Ext(kScanCtrlAt)}, {"\x1c", "28"},
+        // UTF-8 into CP437; characters CP437 lacks give nothing.
+        {"\xc3\xa9", "130"}, {"\xe2\x96\x88", "219"}, {"\xe2\x82\xac", ""}, {"\xf0\x9f\x98\x80", ""},
+        // Alt as an ESC prefix.
+        {"\x1bq", Ext(kScanAltQ)}, {"\x1bm", Ext(kScanAltM)}, {"\x1b" "a", Ext(kScanAltA)}, {"\x1bZ", Ext(kScanAltZ)},
+        {"\x1b" "1", Ext(kScanAlt1)}, {"\x1b" "0", Ext(kScanAlt0)}, {"\x1b-", ""}, {"\x1b\xc3\xa9", ""},
+        {"\x1bO", Ext(24)},  // ESC O alone is Alt+O
+        // Home and End in every common form.
+        {"\x1b[1~", Ext(kScanHome)}, {"\x1b[7~", Ext(kScanHome)}, {"\x1b[H", Ext(kScanHome)}, {"\x1bOH", Ext(kScanHome)},
+        {"\x1b[4~", Ext(kScanEnd)}, {"\x1b[8~", Ext(kScanEnd)}, {"\x1b[F", Ext(kScanEnd)}, {"\x1bOF", Ext(kScanEnd)},
+        {"\x1b[2~", Ext(kScanIns)}, {"\x1b[3~", Ext(kScanDel)}, {"\x1b[5~", Ext(kScanPgUp)}, {"\x1b[6~", Ext(kScanPgDn)},
+        // Function keys: SS3, the VT220 numbers and the Linux console.
+        {"\x1bOP", Ext(kScanF1)}, {"\x1bOQ", Ext(kScanF2)}, {"\x1bOR", Ext(kScanF3)}, {"\x1bOS", Ext(kScanF4)},
+        {"\x1b[11~", Ext(kScanF1)}, {"\x1b[12~", Ext(kScanF2)}, {"\x1b[13~", Ext(kScanF3)}, {"\x1b[14~", Ext(kScanF4)},
+        {"\x1b[[A", Ext(kScanF1)}, {"\x1b[[B", Ext(kScanF2)}, {"\x1b[[C", Ext(kScanF3)}, {"\x1b[[D", Ext(kScanF4)},
+        {"\x1b[[E", Ext(kScanF5)}, {"\x1b[15~", Ext(kScanF5)}, {"\x1b[17~", Ext(kScanF6)}, {"\x1b[18~", Ext(kScanF7)},
+        {"\x1b[19~", Ext(kScanF8)}, {"\x1b[20~", Ext(kScanF9)}, {"\x1b[21~", Ext(kScanF10)}, {"\x1b[23~", Ext(kScanF11)},
+        {"\x1b[24~", Ext(kScanF12)},
+        // Arrows in both cursor-key modes.
+        {"\x1b[A", Ext(kScanUp)}, {"\x1b[B", Ext(kScanDown)}, {"\x1b[C", Ext(kScanRight)}, {"\x1b[D", Ext(kScanLeft)},
+        {"\x1bOA", Ext(kScanUp)}, {"\x1bOB", Ext(kScanDown)}, {"\x1bOC", Ext(kScanRight)}, {"\x1bOD", Ext(kScanLeft)},
+        // 8-bit CSI and SS3.
+        {"\x9b" "A", Ext(kScanUp)}, {"\x9b" "3~", Ext(kScanDel)}, {"\x8fP", Ext(kScanF1)},
+        // Modified forms are the plain key, except where the PC gives the key a code of its own.
+        {"\x1b[1;5H", Ext(kScanHome)}, {"\x1b[1;2F", Ext(kScanEnd)}, {"\x1b[1;5A", Ext(kScanUp)},
+        {"\x1b[1;3D", Ext(kScanLeft)}, {"\x1b[3;5~", Ext(kScanDel)}, {"\x1b[5;2~", Ext(kScanPgUp)},
+        {"\x1bO5C", Ext(kScanRight)}, {"\x1b[1;2P", Ext(kScanF1)}, {"\x1b[13;5~", Ext(kScanF3)},
+        {"\x1b[Z", Ext(kScanShiftTab)}, {"\x1b[1;3P", Ext(kScanAltF1)}, {"\x1b[1;3R", Ext(kScanAltF1 + 2)},
+        {"\x1b[21;3~", Ext(kScanAltF10)}, {"\x1b[24;7~", Ext(kScanAltF12)}, {"\x1b[7^", Ext(kScanHome)},
+        // The keypad in application mode.
+        {"\x1bOM", "13"}, {"\x1bOp", "48"}, {"\x1bOy", "57"}, {"\x1bOk", "43"},
+        // Two Escs, and Esc before a key.
+        {"\x1b\x1b", "27 27"}, {"\x1b\x1b[A", "27 " + Ext(kScanUp)},
+        // Sequences with no key: answers, unknown finals, intermediates, markers.
+        {"\x1b[12;1R", ""}, {"\x1b[E", ""}, {"\x1b[99~", ""}, {"\x1b[?1;2c", ""}, {"\x1b[>0;95;0c", ""},
+        {"\x1b[2 q", ""}, {"\x1b[1;5:1A", Ext(kScanUp)}, {"\x1b[M !!", ""}, {"\x1b[[Z", ""},
+    };
+}
+
+std::vector<Case> MouseCases() {
+    return {
+        {"\x1b[<0;5;2M", "m0@4,1"},
+        {"\x1b[<0;5;2m", "m0@4,1r"},
+        {"\x1b[<32;80;25M", "m32@79,24"},
+        {"\x1b[<64;3;3M\x1b[<65;3;3M", "m64@2,2 m65@2,2"},  // the wheel, which the driver ignores
+        {"\x1b[<0;5;2M\x1b[<32;6;2M\x1b[<0;7;2m", "m0@4,1 m32@5,1 m0@6,1r"},
+        {"\x1b[<0;0;0M", "m0@0,0"},
+        {"\x1b[<0;1;1", ""},       // cut off and never finished
+        {"\x1b[<0;1M", ""},        // too few numbers
+        {"ab\x1b[<2;9;9Mcd", "97 98 m2@8,8 99 100"},
+    };
+}
+
+TEST(InputDecoder, EveryEncodingOfAKeyGivesItsPcCode) {
+    for (const Case& c : KeyCases()) EXPECT_EQ(Decode(c.bytes), c.events) << testing::PrintToString(c.bytes);
+}
+
+TEST(InputDecoder, MouseReportsComeOutWithTheirCellsAndAmongKeys) {
+    for (const Case& c : MouseCases()) EXPECT_EQ(Decode(c.bytes), c.events) << testing::PrintToString(c.bytes);
+}
+
+TEST(InputDecoder, TheEraseCharacterIsBackspaceAndTheOtherCtrlBackspace) {
+    EXPECT_EQ(Decode("\x08", 0x08), Codes({kKeyBackspace}));
+    EXPECT_EQ(Decode("\x7f", 0x08), Codes({kKeyCtrlBackspace}));
+    EXPECT_EQ(Decode("\x7f", 0x7F), Codes({kKeyBackspace}));
+    EXPECT_EQ(Decode("\x08", 0x7F), Codes({kKeyCtrlBackspace}));
+}
+
+TEST(InputDecoder, ALoneEscIsTheEscKeyOnlyAfterTheTimeout) {
+    InputDecoder d;
+    std::vector<InputEvent> events;
+    Feed(d, "\x1b", 100, events);
+    EXPECT_EQ(host::InputDeadline(d), 100 + d.escapeTimeoutMs);
+    host::ExpireInput(d, 100 + d.escapeTimeoutMs - 1, events);
+    EXPECT_EQ(Render(events), "");
+    host::ExpireInput(d, 100 + d.escapeTimeoutMs, events);
+    EXPECT_EQ(Render(events), "27");
+    EXPECT_EQ(host::InputDeadline(d), -1);
+}
+
+TEST(InputDecoder, AKeyAfterTheTimeoutIsNoLongerAltOrASequence) {
+    for (const Case& c : std::vector<Case>{{"a", "27 97"}, {"[A", "27 91 65"}, {"OP", "27 79 80"}}) {
+        InputDecoder d;
+        std::vector<InputEvent> events;
+        Feed(d, "\x1b", 0, events);
+        host::ExpireInput(d, d.escapeTimeoutMs, events);
+        Feed(d, c.bytes, d.escapeTimeoutMs + 5, events);
+        host::ExpireInput(d, kAfterTimeout, events);
+        EXPECT_EQ(Render(events), c.events) << c.bytes;
+    }
+}
+
+TEST(InputDecoder, ASequenceCutAtAnyByteDecodesAsWhole) {
+    std::vector<Case> cases = KeyCases();
+    for (const Case& c : MouseCases()) cases.push_back(c);
+    for (const Case& c : cases) {
+        std::string whole = Decode(c.bytes);
+        for (size_t cut = 1; cut < c.bytes.size(); ++cut) {
+            InputDecoder d;
+            std::vector<InputEvent> events;
+            Feed(d, c.bytes.substr(0, cut), 0, events);
+            Feed(d, c.bytes.substr(cut), d.escapeTimeoutMs - 1, events);
+            host::ExpireInput(d, kAfterTimeout, events);
+            EXPECT_EQ(Render(events), whole) << testing::PrintToString(c.bytes) << " cut at " << cut;
+        }
+        InputDecoder d;
+        std::vector<InputEvent> events;
+        for (size_t i = 0; i < c.bytes.size(); ++i) Feed(d, c.bytes.substr(i, 1), long(i) * 20, events);
+        host::ExpireInput(d, kAfterTimeout, events);
+        EXPECT_EQ(Render(events), whole) << testing::PrintToString(c.bytes) << " a byte every 20 ms";
+    }
+}
+
+TEST(InputDecoder, AMouseReportCutAfterEscOrCsiStillClicksAndTypesNothing) {
+    for (size_t cut : {1, 2, 3, 6}) {
+        std::string report = "\x1b[<0;12;5M";
+        InputDecoder d;
+        std::vector<InputEvent> events;
+        Feed(d, report.substr(0, cut), 0, events);
+        Feed(d, report.substr(cut), 20, events);
+        EXPECT_EQ(Render(events), "m0@11,4") << cut;
+    }
+}
+
+TEST(InputDecoder, HostileBytesGiveNothingHarmful) {
+    std::string digits(5000, '7');
+    struct Hostile {
+        std::string bytes;
+        std::string events;
+    } cases[] = {
+        {"\x1b[%Ax", "120"},
+        {"\x9b%Ax", "120"},
+        {"\x1b[" + digits + "Ax", "120"},                           // overlong: read to its end, dropped
+        {"\x1b[<0;123456789012;99999999999M", "m0@9998,9998"},  // numbers saturate, never overflow
+        {"\x1b[<" + digits + ";1;1M", ""},
+        {"\x1b[<-1;-5;3M", ""},
+        {"\x1b[1\rx", "13 120"},   // a control inside a sequence ends it
+        {"\x1b[1\x1b[Bx", Ext(kScanDown) + " 120"},
+        {"\x1b[[\x1b[Ax", Ext(kScanUp) + " 120"},
+        // Invalid UTF-8: overlong forms, surrogates, past U+10FFFF, stray and missing continuations.
+        {"\xc0\xaf" "x", "120"}, {"\xe0\x80\xaf" "x", "120"}, {"\xc0\x9b" "A", Ext(kScanUp)}, {"\xc0\x80" "x", "120"},
+        {"\xed\xa0\x80x", "120"}, {"\xf4\x90\x80\x80x", "120"}, {"\xf8\x88\x80\x80\x80x", "120"},
+        {"\x80\xbfx", "120"}, {"\xc3x", "120"}, {"\xe2\x82x", "120"}, {"\xc3\x1b[A", Ext(kScanUp)},
+        {"\xff\xfe", ""},
+    };
+    for (const Hostile& c : cases) EXPECT_EQ(Decode(c.bytes), c.events) << testing::PrintToString(c.bytes.substr(0, 40));
+}
+
+TEST(InputDecoder, APasteIsMarkedAndHoldsOnlyText) {
+    EXPECT_EQ(Decode("\x1b[200~a\xc3\xa9\t\x1b[A\x1b\x03\x7f\x08" "b\x1b[201~c"), "[paste 97p 130p 9p 98p paste] 99");
+    // Every form of line break is one LF.
+    EXPECT_EQ(Decode("\x1b[200~a\rb\nc\r\nd\r\re\x1b[201~"), "[paste 97p 10p 98p 10p 99p 10p 100p 10p 10p 101p paste]");
+    EXPECT_EQ(Decode("\x1b[201~x"), "120");  // an end without a start is nothing
+}
+
+TEST(InputDecoder, APasteThatNeverEndsEndsWhenInputPauses) {
+    InputDecoder d;
+    std::vector<InputEvent> events;
+    Feed(d, "\x1b[200~ab", 0, events);
+    EXPECT_EQ(host::InputDeadline(d), d.pasteIdleMs);
+    host::ExpireInput(d, d.pasteIdleMs - 1, events);
+    Feed(d, "c", d.pasteIdleMs - 1, events);
+    host::ExpireInput(d, 2 * d.pasteIdleMs - 1, events);
+    EXPECT_EQ(Render(events), "[paste 97p 98p 99p paste]");
+    Feed(d, "\r", 3 * d.pasteIdleMs, events);
+    EXPECT_EQ(Render(events), "[paste 97p 98p 99p paste] 13");
+}
+
+}  // namespace
