@@ -2,7 +2,8 @@
 # Installs the Debian packages that building and testing need, only when some are missing.
 set -e
 packages="g++ cmake make ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-libvterm-dev libtermkey-dev libunibilium-dev dosbox clang-14 libclang-rt-14-dev ncurses-bin ncurses-base ncurses-term less procps tmux python3"
+libvterm-dev libtermkey-dev libunibilium-dev dosbox clang-14 libclang-rt-14-dev ncurses-bin ncurses-base ncurses-term less procps tmux python3 \
+dpkg-dev groff-base"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
