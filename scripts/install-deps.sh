@@ -3,7 +3,7 @@
 set -e
 packages="g++ cmake make ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 libvterm-dev libtermkey-dev libunibilium-dev dosbox clang-14 libclang-rt-14-dev ncurses-bin ncurses-base ncurses-term less procps tmux python3 \
-dpkg-dev groff-base"
+dpkg-dev groff-base man-db"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
