@@ -15,10 +15,11 @@ std::string Installed(const std::string& path) { return std::string(PACKAGE_ROOT
 TEST(InstalledPackage, WithoutKombaOnlyTheKombaMessageAndExitCodeZero) {
     TerminalSession session;
     session.Start({Installed("/usr/bin/shell")}, {"KOMBA="}, "/tmp");
+    ASSERT_TRUE(session.WaitForText("SHELL: invalid KOMBA environment variable")) << session.ScreenText();
     EXPECT_EQ(session.WaitForExit(), 0);
-    session.Pump(50);
+    // Nothing before it and nothing after it: no banner, no mouse line.
     EXPECT_EQ(session.ScreenText().find("SHELL: invalid KOMBA environment variable"), 0u) << session.ScreenText();
-    EXPECT_EQ(session.FindRow("SHELL V1.62"), -1);
+    EXPECT_EQ(session.RowText(1), "") << session.ScreenText();
 }
 
 TEST(InstalledPackage, WithTheInstalledHomeItRunsCommandsAndMacrosAndEnds) {
@@ -38,7 +39,6 @@ TEST(InstalledPackage, WithTheInstalledHomeItRunsCommandsAndMacrosAndEnds) {
         << session.ScreenText();
     session.Type("bye\r");
     EXPECT_EQ(session.WaitForExit(), 0);
-    session.Pump(50);
     EXPECT_NE(session.FindRow("SHELL: Terminating"), -1) << session.ScreenText();
 }
 
