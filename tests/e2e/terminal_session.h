@@ -57,10 +57,10 @@ private:
     pid_t pid = -1;
     int exitCode = -1;
     bool exited = false;
+    int mouseMode = VTERM_PROP_MOUSE_NONE;
     VTerm* vt;
     VTermScreen* vtScreen;
     int cursorShape = 0;
-    int mouseMode = VTERM_PROP_MOUSE_NONE;
     size_t bytesReceived = 0;
 };
 
