@@ -5,6 +5,7 @@ SANITIZED_BUILD := build-asan
 # The fuzz targets under libFuzzer: `make fuzz`.
 FUZZ_BUILD := build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
 # Reports go to files, so that one raised inside a program under test in a
 # pseudo-terminal is not lost on its screen; any file fails the run.
@@ -13,7 +14,7 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_check
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(REPORTS)/ubsan \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
-.PHONY: all deps build dos run test sanitized-test fuzz bench clean
+.PHONY: all deps build dos run test sanitized-test fuzz bench install deb clean
 
 all: build
 
@@ -56,6 +57,14 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 
 bench: build
 	sh bench/run-all.sh $(BUILD)
+
+# DESTDIR is honoured too, as cmake --install honours it.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	@echo "install it with: sudo apt-get install ./$(BUILD)/$$(cd $(BUILD) && ls shell_*.deb | tail -n 1)"
 
 clean:
 	rm -rf $(BUILD) $(SANITIZED_BUILD) $(FUZZ_BUILD)

@@ -185,6 +185,10 @@ void ReadCapabilities() {
                      terminal.name.compare(0, 6, "screen") == 0;
     terminal.speaksMouse = (mouse && strstr(mouse, "\x1b[M")) || (mouse && strstr(mouse, "\x1b[<")) || xtermLike;
     if (terminal.name.compare(0, 5, "linux") == 0) terminal.speaksMouse = false;
+    // Taking the mouse takes the terminal's own wheel scrolling and selection
+    // away; a user who prefers those runs the shell as on a machine without a driver.
+    const char* noMouse = getenv("SHELL_NOMOUSE");
+    if (noMouse && *noMouse) terminal.speaksMouse = false;
     if (entry) unibi_destroy(entry);
 }
 

@@ -19,7 +19,7 @@ struct Terminal {
     int rows = 25, columns = 80;
     std::string name;          // the terminfo entry in use
     std::string enterAltScreen, exitAltScreen;
-    bool speaksMouse = false;  // the xterm mouse protocol
+    bool speaksMouse = false;  // the xterm mouse protocol, and SHELL_NOMOUSE does not forbid it
     TerminalView view;
     std::string pending;       // bytes not yet taken by the terminal
     bool cursorVisible = true;

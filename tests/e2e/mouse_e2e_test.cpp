@@ -49,6 +49,40 @@ TEST(MouseInATerminal, ANameThatLsPrintedIsDraggedAndPastedIntoTheLine) {
     })) << session.ScreenText();
 }
 
+// SHELL_NOMOUSE gives the terminal back its own wheel and selection: the
+// shell then asks for no mouse reports and says so, as without a driver.
+struct MouseSwitchCase {
+    const char* name;
+    std::vector<std::string> environment;
+    const char* startUpLine;
+    bool reportsAsked;
+};
+
+class MouseSwitch : public ::testing::TestWithParam<MouseSwitchCase> {};
+
+TEST_P(MouseSwitch, StartUpLineAndTheTerminalsMouseMode) {
+    const MouseSwitchCase& test = GetParam();
+    std::vector<std::string> environment = {"KOMBA=" + SourcePath("komba")};
+    environment.insert(environment.end(), test.environment.begin(), test.environment.end());
+    TerminalSession session;
+    session.Start({BinaryPath("shell")}, environment, "/tmp");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }))
+        << session.ScreenText();
+    EXPECT_EQ(session.RowText(2), test.startUpLine);
+    EXPECT_EQ(session.MouseMode() != VTERM_PROP_MOUSE_NONE, test.reportsAsked);
+    // The keys work the same either way.
+    session.Type("echo keys work\r");
+    ASSERT_TRUE(session.WaitForRow(4, "keys work")) << session.ScreenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MouseSwitch,
+    ::testing::Values(MouseSwitchCase{"Unset", {}, "Mouse detected", true},
+                      MouseSwitchCase{"One", {"SHELL_NOMOUSE=1"}, "Mouse not detected", false},
+                      MouseSwitchCase{"AnyWordInTmux", {"SHELL_NOMOUSE=yes", "TERM=tmux-256color"},
+                                      "Mouse not detected", false}),
+    [](const ::testing::TestParamInfo<MouseSwitchCase>& info) { return std::string(info.param.name); });
+
 TEST(MacroKeysInATerminal, AltLetterRunsTheLettersBatchFileOfTheHomeDirectory) {
     TemporaryDirectory directory;
     const std::string& home = directory.path;

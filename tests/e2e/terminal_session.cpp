@@ -84,6 +84,7 @@ TerminalSession::~TerminalSession() {
 
 int TerminalSession::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
     if (prop == VTERM_PROP_CURSORSHAPE) static_cast<TerminalSession*>(user)->cursorShape = value->number;
+    if (prop == VTERM_PROP_MOUSE) static_cast<TerminalSession*>(user)->mouseMode = value->number;
     return 1;
 }
 

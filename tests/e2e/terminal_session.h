@@ -37,6 +37,8 @@ public:
     int FindRow(const std::string& text);  // first row containing text, -1 if none
     VTermPos Cursor();
     int CursorShape() const { return cursorShape; }
+    // The mouse reporting the program asked of the terminal: VTERM_PROP_MOUSE_NONE when it asked none.
+    int MouseMode() const { return mouseMode; }
     VTermScreenCell Cell(int row, int column);
     struct termios TerminalModes();
     size_t BytesReceived() const { return bytesReceived; }
@@ -57,6 +59,7 @@ private:
     pid_t pid = -1;
     int exitCode = -1;
     bool exited = false;
+    int mouseMode = VTERM_PROP_MOUSE_NONE;
     VTerm* vt;
     VTermScreen* vtScreen;
     int cursorShape = 0;
