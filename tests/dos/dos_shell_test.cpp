@@ -39,7 +39,7 @@ TEST(DosShell, WithoutKombaOnlyTheMessageIsWrittenAndTheExitCodeIsZero) {
 }
 
 TEST(DosShell, BannerMouseLineAndPromptInColourNine) {
-    for (MouseDriver driver : {MouseDriver::kScripted, MouseDriver::kNone}) {
+    for (MouseDriver driver : {MouseDriver::kScripted, MouseDriver::kNone, MouseDriver::kEmptyVector}) {
         Machine setup = MachineWithKomba();
         setup.mouse = driver;
         Outcome run = RunInDosBox(setup, Script().Snapshot().Type("bye\r"));

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kShellPrograms[] = {"SHELL.COM", "SHELLCS.COM"};
 constexpr const char* kRigPrograms[] = {"FEEDER.COM", "DUMP.COM", "EXITCODE.COM", "FREEMEM.COM"};
-constexpr int kTimeLimitSeconds = 60;
+constexpr int kTimeLimitSeconds = 30;
 
 RigRecord Record(RigRecordType type, uint8_t polls, uint16_t value, uint16_t x = 0, uint16_t y = 0) {
     RigRecord record;
@@ -61,7 +61,7 @@ std::string Configuration(const fs::path& drive, const Machine& machine) {
          << "[ipx]\nipx=false\n"
          << "[autoexec]\n@echo off\nmount c \"" << drive.string() << "\"\nc:\ncd \\\n";
     for (const std::string& line : machine.before) conf << line << "\n";
-    const char* mouse = machine.mouse == MouseDriver::kScripted ? "/M" : "/N";
+    const char* mouse = machine.mouse == MouseDriver::kScripted ? "/M" : machine.mouse == MouseDriver::kNone ? "/N" : "/Z";
     conf << "cls\nC:\\RIG\\FEEDER.COM " << mouse << "\n"
          << "C:\\RIG\\" << machine.program << (machine.arguments.empty() ? "" : " ") << machine.arguments << "\n"
          << "if errorlevel 1 goto ended\n"

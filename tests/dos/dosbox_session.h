@@ -48,7 +48,8 @@ struct Screen {
     std::string Text() const;  // every row, for failure messages
 };
 
-enum class MouseDriver { kScripted, kNone };
+// No driver: vector 33h at an IRET, or empty (0000:0000).
+enum class MouseDriver { kScripted, kNone, kEmptyVector };
 
 struct Machine {
     std::string program = "SHELL.COM";

@@ -183,6 +183,11 @@ void SetVector(uint8_t number, void (*handler)()) {
     asm volatile("int $0x21" : : "a"(uint16_t(0x2500 | number)), "d"(uint16_t(uintptr_t(handler))) : "cc", "memory");
 }
 
+void SetFarVector(uint8_t number, uint16_t segment, uint16_t offset) {
+    asm volatile("pushw %%ds\n\tmovw %w2, %%ds\n\tint $0x21\n\tpopw %%ds"
+                 : : "a"(uint16_t(0x2500 | number)), "d"(offset), "r"(segment) : "cc", "memory");
+}
+
 void Say(const char* text) {
     while (*text) asm volatile("int $0x21" : : "a"(uint16_t(0x0200)), "d"(uint16_t(uint8_t(*text++))) : "cc");
 }
@@ -253,6 +258,9 @@ extern "C" void DosMain() {
         rig.mouseHooked = 1;
     } else if (TailHas('n')) {
         SetVector(0x33, EmptyInterrupt);
+        rig.mouseHooked = 1;
+    } else if (TailHas('z')) {
+        SetFarVector(0x33, 0, 0);
         rig.mouseHooked = 1;
     }
     mouse = Mouse{0, 320, 100, 0, 639, 0, 199, -1};

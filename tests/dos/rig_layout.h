@@ -61,6 +61,7 @@ struct __attribute__((packed)) RigFeederState {
     uint8_t mouseHooked;
 };
 
-// Feeder switches, in its command tail: /M scripted mouse, /N no mouse driver.
+// Feeder switches, in its command tail: /M scripted mouse; no mouse driver
+// with /N (vector 33h at an IRET) or /Z (vector 33h 0000:0000).
 
 #endif
