@@ -206,6 +206,8 @@ void LeaveAlternateScreen() {
     terminal.view = emulator.mainView;
     terminal.view.cursorRow = terminal.view.cursorColumn = -1;
     terminal.view.attribute = -1;
+    // The cursor's shape and visibility are the terminal's, not its screen's.
+    terminal.view.cursorShape = terminal.view.cursorVisible = -1;
     screen.cursorRow = row < screen.rows ? row : uint8_t(screen.rows - 1);
     screen.cursorColumn = column;
     RefreshRestoreBytes();

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint16_t kBlankCell = ' ' | (0x07 << 8);
+constexpr uint32_t kBlankCell = ' ' | (0x07 << 8);
 
 uint16_t ModelCell(const TextScreen& model, int row, int column) {
     uint16_t offset = CellOffset(uint8_t(row), uint8_t(column));
@@ -93,21 +93,21 @@ int CursorShapeOf(const TextScreen& model) { return model.cursorStart <= 2 ? 2 :
 
 void ResetView(TerminalView& view, const TextScreen& model, int rows, int columns) {
     for (auto& row : view.cells)
-        for (uint16_t& cell : row) cell = kBlankCell;
+        for (uint32_t& cell : row) cell = kBlankCell;
     view.scrolls = model.scrolls;
     view.bells = model.bells;
     view.cursorRow = -1;
     view.cursorColumn = -1;
     view.attribute = -1;
     view.cursorShape = -1;
-    view.cursorHidden = false;
+    view.cursorVisible = -1;
     view.rows = rows;
     view.columns = columns;
 }
 
 void ForgetCells(TerminalView& view) {
     for (auto& row : view.cells)
-        for (uint16_t& cell : row) cell = kUnknownCell;
+        for (uint32_t& cell : row) cell = kUnknownCell;
 }
 
 void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, bool cursorVisible) {
@@ -120,9 +120,9 @@ void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, 
         out += "\x1b[" + std::to_string(shape) + " q";
         view.cursorShape = shape;
     }
-    if (view.cursorHidden == cursorVisible) {
+    if (view.cursorVisible != int(cursorVisible)) {
         out += cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
-        view.cursorHidden = !cursorVisible;
+        view.cursorVisible = cursorVisible;
     }
     if (view.bells != model.bells) {
         out += '\a';

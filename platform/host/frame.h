@@ -9,16 +9,18 @@
 
 #include "platform/memory_screen/text_screen.h"
 
-constexpr uint16_t kUnknownCell = 0xFFFF;  // never equal to a model cell
+// Past the 16 bits of a model cell, so never equal to one (0xFFFF is a cell:
+// character 255 in attribute 255).
+constexpr uint32_t kUnknownCell = 0x10000;
 
 struct TerminalView {
-    uint16_t cells[kVideoRows][kScreenColumns];  // character | attribute << 8
+    uint32_t cells[kVideoRows][kScreenColumns];  // character | attribute << 8, or kUnknownCell
     uint32_t scrolls;                            // model scrolls already replayed
     uint32_t bells;
     int cursorRow, cursorColumn;                 // -1: unknown
     int attribute;                               // SGR in force, -1: unknown
     int cursorShape;                             // DECSCUSR value in force, -1: unknown
-    bool cursorHidden;
+    int cursorVisible;                           // 1 shown, 0 hidden, -1: unknown
     int rows, columns;                           // the terminal's size
 };
 

@@ -107,6 +107,23 @@ TEST_F(FrameTest, ControlCodesInCellsGoOutAsGlyphs) {
     EXPECT_EQ(out.find("\x1b\x1b"), std::string::npos);
 }
 
+TEST_F(FrameTest, AForgottenCellIsDrawnWhateverItHolds) {
+    uint16_t offset = CellOffset(2, 4);
+    screen.video[offset] = 0xFF;  // with attribute 0xFF, every bit of a cell set
+    screen.video[offset + 1] = 0xFF;
+    ForgetCells(view);
+    EXPECT_NE(Frame().find("\xc2\xa0"), std::string::npos);
+}
+
+TEST_F(FrameTest, TheCursorHiddenBeforeAResizeIsShownAgain) {
+    std::string out;
+    AppendFrame(out, view, screen, false);
+    ResetView(view, screen, 30, 80);
+    out.clear();
+    AppendFrame(out, view, screen, true);
+    EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << testing::PrintToString(out);
+}
+
 TEST_F(FrameTest, ANarrowTerminalIsDrawnClipped) {
     ResetView(view, screen, 25, 40);
     for (int i = 0; i < 60; ++i) ScreenPutCharacter('z');

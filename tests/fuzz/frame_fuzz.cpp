@@ -1,0 +1,88 @@
+// The frame code against a terminal: after any changes to the model (text,
+// cells, scrolls, cursor, resizes, forgotten cells), the frame's bytes make a
+// reference terminal show exactly the model, and nothing unsafe is sent.
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "fuzz_support.h"
+#include "platform/host/frame.h"
+#include "platform/host/terminal.h"
+
+namespace {
+
+struct Run {
+    ByteReader input;
+    ReferenceTerminal reference;
+    bool cursorVisible = true;
+};
+
+void SendFrame(Run& run) {
+    AppendFrame(host::terminal.pending, host::terminal.view, screen, run.cursorVisible);
+    std::string why;
+    if (!IsSafeForTerminal(host::terminal.pending, why)) fprintf(stderr, "%s\n", why.c_str());
+    Require(why.empty(), "only safe bytes reach the terminal");
+    if (getenv("FUZZ_DEBUG")) fprintf(stderr, "frame: %s\n", host::terminal.pending.c_str());
+    run.reference.Feed(host::terminal.pending);
+    host::terminal.pending.clear();
+    run.reference.RequireShows(screen, run.cursorVisible);
+}
+
+void Resize(Run& run, int rows, int columns) {
+    host::terminal.rows = rows;
+    host::terminal.columns = columns;
+    run.reference.Resize(rows, columns);
+    host::HandleResize();
+}
+
+void Step(Run& run) {
+    ByteReader& in = run.input;
+    switch (in.Take() % 10) {
+    case 0:
+        for (int n = in.Take() % 16; n > 0; --n) ScreenPutCharacter(in.Take());
+        break;
+    case 1: {
+        uint8_t row = uint8_t(in.Take() % screen.rows), column = uint8_t(in.Take() % kScreenColumns);
+        screen.video[CellOffset(row, column)] = in.Take();
+        screen.video[CellOffset(row, column) + 1] = in.Take();
+        break;
+    }
+    case 2:
+        for (int n = in.Take() % 4; n >= 0; --n) ScreenScrollUp();
+        break;
+    case 3:
+        screen.cursorRow = uint8_t(in.Take() % screen.rows);
+        screen.cursorColumn = uint8_t(in.Take() % kScreenColumns);
+        break;
+    case 4: SendFrame(run); break;
+    case 5: {
+        int rows = 1 + in.Take() % 60;
+        Resize(run, rows, 1 + in.Take() % 120);
+        break;
+    }
+    case 6: screen.cursorStart = uint8_t(in.Take() % 8); break;
+    case 7: run.cursorVisible = !run.cursorVisible; break;
+    case 8: screen.textAttribute = in.Take(); break;
+    case 9: ForgetCells(host::terminal.view); break;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ByteReader input{data, size};
+    int rows = 1 + input.Take() % 60, columns = 1 + input.Take() % 120;
+    host::terminal.out = -1;  // the size is the one set here, never read from a terminal
+    host::terminal.rows = rows;
+    host::terminal.columns = columns;
+    host::terminal.pending.clear();
+    ScreenReset(uint8_t(host::ModelRows()));
+    ResetView(host::terminal.view, screen, rows, columns);
+    Run run{input, ReferenceTerminal(rows, columns)};
+    while (!run.input.Done()) Step(run);
+    SendFrame(run);
+    return 0;
+}

@@ -1,0 +1,153 @@
+#include "fuzz_support.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/host/cp437.h"
+#include "platform/host/sgr.h"
+
+void Require(bool condition, const char* what) {
+    if (condition) return;
+    fprintf(stderr, "fuzz check failed: %s\n", what);
+    abort();
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 character at `i` that is no C1 code, or 0.
+size_t TextCharacterLength(const std::string& text, size_t i) {
+    auto byte = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+    auto in = [&](size_t k, unsigned least, unsigned greatest) { return byte(k) >= least && byte(k) <= greatest; };
+    unsigned lead = byte(i);
+    if (lead == 0xC2) return in(i + 1, 0xA0, 0xBF) ? 2 : 0;  // U+0080..U+009F are the C1 codes
+    if (lead >= 0xC3 && lead <= 0xDF) return in(i + 1, 0x80, 0xBF) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        unsigned least = lead == 0xE0 ? 0xA0 : 0x80, greatest = lead == 0xED ? 0x9F : 0xBF;
+        return in(i + 1, least, greatest) && in(i + 2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        unsigned least = lead == 0xF0 ? 0x90 : 0x80, greatest = lead == 0xF4 ? 0x8F : 0xBF;
+        return in(i + 1, least, greatest) && in(i + 2, 0x80, 0xBF) && in(i + 3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The length of the control sequence at `i` (ESC [ already seen at i), or 0.
+size_t ControlSequenceLength(const std::string& bytes, size_t i) {
+    size_t k = i + 2;
+    if (k < bytes.size() && bytes[k] == '?') ++k;
+    while (k < bytes.size() && ((bytes[k] >= '0' && bytes[k] <= '9') || bytes[k] == ';')) ++k;
+    if (k < bytes.size() && bytes[k] == ' ') ++k;  // DECSCUSR: "ESC [ 2 SP q"
+    if (k >= bytes.size()) return 0;
+    char final = bytes[k];
+    bool isFinal = (final >= 'A' && final <= 'Z') || (final >= 'a' && final <= 'z') || final == '@';
+    return isFinal ? k + 1 - i : 0;
+}
+
+}  // namespace
+
+bool IsSafeForTerminal(const std::string& bytes, std::string& why) {
+    for (size_t i = 0; i < bytes.size();) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        size_t length = 0;
+        if (c >= 0x20 && c < 0x7F) {
+            length = 1;
+        } else if (c == '\r' || c == '\n' || c == '\b' || c == '\a') {
+            length = 1;
+        } else if (c == 0x1B) {
+            char next = i + 1 < bytes.size() ? bytes[i + 1] : 0;
+            if (next == '=' || next == '>') length = 2;
+            if (next == '[') length = ControlSequenceLength(bytes, i);
+        } else if (c >= 0x80) {
+            length = TextCharacterLength(bytes, i);
+        }
+        if (length == 0) {
+            char where[64];
+            snprintf(where, sizeof where, "byte 0x%02X at %zu of %zu: ", c, i, bytes.size());
+            std::string around = bytes.substr(i < 8 ? 0 : i - 8, 24);
+            why = where;
+            for (unsigned char a : around) {
+                char shown[8];
+                snprintf(shown, sizeof shown, a >= 0x20 && a < 0x7F ? "%c" : "\\x%02X", a);
+                why += shown;
+            }
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+ReferenceTerminal::ReferenceTerminal(int rows, int columns) : rows(rows), columns(columns) {
+    vt = vterm_new(rows, columns);
+    vterm_set_utf8(vt, 1);
+    vtScreen = vterm_obtain_screen(vt);
+    static VTermScreenCallbacks callbacks;
+    memset(&callbacks, 0, sizeof callbacks);
+    callbacks.settermprop = OnTermProp;
+    vterm_screen_set_callbacks(vtScreen, &callbacks, this);
+    vterm_screen_reset(vtScreen, 1);
+}
+
+ReferenceTerminal::~ReferenceTerminal() { vterm_free(vt); }
+
+int ReferenceTerminal::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<ReferenceTerminal*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible = value->boolean;
+    if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape = value->number;
+    return 1;
+}
+
+void ReferenceTerminal::Resize(int newRows, int newColumns) {
+    rows = newRows;
+    columns = newColumns;
+    vterm_set_size(vt, rows, columns);
+}
+
+void ReferenceTerminal::Feed(const std::string& bytes) {
+    if (!bytes.empty()) vterm_input_write(vt, bytes.data(), bytes.size());
+}
+
+namespace {
+
+bool SameColour(const VTermColor& shown, int dosColour, bool foreground) {
+    bool isDefault = foreground ? dosColour == 7 : dosColour == 0;
+    if (isDefault) return foreground ? VTERM_COLOR_IS_DEFAULT_FG(&shown) : VTERM_COLOR_IS_DEFAULT_BG(&shown);
+    int index = DosToAnsiColour(dosColour) + (dosColour & 8);
+    return VTERM_COLOR_IS_INDEXED(&shown) && !VTERM_COLOR_IS_DEFAULT_FG(&shown) &&
+           !VTERM_COLOR_IS_DEFAULT_BG(&shown) && shown.indexed.idx == index;
+}
+
+}  // namespace
+
+void ReferenceTerminal::RequireShows(const TextScreen& model, bool wantCursorVisible) {
+    int shownColumns = columns < kScreenColumns ? columns : kScreenColumns;
+    int shownRows = rows < model.rows ? rows : model.rows;
+    for (int row = 0; row < shownRows; ++row) {
+        for (int column = 0; column < shownColumns; ++column) {
+            uint16_t offset = CellOffset(uint8_t(row), uint8_t(column));
+            uint8_t character = model.video[offset], attribute = model.video[offset + 1];
+            VTermScreenCell cell;
+            vterm_screen_get_cell(vtScreen, VTermPos{row, column}, &cell);
+            uint32_t shown = cell.chars[0] ? cell.chars[0] : ' ';
+            if (shown != Cp437ToUnicode(character) || !SameColour(cell.fg, attribute & 0x0F, true) ||
+                !SameColour(cell.bg, (attribute >> 4) & 0x07, false) || bool(cell.attrs.blink) != bool(attribute & 0x80)) {
+                fprintf(stderr, "cell %d,%d: model %02X/%02X, terminal U+%04X\n", row, column, character, attribute,
+                        shown);
+                Require(false, "the terminal shows the model's cells");
+            }
+        }
+    }
+    VTermPos cursor;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
+    int wantColumn = model.cursorColumn < shownColumns ? model.cursorColumn : shownColumns - 1;
+    if (model.cursorRow < rows) {
+        if (cursor.row != model.cursorRow || cursor.col != wantColumn)
+            fprintf(stderr, "cursor: model %d,%d, terminal %d,%d\n", model.cursorRow, wantColumn, cursor.row, cursor.col);
+        Require(cursor.row == model.cursorRow && cursor.col == wantColumn, "the cursor is where the model's is");
+    }
+    Require(cursorVisible == wantCursorVisible, "the cursor is shown as the model wants");
+    int wantShape = model.cursorStart <= 2 ? VTERM_PROP_CURSORSHAPE_BLOCK : VTERM_PROP_CURSORSHAPE_UNDERLINE;
+    Require(cursorShape == wantShape, "the cursor has the model's shape");
+}
