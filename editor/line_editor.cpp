@@ -18,7 +18,7 @@ static void ShowPrompt(EditorState& state) {
     SetTextColour(7);
 }
 
-static void BeginEdit(EditorState& state) {
+void BeginEdit(EditorState& state) {
     ShowPrompt(state);
     state.line.Clear();
     state.browseIndex = historyCount;
@@ -97,25 +97,31 @@ static bool DispatchOrdinaryKey(EditorState& state) {
     return true;
 }
 
+EditTurn TakeEditTurn(EditorState& state) {
+    if (MouseButtonDown(kScanLeft)) state.clipboard.Assign(MouseSelect(state));
+    if (MouseButtonDown(kScanRight)) {
+        PasteClipboard(state);
+        EndCompletion();
+    }
+    if (!KeyWaiting()) return kStillEditing;
+    state.lastKey = ReadKeyCode();
+    if (state.extendedPending)
+        DispatchExtendedKey(state);
+    else if (!DispatchOrdinaryKey(state))
+        return kEditEscaped;
+    return state.lastKey == kKeyEnter ? kEditEntered : kStillEditing;
+}
+
 CountedString<255> ReadCommandLine() {
     EditorState state = {};
     BeginEdit(state);
+    EditTurn turn;
+    do {
+        turn = TakeEditTurn(state);
+    } while (turn == kStillEditing);
     CountedString<255> result;
     result.Clear();
-    for (;;) {
-        if (MouseButtonDown(kScanLeft)) state.clipboard.Assign(MouseSelect(state));
-        if (MouseButtonDown(kScanRight)) {
-            PasteClipboard(state);
-            EndCompletion();
-        }
-        if (!KeyWaiting()) continue;
-        state.lastKey = ReadKeyCode();
-        if (state.extendedPending)
-            DispatchExtendedKey(state);
-        else if (!DispatchOrdinaryKey(state))
-            return result;
-        if (state.lastKey == kKeyEnter) break;
-    }
+    if (turn == kEditEscaped) return result;
     uint16_t blanks = 0;
     while (state.line.At(uint16_t(blanks + 1)) == ' ') ++blanks;
     state.line.Remove(1, blanks);

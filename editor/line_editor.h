@@ -8,6 +8,12 @@
 // (empty after Esc). Code 127 ends the program instead.
 CountedString<255> ReadCommandLine();
 
+// ReadCommandLine a turn at a time, for tests that look at the state between
+// keys: the prompt and a fresh state, then the mouse buttons and at most one key a turn.
+enum EditTurn { kStillEditing, kEditEntered, kEditEscaped };
+void BeginEdit(EditorState& state);
+EditTurn TakeEditTurn(EditorState& state);
+
 void ToggleInsertMode(EditorState& state);
 void TypeCharacter(EditorState& state);
 void DeleteBeforeCursor(EditorState& state);  // Backspace

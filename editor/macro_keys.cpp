@@ -13,5 +13,7 @@ void BuildMacroCommand(EditorState& state) {
     state.line.Append("SH_");
     state.line.AppendCharacter(letter);
     state.line.Append(".BAT");
+    // The cursor follows the new text, wherever it was in the old one.
+    state.cursor = uint8_t(state.line.Length() + 1);
     state.lastKey = kKeyEnter;
 }

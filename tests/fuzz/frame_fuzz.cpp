@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "fuzz_support.h"
+#include "terminal_checks.h"
 #include "platform/host/frame.h"
 #include "platform/host/terminal.h"
 

@@ -3,20 +3,16 @@
 // history it names, and the screening of a command on the simulated machine.
 #include <stddef.h>
 #include <stdint.h>
-#include <stdlib.h>
 
 #include <string>
 #include <vector>
 
 #include "core/shell.h"
+#include "fuzz_input.h"
 #include "history/history_list.h"
 #include "platform/sim/sim_machine.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) abort();
-}
 
 // Blanks, a sign, '$' for hexadecimal, then digits only; decimal within
 // -2^31..2^31-1, hexadecimal any 32 bits.
@@ -46,8 +42,8 @@ bool ReadInteger(const std::string& text, int32_t& value) {
 void CheckParseInteger(const std::string& text) {
     int32_t value = 0, expected = 0;
     bool parsed = ParseInteger(reinterpret_cast<const uint8_t*>(text.data()), uint16_t(text.size()), value);
-    Require(parsed == ReadInteger(text, expected));
-    if (parsed) Require(value == expected);
+    Require(parsed == ReadInteger(text, expected), "ParseInteger accepts what the rules accept");
+    if (parsed) Require(value == expected, "ParseInteger gives the value of the text");
 }
 
 CommandText Text(const std::string& bytes) {
@@ -63,22 +59,22 @@ void CheckHistoryReference(const std::vector<std::string>& lines) {
         commandText = Text(lines[i]);
         AddToHistory();
     }
-    Require(historyCount <= kHistoryEntries);
+    Require(historyCount <= kHistoryEntries, "the history keeps at most twenty entries");
     CountedString<79> reference;
     reference.Assign(Text(lines.back()).Substring(1, 79));
     commandText = Text("!" + lines.back());
     ExpandHistoryReference();
-    Require(commandText.Length() <= CommandText::capacity);
+    Require(commandText.Length() <= CommandText::capacity, "the expanded command is within its capacity");
     if (commandText.IsEmpty()) return;
     int32_t number = 0;
     if (ParseInteger(reference, number) && number >= 1 && number <= historyCount) {
-        Require(commandText.Equals(history[number]));
+        Require(commandText.Equals(history[number]), "a number names its history slot");
         return;
     }
     uint8_t newest = 0;
     for (uint8_t slot = 1; slot <= historyCount; ++slot)
         if (history[slot].BeginsWith(reference)) newest = slot;
-    Require(newest != 0 && commandText.Equals(history[newest]));
+    Require(newest != 0 && commandText.Equals(history[newest]), "a prefix names the newest entry it begins");
 }
 
 void CheckScreenCommand(const std::string& line) {
@@ -88,11 +84,11 @@ void CheckScreenCommand(const std::string& line) {
     for (uint16_t i = 1; i <= command.Length(); ++i) upper += char(UpperCaseLetter(command.At(i)));
     bool refused = false;
     sim::Outcome outcome = sim::RunOnMachine([&] { refused = ScreenCommand(command); });
-    Require(!outcome.ended && !outcome.inputRanOut);
+    Require(!outcome.ended && !outcome.inputRanOut, "ScreenCommand neither ends the program nor waits for keys");
     bool guarded = upper.find("SHELL") != std::string::npos &&
                    (upper.find("DEL") != std::string::npos || upper.find("REN") != std::string::npos);
-    Require(refused == (upper == "HISTORY" || guarded));
-    Require(screen.cursorRow < screen.rows && screen.cursorColumn < kScreenColumns);
+    Require(refused == (upper == "HISTORY" || guarded), "ScreenCommand refuses just HISTORY and the guarded commands");
+    Require(screen.cursorRow < screen.rows && screen.cursorColumn < kScreenColumns, "the cursor stays on the screen");
 }
 
 }  // namespace

@@ -74,3 +74,14 @@ TEST_F(MacroKeysTest, AHomeDirectoryNamingShellAndDelGetsEveryMacroRefused) {
     EXPECT_TRUE(sim::Runs().empty());
     EXPECT_EQ(Row(3), "C:\\>SHELL: Access denied");
 }
+
+TEST_F(MacroKeysTest, TheCursorEndsAfterTheCommandWhereverItWas) {
+    homeDir.Assign("C:\\K");
+    EditorState state = {};
+    state.line.Assign("a line longer than the macro command");
+    state.cursor = 30;
+    state.lastKey = kAltQ;
+    BuildMacroCommand(state);
+    EXPECT_EQ(Str(state.line), "C:\\K\\SH_q.BAT");
+    EXPECT_EQ(state.cursor, state.line.Length() + 1);
+}

@@ -1,4 +1,4 @@
-#include "fuzz_support.h"
+#include "terminal_checks.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -6,12 +6,6 @@
 
 #include "platform/host/cp437.h"
 #include "platform/host/sgr.h"
-
-void Require(bool condition, const char* what) {
-    if (condition) return;
-    fprintf(stderr, "fuzz check failed: %s\n", what);
-    abort();
-}
 
 namespace {
 

@@ -1,26 +1,13 @@
-// What the fuzz targets check of the bytes and the screen that a user sees.
-#ifndef SHELL_TESTS_FUZZ_FUZZ_SUPPORT_H
-#define SHELL_TESTS_FUZZ_FUZZ_SUPPORT_H
+// What the user's terminal may be sent, and a terminal to compare with the model.
+#ifndef SHELL_TESTS_FUZZ_TERMINAL_CHECKS_H
+#define SHELL_TESTS_FUZZ_TERMINAL_CHECKS_H
 
-#include <stddef.h>
-#include <stdint.h>
 #include <vterm.h>
 
 #include <string>
 
+#include "fuzz_input.h"
 #include "platform/text_screen.h"
-
-// Ends the run with the reason, so that libFuzzer keeps the input.
-void Require(bool condition, const char* what);
-
-// Takes the fuzzer's bytes one at a time; 0 once they are used up.
-struct ByteReader {
-    const uint8_t* data;
-    size_t size;
-    size_t next = 0;
-    bool Done() const { return next >= size; }
-    uint8_t Take() { return next < size ? data[next++] : 0; }
-};
 
 // True when `bytes` hold only what the shell may send to the user's terminal:
 // text in well-formed UTF-8 without C1 codes; CR, LF, BS and BEL; ESC = and

@@ -1,0 +1,97 @@
+// A child's output on its way to the user: through the filter, libvterm, the
+// screen model and the frame, in reads of any size and with a resize on the
+// way. Nothing but safe bytes may reach the user's terminal, and the model's
+// cursor stays on the model.
+#include <fcntl.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "terminal_checks.h"
+#include "platform/host/child_output.h"
+#include "platform/host/frame.h"
+#include "platform/host/terminal.h"
+
+namespace {
+
+void RequireModelSound() {
+    Require(screen.rows >= 1 && screen.rows <= kVideoRows, "the model has 1 to 50 rows");
+    Require(screen.cursorRow < screen.rows, "the model's cursor is on a row of the model");
+    Require(screen.cursorColumn < kScreenColumns, "the model's cursor is on a column of the model");
+}
+
+// As DrawFrame does, without a terminal to take the bytes.
+void SendFrame() {
+    RequireModelSound();
+    AppendFrame(host::terminal.pending, host::terminal.view, screen, host::terminal.cursorVisible);
+    std::string why;
+    if (!IsSafeForTerminal(host::terminal.pending, why)) fprintf(stderr, "%s\n", why.c_str());
+    Require(why.empty(), "only safe bytes reach the terminal");
+    host::terminal.pending.clear();
+}
+
+void SetSize(int rows, int columns) {
+    host::terminal.rows = rows;
+    host::terminal.columns = columns;
+}
+
+// A terminal of the given size showing a fresh shell screen, and an emulator
+// with nothing left of the previous input.
+void StartAfresh(int rows, int columns) {
+    static bool initialised = false;
+    host::terminal.out = -1;  // the size is the one set here, never read from a terminal
+    host::terminal.enterAltScreen = "\x1b[?1049h";
+    host::terminal.exitAltScreen = "\x1b[?1049l";
+    if (!initialised) {
+        SetSize(25, 80);
+        ScreenReset(25);
+        host::InitialiseEmulator(open("/dev/null", O_WRONLY | O_CLOEXEC));
+        initialised = true;
+    }
+    host::BeginChildOutput();
+    host::FeedChildOutput("\x1b" "c", 2);  // a full reset of the emulator
+    host::EndChildOutput();
+    SetSize(rows, columns);
+    ScreenReset(uint8_t(host::ModelRows()));
+    host::ResizeEmulator(screen.rows);
+    ResetView(host::terminal.view, screen, rows, columns);
+    host::terminal.pending.clear();
+    host::terminal.cursorVisible = true;
+}
+
+}  // namespace
+
+// The first bytes choose the terminal's size, the size of each read and the
+// size the terminal takes half-way; the rest is the child's output.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ByteReader header{data, size < 4 ? size : 4};
+    int rows = 1 + header.Take() % 60, columns = 1 + header.Take() % 120;
+    size_t readSize = header.Take();
+    int newRows = header.Take() % 61;
+    const char* output = reinterpret_cast<const char*>(data) + header.next;
+    size_t count = size - header.next;
+    if (readSize == 0) readSize = count;
+
+    StartAfresh(rows, columns);
+    host::BeginChildOutput();
+    bool resized = newRows == 0;
+    for (size_t done = 0; done < count;) {
+        size_t piece = count - done < readSize ? count - done : readSize;
+        host::FeedChildOutput(output + done, piece);
+        done += piece;
+        SendFrame();
+        if (!resized && done >= count / 2) {
+            resized = true;
+            SetSize(newRows, columns);
+            host::HandleResize();
+            host::ResizeEmulator(screen.rows);  // as the child's terminal is resized
+            SendFrame();
+        }
+    }
+    host::EndChildOutput();
+    SendFrame();
+    return 0;
+}
