@@ -38,28 +38,20 @@ void SetSize(int rows, int columns) {
     host::terminal.columns = columns;
 }
 
-// A terminal of the given size showing a fresh shell screen, and an emulator
-// with nothing left of the previous input.
+// A terminal of the given size showing a fresh shell screen, and a new
+// emulator, so that no input depends on the ones before it.
 void StartAfresh(int rows, int columns) {
-    static bool initialised = false;
+    static int answerFd = open("/dev/null", O_WRONLY | O_CLOEXEC);
     host::terminal.out = -1;  // the size is the one set here, never read from a terminal
     host::terminal.enterAltScreen = "\x1b[?1049h";
     host::terminal.exitAltScreen = "\x1b[?1049l";
-    if (!initialised) {
-        SetSize(25, 80);
-        ScreenReset(25);
-        host::InitialiseEmulator(open("/dev/null", O_WRONLY | O_CLOEXEC));
-        initialised = true;
-    }
-    host::BeginChildOutput();
-    host::FeedChildOutput("\x1b" "c", 2);  // a full reset of the emulator
-    host::EndChildOutput();
+    host::terminal.altScreen = false;
+    host::terminal.cursorVisible = true;
     SetSize(rows, columns);
     ScreenReset(uint8_t(host::ModelRows()));
-    host::ResizeEmulator(screen.rows);
     ResetView(host::terminal.view, screen, rows, columns);
     host::terminal.pending.clear();
-    host::terminal.cursorVisible = true;
+    host::InitialiseEmulator(answerFd);
 }
 
 }  // namespace
