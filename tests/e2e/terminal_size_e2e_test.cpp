@@ -18,7 +18,11 @@ TEST(TerminalSize, AResizeRedrawsAndReachesTheChildsTerminal) {
     TerminalSession session(25, 80);
     StartShell(session);
     ASSERT_TRUE(AtPrompt(session));
+    // Keys typed in the same instant as a resize may start the child before
+    // the shell has seen the new size: wait for its redraw first.
+    session.ResetByteCount();
     session.Resize(30, 100);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.BytesReceived() > 0; }));
     session.Type("stty size\r");
     ASSERT_TRUE(session.WaitForText("30 80")) << session.ScreenText();  // the child keeps 80 columns
     ASSERT_TRUE(AtPrompt(session));

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "platform/text_screen.h"
+#include "platform/memory_screen/text_screen.h"
 
 // True when `bytes` hold only what the shell may send to the user's terminal:
 // text in well-formed UTF-8 without C1 codes; CR, LF, BS and BEL; ESC = and
