@@ -80,7 +80,7 @@ TEST_F(MacroKeysTest, TheCursorEndsAfterTheCommandWhereverItWas) {
     EditorState state = {};
     state.line.Assign("a line longer than the macro command");
     state.cursor = 30;
-    state.lastKey = kAltQ;
+    state.lastKey = kScanAltQ;
     BuildMacroCommand(state);
     EXPECT_EQ(Str(state.line), "C:\\K\\SH_q.BAT");
     EXPECT_EQ(state.cursor, state.line.Length() + 1);
