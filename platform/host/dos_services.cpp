@@ -68,10 +68,12 @@ uint8_t RunProgram(const PathText& path, const TailText& tail) {
 
 void SwapInterruptVectors() {
     vectorsWithChild = !vectorsWithChild;
-    if (vectorsWithChild)
+    if (vectorsWithChild) {
+        host::FollowSizeChange();
         host::HandTerminalToChild();
-    else
+    } else {
         host::TakeTerminalBack();
+    }
 }
 
 void EndProgram(uint8_t exitCode) {

@@ -344,8 +344,12 @@ void LinuxFunctionByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t
 }
 
 // The old mouse report, which SGR reporting replaces: its three bytes are
-// dropped rather than typed.
-void X10MouseByte(InputDecoder& d) {
+// dropped rather than typed. They are never controls, so a control ends it.
+void X10MouseByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
+    if (b < 0x20) {
+        Abandon(d, events, b);
+        return;
+    }
     if (++d.length == 3) d.state = InputDecoder::kGround;
 }
 
@@ -361,7 +365,7 @@ void DecodeByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
     case InputDecoder::kSs3:
     case InputDecoder::kDiscard: SequenceByte(d, events, b); break;
     case InputDecoder::kLinuxFunction: LinuxFunctionByte(d, events, b); break;
-    case InputDecoder::kX10Mouse: X10MouseByte(d); break;
+    case InputDecoder::kX10Mouse: X10MouseByte(d, events, b); break;
     }
 }
 

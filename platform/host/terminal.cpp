@@ -321,6 +321,12 @@ void TakeTerminalBackAfterStop() {
     ReassertPasteBracketing();
 }
 
+void FollowSizeChange() {
+    struct winsize size;
+    if (ioctl(terminal.out, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    if (size.ws_row != terminal.rows || size.ws_col != terminal.columns) HandleResize();
+}
+
 void DrainSignals(bool& resized, bool& childChanged) {
     char bytes[64];
     ssize_t count;

@@ -1,6 +1,7 @@
 #include "platform/sim/sim_machine.h"
 
 #include "core/shell.h"
+#include "editor/key_codes.h"
 
 #include <setjmp.h>
 
@@ -309,7 +310,7 @@ void TypeKeys(const std::string& bytes) {
 }
 
 void TypeExtended(uint8_t scanCode) {
-    machine.input.push_back(InputEvent{false, 0, 0, 0, 0, 0, {}});
+    machine.input.push_back(InputEvent{false, kExtendedPrefix, 0, 0, 0, 0, {}});
     machine.input.push_back(InputEvent{false, scanCode, 0, 0, 0, 0, {}});
 }
 

@@ -102,4 +102,25 @@ TEST(HostileSignals, AStopFromOutsideGivesTheTerminalBackAndTheContinueTakesItAg
     EXPECT_EQ(session.WaitForExit(), 0) << session.ScreenText();
 }
 
+TEST(HostileSignals, AStopWhileAChildRunsLeavesTheChildAndTheShellWorking) {
+    TerminalSession session;
+    session.Start({"/usr/bin/python3", "-c", kForegroundJob, BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")},
+                  "/tmp");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }))
+        << session.ScreenText();
+    pid_t shell = ChildOf(session.Pid());
+    ASSERT_GT(shell, 0);
+    session.Type("echo started; sleep 1; echo finished\r");
+    ASSERT_TRUE(session.WaitForText("\nstarted\n")) << session.ScreenText();
+    kill(shell, SIGTSTP);
+    ASSERT_TRUE(session.WaitUntil([&] { return ProcessState(shell) == 'T' && Cooked(session); }));
+    kill(shell, SIGCONT);
+    ASSERT_TRUE(session.WaitForText("\nfinished\n")) << session.ScreenText();
+    ASSERT_TRUE(session.WaitUntil([&] { return !Cooked(session) && session.RowText(session.Cursor().row) == "/tmp>"; }))
+        << session.ScreenText();
+    EXPECT_NE(session.FindRow("/tmp>echo started; sleep 1; echo finished"), -1) << session.ScreenText();
+    session.Type("bye\r");
+    EXPECT_EQ(session.WaitForExit(), 0) << session.ScreenText();
+}
+
 }  // namespace

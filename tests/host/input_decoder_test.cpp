@@ -207,6 +207,7 @@ TEST(InputDecoder, HostileBytesGiveNothingHarmful) {
         {"\x1b[1\rx", "13 120"},   // a control inside a sequence ends it
         {"\x1b[1\x1b[Bx", Ext(kScanDown) + " 120"},
         {"\x1b[[\x1b[Ax", Ext(kScanUp) + " 120"},
+        {"\x1b[M!\x1b[Ax", Ext(kScanUp) + " 120"},  // a cut old-style mouse report
         // Invalid UTF-8: overlong forms, surrogates, past U+10FFFF, stray and missing continuations.
         {"\xc0\xaf" "x", "120"}, {"\xe0\x80\xaf" "x", "120"}, {"\xc0\x9b" "A", Ext(kScanUp)}, {"\xc0\x80" "x", "120"},
         {"\xed\xa0\x80x", "120"}, {"\xf4\x90\x80\x80x", "120"}, {"\xf8\x88\x80\x80\x80x", "120"},
@@ -214,6 +215,35 @@ TEST(InputDecoder, HostileBytesGiveNothingHarmful) {
         {"\xff\xfe", ""},
     };
     for (const Hostile& c : cases) EXPECT_EQ(Decode(c.bytes), c.events) << testing::PrintToString(c.bytes.substr(0, 40));
+}
+
+// Streams built from the bytes that sequences are made of: cut anywhere, fed
+// a byte at a time or whole, they give the same events.
+TEST(InputDecoder, RandomStreamsDecodeTheSameHoweverTheyAreCut) {
+    const std::string alphabet = std::string("\x1b\x1b\x1b[[[O<;;;0123456789~MmAHPR%\r\t\x7f\x08a\x9b\x8f\xc3\xa9\xe2\x82\xf0\x80") +
+                                 std::string(1, '\0');
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        int length = 1 + int(next() % 40);
+        for (int i = 0; i < length; ++i) bytes += alphabet[next() % alphabet.size()];
+        std::string whole = Decode(bytes);
+        InputDecoder d;
+        std::vector<InputEvent> events;
+        size_t at = 0;
+        while (at < bytes.size()) {
+            size_t part = 1 + next() % 5;
+            Feed(d, bytes.substr(at, part), 0, events);
+            at += part;
+        }
+        host::ExpireInput(d, kAfterTimeout, events);
+        EXPECT_EQ(Render(events), whole) << testing::PrintToString(bytes);
+        EXPECT_EQ(host::InputDeadline(d), -1);  // nothing is held once every timeout has passed
+    }
 }
 
 TEST(InputDecoder, APasteIsMarkedAndHoldsOnlyText) {

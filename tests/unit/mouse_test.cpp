@@ -156,7 +156,7 @@ TEST_F(NoMouseDriverTest, EveryCallDoesNothingAndNoButtonIsEverDown) {
     MouseHorizontalRange(1, 632);
     EXPECT_FALSE(sim::MousePointerVisible());
     EXPECT_EQ(sim::MouseHorizontalGreatest(), 639);
-    EXPECT_FALSE(MouseButtonDown(75));
-    EXPECT_FALSE(MouseButtonDown(77));
+    EXPECT_FALSE(MouseButtonDown(kScanLeft));
+    EXPECT_FALSE(MouseButtonDown(kScanRight));
     EXPECT_EQ(Edit("dir\r"), "dir");
 }
