@@ -223,7 +223,24 @@ void StartEscape(OutputFilter& filter) {
 
 bool CancelsSequence(unsigned char byte) { return byte == 0x18 || byte == 0x1A; }  // CAN, SUB
 
+constexpr size_t kLongestEscape = 4;  // ESC and its intermediate bytes
+
+bool IsIntermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
+
 void FilterEscape(OutputFilter& filter, unsigned char byte, std::string& toEmulator, std::string& toTerminal) {
+    bool intermediates = filter.held.size() > 1;
+    if (IsIntermediate(byte)) {
+        if (filter.held.size() < kLongestEscape) filter.held += char(byte);
+        return;
+    }
+    // libvterm 0.1.4 starts a CSI or a string on '[', 'P' or ']' even after
+    // intermediates (ESC ( [), where the filter would see a finished escape
+    // and let the parameters that follow through unchecked. No such
+    // sequence means anything: it is dropped.
+    if (intermediates && (byte == '[' || byte == 'P' || byte == 'X' || byte == ']' || byte == '^' || byte == '_')) {
+        filter.state = OutputFilter::kGround;
+        return;
+    }
     switch (byte) {
     case '[':
         filter.state = OutputFilter::kCsi;

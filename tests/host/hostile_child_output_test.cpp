@@ -58,6 +58,9 @@ TEST(HostileChildOutput, TheFilterMakesEverySequenceSafeForTheEmulator) {
         {"string cut by an escape", "\x1b]2;t\x1b[1mok", "\x1b[1mok"},
         {"control inside CSI", "\x1b[1\n;2H", "\n\x1b[1;2H"},
         {"CSI cancelled", "\x1b[12\x18ok", "ok"},
+        {"CSI after an intermediate", "\x1b([" + std::string(19, ';') + "mok", std::string(19, ';') + "mok"},
+        {"string after an intermediate", "\x1b(P$qm\x1b\\ok", "$qm\x1b\\ok"},
+        {"charset designation", "\x1b(B\x1b)0ok", "\x1b(B\x1b)0ok"},
         {"CSI out of order", "\x1b[1?2hok", "ok"},
         {"odd private modes", "\x1b[?1:1049h\x1b[?1$h\x1b[? 1000h", ""},
         {"C1 as UTF-8", "a\xc2\x9b" "1m", "a" + kReplacement + "1m"},
@@ -125,6 +128,7 @@ TEST_F(HostileChildOutputPath, LongParameterListsNeitherCrashNorCorrupt) {
     Feed("\x1b[" + std::string(60, ';') + "mX\r\n");
     Feed("\x1b[" + Parameters(18) + "mY\r\n");
     Feed("\x1b[38:2:" + std::string(40, ':') + "mZ\r\n");
+    Feed("\x1b([" + std::string(60, ';') + "mV\r\n");
     Feed("ok");
     Frame();
     ExpectCursorInModel();
