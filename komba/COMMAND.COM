@@ -1,26 +1,49 @@
 #!/bin/sh
 # The command interpreter of SHELL on a POSIX host.
-#   COMMAND.COM "/C <command>"   runs the command in this process, so that cd
-#                                sticks, then tells the shell where it ended up
-#   COMMAND.COM                  an interactive sh
-# A command whose first word names a .BAT file (any letter case) runs that
-# file in this process, as DOS runs a batch file.
+#   COMMAND.COM "/C <command>"   runs the command in one process of the
+#                                interpreter, so that cd sticks, then tells
+#                                the shell where it ended up
+#   COMMAND.COM                  the interpreter, interactive
+# The interpreter is bash where it is installed, else sh; KOMBA_INTERPRETER
+# names another (a POSIX shell). A command whose first word names a .BAT file
+# (any letter case) runs that file in the interpreter's own process, as DOS
+# runs a batch file.
 
-report_directory() {
-    # The shell names the descriptor; a single digit is all sh can redirect.
-    case "${SHELL_CWD_FD:-}" in
-        [0-9]) eval "pwd >&$SHELL_CWD_FD" 2>/dev/null ;;
-    esac
-}
+interpreter=${KOMBA_INTERPRETER:-}
+if [ -z "$interpreter" ]; then
+    if command -v bash >/dev/null 2>&1; then interpreter=bash; else interpreter=sh; fi
+fi
+# The shell names the descriptor for the report and gives the last status;
+# the command itself sees neither variable.
+report=${SHELL_CWD_FD:-}
+previous=${SHELL_STATUS:-0}
+unset SHELL_CWD_FD SHELL_STATUS
+case "$report" in [0-9]) ;; *) report= ;; esac
+case "$previous" in "" | *[!0-9]*) previous=0 ;; esac
 
 case "${1:-}" in
     /[Cc]) command= ;;
     /[Cc]\ *) command=${1#???} ;;
     "")
-        case "${SHELL_CWD_FD:-}" in [0-9]) eval "exec $SHELL_CWD_FD>&-" ;; esac
-        exec sh -i ;;
+        if [ -n "$report" ]; then eval "exec $report>&-"; fi
+        exec "$interpreter" -i ;;
     *) command=$1 ;;
 esac
+
+# $1 as one single-quoted word, in $quoted.
+quote() {
+    unquoted=$1
+    quoted=
+    while :; do
+        case "$unquoted" in
+            *\'*)
+                quoted="$quoted${unquoted%%\'*}'\\''"
+                unquoted=${unquoted#*\'} ;;
+            *) break ;;
+        esac
+    done
+    quoted="'$quoted$unquoted'"
+}
 
 first=${command%% *}
 case "$command" in
@@ -31,18 +54,39 @@ esac
 case "$first" in
     *.[Bb][Aa][Tt])
         case "$first" in */*) batch=$first ;; *) batch=./$first ;; esac
-        if [ -f "$batch" ]; then
-            eval "set -- $rest"
-            . "$batch" 9>&-
-            status=$?
-        else
+        if [ ! -f "$batch" ]; then
             echo "Bad command or file name" >&2
-            status=1
-        fi ;;
+            exit 1
+        fi
+        quote "$batch"
+        body=". $quoted"
+        arguments="set -- $rest; " ;;
     *)
-        eval "$command" 9>&-
-        status=$? ;;
+        body=$command
+        arguments= ;;
 esac
 
-report_directory
-exit $status
+# Messages should read as they do at the interpreter's own prompt ("bash:
+# XYZ: command not found"), so bash runs as an interactive shell without its
+# start-up files, job control, history or ! expansion, and gets the command
+# through eval, which it does not name; others get the command as the first
+# line of the script. The report descriptor is closed for the command, so
+# that jobs it leaves running do not hold it.
+name=${interpreter##*/}
+case "$name" in
+    bash*)
+        set -- --norc --noprofile -i -c
+        quote "$body"
+        run="set +m +H +o history; $arguments(exit $previous); eval $quoted${report:+ $report>&-}" ;;
+    *)
+        set -- -c
+        run="{ $arguments(exit $previous); $body
+}${report:+ $report>&-}" ;;
+esac
+if [ -n "$report" ]; then
+    run="$run
+__shell_status=\$?
+{ pwd; printf 'OLDPWD=%s\\n' \"\${OLDPWD-}\"; } >&$report 2>/dev/null
+(exit \$__shell_status)"
+fi
+exec "$interpreter" "$@" "$run" "$name"

@@ -12,12 +12,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/host/child_input.h"
 #include "platform/host/child_output.h"
 #include "platform/host/keys.h"
 #include "platform/host/mouse_input.h"
+#include "platform/host/session_holder.h"
 #include "platform/host/terminal.h"
 #include "platform/memory_screen/text_screen.h"
+
+extern char** environ;
 
 namespace host {
 
@@ -32,6 +37,9 @@ constexpr long kDrainLimitMs = 200;        // output still coming after the chil
 // can be taken back for the next prompt.
 int master = -1;
 int slave = -1;
+// The exit status of the last command's interpreter, as a POSIX shell gives
+// it in $?: what the next command finds there.
+int lastStatus = 0;
 
 bool OpenPseudoTerminal() {
     if (master >= 0) return true;
@@ -59,29 +67,21 @@ void PrepareChildTerminal() {
     ResizeChildTerminal();
 }
 
-[[noreturn]] void StartInChild(const std::string& path, const std::string& argument, int statusPipe, int reportPipe) {
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
-    dup2(slave, 0);
-    dup2(slave, 1);
-    dup2(slave, 2);
-    // The report descriptor has a fixed number: move the status pipe off it first.
-    if (statusPipe == kDirectoryReportFd) statusPipe = fcntl(statusPipe, F_DUPFD_CLOEXEC, kDirectoryReportFd + 1);
-    if (reportPipe == kDirectoryReportFd)
-        fcntl(reportPipe, F_SETFD, 0);
-    else
-        dup2(reportPipe, kDirectoryReportFd);
-    for (int sig : {SIGPIPE, SIGTTOU, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGWINCH}) signal(sig, SIG_DFL);
-    setenv("TERM", "xterm-256color", 1);
-    setenv("SHELL_CWD_FD", "9", 1);
-    unsetenv("LINES");
-    unsetenv("COLUMNS");
-    const char* argv[] = {path.c_str(), argument.c_str(), nullptr};
-    execv(path.c_str(), const_cast<char* const*>(argv));
-    int error = errno;
-    ssize_t ignored = write(statusPipe, &error, sizeof error);
-    (void)ignored;
-    _exit(127);
+// The shell's own environment, with what its children must see changed.
+std::vector<std::string> ChildEnvironment() {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string text = *entry;
+        if (text.compare(0, 5, "TERM=") == 0 || text.compare(0, 6, "LINES=") == 0 ||
+            text.compare(0, 8, "COLUMNS=") == 0 || text.compare(0, 13, "SHELL_CWD_FD=") == 0 ||
+            text.compare(0, 13, "SHELL_STATUS=") == 0)
+            continue;
+        environment.push_back(text);
+    }
+    environment.push_back("TERM=xterm-256color");
+    environment.push_back("SHELL_CWD_FD=" + std::to_string(kDirectoryReportFd));
+    environment.push_back("SHELL_STATUS=" + std::to_string(lastStatus));
+    return environment;
 }
 
 void WriteToChild(std::string& toChild) {
@@ -90,12 +90,12 @@ void WriteToChild(std::string& toChild) {
 
 // What one run of a child has going on between polls.
 struct ChildRun {
-    pid_t pid;
     std::string toChild;  // keys read from the terminal, not yet taken by the child
     long lastFrame;
     bool outputSinceFrame = false;
     bool exited = false;
     long drainUntil = 0;
+    int status = 0;  // the interpreter's wait status, once it has ended
 };
 
 int PollTimeout(const ChildRun& run) {
@@ -135,10 +135,16 @@ void HandleSignals(ChildRun& run) {
         ResizeChildTerminal();
         run.outputSinceFrame = true;
     }
-    if (childChanged && !run.exited && waitpid(run.pid, nullptr, WNOHANG) == run.pid) {
-        run.exited = true;
-        run.drainUntil = MillisecondsNow() + kDrainLimitMs;
-    }
+}
+
+// The holder tells when the command's interpreter has ended; jobs it left
+// running may write on, but the command is over.
+void HandleHolderReply(ChildRun& run) {
+    HolderReply reply = ReadHolderReply();
+    if (reply.kind == HolderReply::kNothing || run.exited) return;
+    run.status = reply.kind == HolderReply::kEnded ? reply.value : 0;
+    run.exited = true;
+    run.drainUntil = MillisecondsNow() + kDrainLimitMs;
 }
 
 void DrawFrameWhenDue(ChildRun& run) {
@@ -151,16 +157,16 @@ void DrawFrameWhenDue(ChildRun& run) {
 
 // The user's keys go to the child as they come; its output is drawn at a
 // bounded rate, so a fast child costs frames, not one write per read.
-void ServeChild(pid_t child) {
+int ServeChild() {
     ChildRun run;
-    run.pid = child;
     run.lastFrame = MillisecondsNow();
     for (;;) {
-        struct pollfd fds[4] = {{terminal.in, POLLIN, 0},
+        struct pollfd fds[5] = {{terminal.in, POLLIN, 0},
                                 {master, short(POLLIN | (run.toChild.empty() ? 0 : POLLOUT)), 0},
                                 {terminal.signalPipe[0], POLLIN, 0},
-                                {terminal.out, short(terminal.pending.empty() ? 0 : POLLOUT), 0}};
-        int ready = poll(fds, 4, PollTimeout(run));
+                                {terminal.out, short(terminal.pending.empty() ? 0 : POLLOUT), 0},
+                                {HolderDescriptor(), short(run.exited ? 0 : POLLIN), 0}};
+        int ready = poll(fds, 5, PollTimeout(run));
         if (ready == 0 && run.exited) break;  // the child's last output has been read
         if (ready > 0) {
             if (fds[0].revents & POLLIN) ForwardKeys(run);
@@ -168,12 +174,14 @@ void ServeChild(pid_t child) {
             if ((fds[1].revents & POLLIN) && !ReadChildOutput(run) && run.exited) break;
             if (fds[2].revents & POLLIN) HandleSignals(run);
             if (fds[3].revents & POLLOUT) FlushOutput();
+            if (fds[4].revents & (POLLIN | POLLHUP)) HandleHolderReply(run);
         }
         if (run.exited && MillisecondsNow() >= run.drainUntil) break;
         DrawFrameWhenDue(run);
     }
     // Keys forwarded but never written count as typed ahead too.
     if (!run.toChild.empty()) FeedInputBytes(run.toChild.data(), run.toChild.size());
+    return run.status;
 }
 
 // Keys the child did not read wait in the pseudo-terminal: the next prompt gets them.
@@ -195,19 +203,38 @@ void TakeBackUnreadKeys() {
 }
 
 // The interpreter's final directory becomes the shell's, as on DOS where
-// the current directory belongs to the machine.
+// the current directory belongs to the machine. Its last line names the
+// directory; a line "OLDPWD=..." gives the previous one, which `cd -` of the
+// next command goes back to.
 void FollowReportedDirectory(int reportPipe) {
     std::string reported;
     char buffer[4096];
     ssize_t count;
     while ((count = read(reportPipe, buffer, sizeof buffer)) > 0) reported.append(buffer, size_t(count));
-    while (!reported.empty() && (reported.back() == '\n' || reported.back() == '\r')) reported.pop_back();
-    size_t lastLine = reported.rfind('\n');
-    if (lastLine != std::string::npos) reported.erase(0, lastLine + 1);
-    struct stat info;
-    if (!reported.empty() && stat(reported.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        if (chdir(reported.c_str()) == 0) setenv("PWD", reported.c_str(), 1);
+    std::string directory, previous;
+    bool previousReported = false;
+    for (size_t start = 0; start < reported.size();) {
+        size_t end = reported.find('\n', start);
+        if (end == std::string::npos) end = reported.size();
+        std::string line = reported.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.compare(0, 7, "OLDPWD=") == 0) {
+            previous = line.substr(7);
+            previousReported = true;
+        } else if (!line.empty()) {
+            directory = line;
+        }
+        start = end + 1;
     }
+    struct stat info;
+    if (directory.empty() || stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+    if (chdir(directory.c_str()) != 0) return;
+    setenv("PWD", directory.c_str(), 1);
+    if (!previousReported) return;
+    if (previous.empty())
+        unsetenv("OLDPWD");
+    else
+        setenv("OLDPWD", previous.c_str(), 1);
 }
 
 }  // namespace
@@ -252,39 +279,53 @@ void TakeTerminalBack() {
     SetPasteBracketing(true);
 }
 
+namespace {
+
+// The status as $? gives it: the exit code, or 128 and the signal's number.
+int ShellStatus(int wait) {
+    if (WIFEXITED(wait)) return WEXITSTATUS(wait);
+    if (WIFSIGNALED(wait)) return 128 + WTERMSIG(wait);
+    return 1;
+}
+
+// The holder starts the child in its session; 0 when it ran, else the DOS code.
+uint8_t StartInSession(const std::string& path, const std::string& argument, int reportFd) {
+    std::vector<int> shellOnly = {master, terminal.in, terminal.out, terminal.signalPipe[0], terminal.signalPipe[1]};
+    if (!StartSessionHolder(slave, shellOnly)) return 8;
+    JobRequest request;
+    request.path = path;
+    request.argument = argument;
+    request.environment = ChildEnvironment();
+    request.directoryFd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    request.reportFd = reportFd;
+    request.reportNumber = kDirectoryReportFd;
+    bool sent = SendJobRequest(request);
+    if (request.directoryFd >= 0) close(request.directoryFd);
+    if (!sent) {
+        WaitForHolderReply();  // collects the end of a holder that has gone
+        return 8;
+    }
+    HolderReply started = WaitForHolderReply();
+    if (started.kind != HolderReply::kStarted) return 8;
+    return started.value == 0 ? 0 : DosCodeForExecError(started.value, path);
+}
+
+}  // namespace
+
 uint8_t RunChild(const std::string& path, const std::string& argument) {
     if (!OpenPseudoTerminal()) return 8;
     PrepareChildTerminal();
-    int status[2], report[2];
-    if (pipe2(status, O_CLOEXEC) != 0) return 8;
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        close(status[0]);
-        close(status[1]);
-        return 8;
-    }
-    pid_t child = fork();
-    if (child == 0) StartInChild(path, argument, status[1], report[1]);
-    close(status[1]);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return 8;
+    uint8_t code = StartInSession(path, argument, report[1]);
     close(report[1]);
-    if (child < 0) {
-        close(status[0]);
+    if (code != 0) {
         close(report[0]);
-        return 8;
-    }
-    int error = 0;
-    ssize_t got;
-    while ((got = read(status[0], &error, sizeof error)) < 0 && errno == EINTR) {
-    }
-    close(status[0]);
-    if (got == sizeof error) {
-        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        close(report[0]);
-        return DosCodeForExecError(error, path);
+        return code;
     }
     ForgetChildInput();
     BeginChildOutput();
-    ServeChild(child);
+    lastStatus = ShellStatus(ServeChild());
     EndChildOutput();
     TakeBackUnreadKeys();
     fcntl(report[0], F_SETFL, O_NONBLOCK);

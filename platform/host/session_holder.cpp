@@ -1,0 +1,334 @@
+#include "platform/host/session_holder.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdint.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace host {
+
+namespace {
+
+struct RequestHeader {
+    uint32_t bodyLength;
+    int32_t reportNumber;
+};
+
+struct ReplyMessage {
+    int32_t kind;
+    int32_t value;
+};
+
+int holderSocket = -1;  // the shell's end
+pid_t holderPid = -1;
+std::string replyBytes;  // a reply read in part
+
+// --- the holder's side ------------------------------------------------------
+
+volatile sig_atomic_t hungUp = 0;
+std::vector<pid_t> jobGroups;  // every command's process group that may still have members
+
+void OnHangUp(int) { hungUp = 1; }
+
+bool ReadFully(int fd, void* data, size_t size) {
+    char* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        ssize_t got = read(fd, bytes, size);
+        if (got < 0 && errno == EINTR && !hungUp) continue;
+        if (got <= 0) return false;
+        bytes += got;
+        size -= size_t(got);
+    }
+    return true;
+}
+
+bool WriteFully(int fd, const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t written = send(fd, bytes, size, MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+void Reply(int sock, int kind, int value) {
+    ReplyMessage message = {kind, value};
+    WriteFully(sock, &message, sizeof message);
+}
+
+// What a terminal's going away does to the jobs of an interactive shell: each
+// gets SIGHUP, and SIGCONT so that a stopped one sees it. Jobs that ignore
+// SIGHUP (nohup) live on; jobs in a session of their own (setsid) are not
+// reached at all.
+void HangUpJobs() {
+    for (pid_t group : jobGroups) {
+        kill(-group, SIGHUP);
+        kill(-group, SIGCONT);
+    }
+    jobGroups.clear();
+}
+
+void ForgetEndedGroups() {
+    size_t kept = 0;
+    for (pid_t group : jobGroups)
+        if (kill(-group, 0) == 0 || errno != ESRCH) jobGroups[kept++] = group;
+    jobGroups.resize(kept);
+}
+
+struct ReceivedRequest {
+    std::string path, argument;
+    std::vector<std::string> environment;
+    int directoryFd = -1, reportFd = -1, reportNumber = 9;
+};
+
+void TakeDescriptors(struct msghdr& message, ReceivedRequest& request) {
+    for (struct cmsghdr* part = CMSG_FIRSTHDR(&message); part; part = CMSG_NXTHDR(&message, part)) {
+        if (part->cmsg_level != SOL_SOCKET || part->cmsg_type != SCM_RIGHTS) continue;
+        size_t count = (part->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        int fds[2] = {-1, -1};
+        memcpy(fds, CMSG_DATA(part), (count < 2 ? count : 2) * sizeof(int));
+        for (size_t i = 0; i < count && i < 2; ++i) fcntl(fds[i], F_SETFD, FD_CLOEXEC);
+        request.directoryFd = fds[0];
+        request.reportFd = fds[1];
+    }
+}
+
+bool ReceiveRequest(int sock, ReceivedRequest& request) {
+    RequestHeader header;
+    char control[CMSG_SPACE(2 * sizeof(int))];
+    struct iovec part = {&header, sizeof header};
+    struct msghdr message = {};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t got;
+    do got = recvmsg(sock, &message, MSG_WAITALL | MSG_CMSG_CLOEXEC);
+    while (got < 0 && errno == EINTR && !hungUp);
+    if (got != ssize_t(sizeof header)) return false;
+    TakeDescriptors(message, request);
+    request.reportNumber = header.reportNumber;
+    std::string body(header.bodyLength, '\0');
+    if (!ReadFully(sock, &body[0], body.size())) return false;
+    std::vector<std::string> fields;
+    for (size_t start = 0; start < body.size();) {
+        size_t end = body.find('\0', start);
+        if (end == std::string::npos) end = body.size();
+        fields.push_back(body.substr(start, end - start));
+        start = end + 1;
+    }
+    if (fields.size() < 2) return false;
+    request.path = fields[0];
+    request.argument = fields[1];
+    request.environment.assign(fields.begin() + 2, fields.end());
+    return true;
+}
+
+void DefaultSignals() {
+    for (int sig : {SIGPIPE, SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGWINCH})
+        signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+[[noreturn]] void StartJob(int slave, ReceivedRequest& request, int statusPipe) {
+    setpgid(0, 0);
+    tcsetpgrp(slave, getpid());  // the holder ignores SIGTTOU, and so does this copy until exec
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (request.directoryFd >= 0 && fchdir(request.directoryFd) != 0) {
+        // The directory is open, so this fails only if it cannot be searched.
+    }
+    int number = request.reportNumber;
+    // The report descriptor has a fixed number: move the status pipe off it first.
+    if (statusPipe == number) statusPipe = fcntl(statusPipe, F_DUPFD_CLOEXEC, number + 1);
+    if (request.reportFd == number)
+        fcntl(request.reportFd, F_SETFD, 0);
+    else if (request.reportFd >= 0)
+        dup2(request.reportFd, number);
+    DefaultSignals();
+    std::vector<char*> environment;
+    for (std::string& entry : request.environment) environment.push_back(&entry[0]);
+    environment.push_back(nullptr);
+    const char* argv[] = {request.path.c_str(), request.argument.c_str(), nullptr};
+    execve(request.path.c_str(), const_cast<char* const*>(argv), environment.data());
+    int error = errno;
+    ssize_t ignored = write(statusPipe, &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+}
+
+void CloseRequestDescriptors(ReceivedRequest& request) {
+    if (request.directoryFd >= 0) close(request.directoryFd);
+    if (request.reportFd >= 0) close(request.reportFd);
+}
+
+// Starts one command in the foreground and waits for its interpreter; false
+// when the pseudo-terminal was hung up meanwhile.
+bool RunJob(int sock, int slave, ReceivedRequest& request) {
+    int status[2];
+    if (pipe2(status, O_CLOEXEC) != 0) {
+        CloseRequestDescriptors(request);
+        Reply(sock, HolderReply::kStarted, ENOMEM);
+        return true;
+    }
+    pid_t child = fork();
+    if (child == 0) StartJob(slave, request, status[1]);
+    close(status[1]);
+    CloseRequestDescriptors(request);
+    if (child < 0) {
+        close(status[0]);
+        Reply(sock, HolderReply::kStarted, errno == EAGAIN ? EAGAIN : ENOMEM);
+        return true;
+    }
+    setpgid(child, child);
+    tcsetpgrp(slave, child);
+    ForgetEndedGroups();
+    jobGroups.push_back(child);
+    int error = 0;
+    ssize_t got;
+    while ((got = read(status[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    close(status[0]);
+    if (got != ssize_t(sizeof error)) error = 0;
+    Reply(sock, HolderReply::kStarted, error);
+    int wait = 0;
+    while (waitpid(child, &wait, 0) < 0) {
+        if (errno != EINTR) break;
+        if (hungUp) return false;
+    }
+    tcsetpgrp(slave, getpgrp());
+    if (error == 0) Reply(sock, HolderReply::kEnded, wait);  // a job that never ran has no end to tell
+    return !hungUp;
+}
+
+[[noreturn]] void HoldSession(int sock, int slave) {
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = OnHangUp;  // no SA_RESTART: a blocked wait must see it
+    sigaction(SIGHUP, &action, nullptr);
+    for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGTERM, SIGWINCH}) signal(sig, SIG_IGN);
+    for (int sig : {SIGCHLD, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    // Nothing of the user's terminal stays open here.
+    int null = open("/dev/null", O_RDWR);
+    for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
+    if (null > 2) close(null);
+    if (chdir("/") != 0) {
+        // Only so that no directory is held busy; the jobs get theirs from the shell.
+    }
+    for (;;) {
+        ReceivedRequest request;
+        if (hungUp || !ReceiveRequest(sock, request)) break;
+        if (!RunJob(sock, slave, request)) break;
+    }
+    HangUpJobs();
+    _exit(0);
+}
+
+}  // namespace
+
+bool StartSessionHolder(int slave, const std::vector<int>& shellOnly) {
+    if (holderSocket >= 0) return true;
+    if (holderPid > 0) {  // a holder that ended: collect it before its successor starts
+        waitpid(holderPid, nullptr, WNOHANG);
+        holderPid = -1;
+    }
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(ends[0]);
+        for (int fd : shellOnly)
+            if (fd >= 0 && fd != slave) close(fd);
+        HoldSession(ends[1], slave);
+    }
+    close(ends[1]);
+    if (pid < 0) {
+        close(ends[0]);
+        return false;
+    }
+    holderSocket = ends[0];
+    holderPid = pid;
+    replyBytes.clear();
+    return true;
+}
+
+bool SendJobRequest(const JobRequest& request) {
+    if (holderSocket < 0) return false;
+    std::string body = request.path + '\0' + request.argument + '\0';
+    for (const std::string& entry : request.environment) body += entry + '\0';
+    RequestHeader header = {uint32_t(body.size()), request.reportNumber};
+    int fds[2] = {request.directoryFd, request.reportFd};
+    char control[CMSG_SPACE(sizeof fds)] = {};
+    struct iovec part = {&header, sizeof header};
+    struct msghdr message = {};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    struct cmsghdr* rights = CMSG_FIRSTHDR(&message);
+    rights->cmsg_level = SOL_SOCKET;
+    rights->cmsg_type = SCM_RIGHTS;
+    rights->cmsg_len = CMSG_LEN(sizeof fds);
+    memcpy(CMSG_DATA(rights), fds, sizeof fds);
+    ssize_t sent;
+    do sent = sendmsg(holderSocket, &message, MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    return sent == ssize_t(sizeof header) && WriteFully(holderSocket, body.data(), body.size());
+}
+
+int HolderDescriptor() { return holderSocket; }
+
+HolderReply ReadHolderReply() {
+    HolderReply reply;
+    if (holderSocket < 0) {
+        reply.kind = HolderReply::kGone;
+        return reply;
+    }
+    char buffer[64];
+    while (replyBytes.size() < sizeof(ReplyMessage)) {
+        ssize_t got = recv(holderSocket, buffer, sizeof(ReplyMessage) - replyBytes.size(), MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return reply;
+        if (got <= 0) {  // the holder ended: the next command starts a new one
+            close(holderSocket);
+            holderSocket = -1;
+            reply.kind = HolderReply::kGone;
+            return reply;
+        }
+        replyBytes.append(buffer, size_t(got));
+    }
+    ReplyMessage message;
+    memcpy(&message, replyBytes.data(), sizeof message);
+    replyBytes.clear();
+    reply.kind = HolderReply::Kind(message.kind);
+    reply.value = message.value;
+    return reply;
+}
+
+HolderReply WaitForHolderReply() {
+    for (;;) {
+        HolderReply reply = ReadHolderReply();
+        if (reply.kind != HolderReply::kNothing) return reply;
+        struct pollfd fd = {holderSocket, POLLIN, 0};
+        poll(&fd, 1, -1);
+    }
+}
+
+}  // namespace host
