@@ -17,7 +17,7 @@ bool ScreenCommand(const CommandText& command) {
     upper.ToUpper();
     bool refused = false;
     // A warning only: the command still goes on to the other tests and may run.
-    if (upper.BeginsWith("SET ")) {
+    if (upper.BeginsWith("SET ") || (kPosixVariableWords && OnlySetsVariables(command))) {
         WriteText("SHELL: Cannot set environment variables");
         EndLine();
     }

@@ -10,5 +10,8 @@ void StartUp();
 void CommandLoop();
 // Answers or refuses a command before it is run; true when it must not run.
 bool ScreenCommand(const CommandText& command);
+// True for a POSIX command that only sets, exports or unsets variables:
+// "export NAME=...", "unset NAME", or nothing but NAME=value words.
+bool OnlySetsVariables(const CommandText& command);
 
 #endif

@@ -46,6 +46,27 @@ static void FinishLineWithEnter(EditorState& state) {
     EndLine();
 }
 
+// Output of a job that an earlier command left running goes above the
+// prompt; the prompt and the line are drawn again below it, the cursor where
+// it was. Not while a selection is highlighted (the highlight would move
+// away from the row it was saved from), nor while the line runs past the
+// row, whose start the editor could not reach again.
+static bool CanShowBackgroundOutput(const EditorState& state) {
+    if (SelectionHighlighted(state)) return false;
+    return ColumnOfPosition(state, uint16_t(state.line.Length() + 1)) <= kScreenColumns;
+}
+
+static void ShowBackgroundOutput(EditorState& state) {
+    MoveCursorToColumn(1);
+    ClearToEndOfLine();
+    WriteBackgroundOutput();
+    ShowPrompt(state);
+    WriteText(state.line);
+    MoveCursorToColumn(ColumnOfPosition(state, state.cursor));
+    // What a restore would write back belongs to a row that has moved since.
+    state.selRowOffset = kNoSavedRow;
+}
+
 static void DispatchExtendedKey(EditorState& state) {
     state.extendedPending = false;
     uint8_t scan = state.lastKey;
@@ -103,6 +124,7 @@ EditTurn TakeEditTurn(EditorState& state) {
         PasteClipboard(state);
         EndCompletion();
     }
+    if (BackgroundOutputWaiting() && CanShowBackgroundOutput(state)) ShowBackgroundOutput(state);
     if (!KeyWaiting()) return kStillEditing;
     state.lastKey = ReadKeyCode();
     if (state.extendedPending)

@@ -73,20 +73,36 @@ esac
 # line of the script. The report descriptor is closed for the command, so
 # that jobs it leaves running do not hold it.
 name=${interpreter##*/}
+case "$report" in
+    "") tell= ;;
+    *) tell="{ pwd; printf \"OLDPWD=%s\\\\n\" \"\${OLDPWD-}\"; } >&$report 2>/dev/null" ;;
+esac
 case "$name" in
     bash*)
-        set -- --norc --noprofile -i -c
+        # Interactive needs a terminal; without one, bash's own messages
+        # carry line numbers, and that is all.
+        interactive=-i
+        [ -t 0 ] || interactive=
+        # The report comes from the exit trap, so that it is also written when
+        # Ctrl+C ends the command; interactive bash then ends with status 1,
+        # and the status of what the key stopped is given instead.
         quote "$body"
-        run="set +m +H +o history; $arguments(exit $previous); eval $quoted${report:+ $report>&-}" ;;
+        set -- --norc --noprofile $interactive -c
+        run="set +m +H +o history
+trap '__shell_status=\$? __shell_last=\${PIPESTATUS[\${#PIPESTATUS[@]}-1]}
+$tell
+if [ -z \"\${__shell_done-}\" ] && [ \"\$__shell_status\" = 1 ] && [ \"\$__shell_last\" -gt 128 ]; then
+    exec sh -c \"exit \$__shell_last\"
+fi' EXIT
+$arguments(exit $previous); eval $quoted${report:+ $report>&-}
+__shell_done=\$?
+(exit \$__shell_done)" ;;
     *)
         set -- -c
         run="{ $arguments(exit $previous); $body
-}${report:+ $report>&-}" ;;
-esac
-if [ -n "$report" ]; then
-    run="$run
+}${report:+ $report>&-}
 __shell_status=\$?
-{ pwd; printf 'OLDPWD=%s\\n' \"\${OLDPWD-}\"; } >&$report 2>/dev/null
-(exit \$__shell_status)"
-fi
+$tell
+exit \$__shell_status" ;;
+esac
 exec "$interpreter" "$@" "$run" "$name"

@@ -55,6 +55,11 @@ ClipboardText MouseSelect(EditorState& state) {
     return text;
 }
 
+bool SelectionHighlighted(const EditorState& state) {
+    if (state.selRowOffset == kNoSavedRow || state.selEnd < state.selStart) return false;
+    return VideoByte(AttributeOffset(state.selRowOffset, state.selStart)) == kHighlightAttribute;
+}
+
 void PasteClipboard(EditorState& state) {
     RestoreRowAttributes(state, 1);
     MoveCursorToColumn(ColumnOfPosition(state, uint16_t(state.line.Length() + 1)));

@@ -12,6 +12,8 @@ void SaveRowAttributes(EditorState& state);
 void RestoreRowAttributes(EditorState& state, uint8_t fromColumn);
 // Follows the left button until it is released; returns the selected text.
 ClipboardText MouseSelect(EditorState& state);
+// True while the row of the last selection shows its highlight.
+bool SelectionHighlighted(const EditorState& state);
 // Appends the clipboard to the line; returns when the right button is up.
 void PasteClipboard(EditorState& state);
 

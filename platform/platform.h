@@ -88,6 +88,12 @@ bool ParseInteger(const CountedString<N>& text, int32_t& value) {
     return ParseInteger(text.chars, text.length, value);
 }
 
+// --- jobs that earlier commands left running --------------------------------
+// True when such a job has written output that is not shown yet.
+bool BackgroundOutputWaiting();
+// Shows that output from the cursor on, as a child's output is shown.
+void WriteBackgroundOutput();
+
 // --- what each platform supplies to the shared procedures above -----------
 // The program's command tail, as DOS keeps it in the PSP.
 const uint8_t* RawCommandTail(uint16_t& count);

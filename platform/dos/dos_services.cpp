@@ -131,6 +131,10 @@ uint8_t RunProgram(const PathText& path, const TailText& tail) {
     return uint8_t(DosExec(program, &parameters));
 }
 
+// DOS runs one program at a time: no job of an earlier command writes on.
+bool BackgroundOutputWaiting() { return false; }
+void WriteBackgroundOutput() {}
+
 void EndProgram(uint8_t exitCode) {
     RestoreInterruptVectors();
     asm volatile("int $0x21" : : "a"(uint16_t(0x4C00 | exitCode)));

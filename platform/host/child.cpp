@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include "platform/host/background_output.h"
 #include "platform/host/child_input.h"
 #include "platform/host/child_output.h"
 #include "platform/host/keys.h"
@@ -257,6 +258,8 @@ uint8_t DosCodeForExecError(int error, const std::string& path) {
     }
 }
 
+int ChildTerminalMaster() { return master; }
+
 void ResizeChildTerminal() {
     if (master < 0) return;
     struct winsize size = {};
@@ -325,6 +328,7 @@ uint8_t RunChild(const std::string& path, const std::string& argument) {
     }
     ForgetChildInput();
     BeginChildOutput();
+    FeedHeldBackgroundOutput();
     lastStatus = ShellStatus(ServeChild());
     EndChildOutput();
     TakeBackUnreadKeys();

@@ -18,6 +18,8 @@ uint8_t DosCodeForExecError(int error, const std::string& path);
 void HandTerminalToChild();
 void TakeTerminalBack();
 void ResizeChildTerminal();
+// The shell's side of the children's pseudo-terminal; -1 before the first child.
+int ChildTerminalMaster();
 
 }  // namespace host
 

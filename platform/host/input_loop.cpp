@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "platform/host/background_output.h"
 #include "platform/host/keys.h"
 #include "platform/host/terminal.h"
 #include "platform/platform.h"
@@ -11,6 +12,7 @@
 namespace host {
 
 void WaitForInput(int timeoutMs) {
+    ServeBackgroundOutput();
     struct pollfd fds[2] = {{terminal.in, POLLIN, 0}, {terminal.signalPipe[0], POLLIN, 0}};
     // Draw only when no input is pending, so that a burst of keys costs one frame.
     if (poll(fds, 2, 0) == 0) DrawFrame();

@@ -15,5 +15,6 @@ constexpr bool kLowerCaseCompletions = false;  // names are case-sensitive: keep
 constexpr bool kQuoteCompletions = true;
 // Escaped, each character of a name may take two; a quote inside single quotes four.
 constexpr uint16_t kCompletionCapacity = 4 * kFoundNameCapacity;
+constexpr bool kPosixVariableWords = true;  // export, unset and NAME=value set variables, as SET does on DOS
 
 #endif

@@ -48,6 +48,7 @@ struct Machine {
     std::vector<sim::ChildRun> runs;
     std::deque<ScriptedRun> scriptedRuns;
     std::vector<std::vector<std::string>> searches;
+    std::string backgroundOutput;
     jmp_buf stop;
     sim::Outcome outcome;
 };
@@ -172,6 +173,13 @@ uint8_t ReadKeyCode() {
 }
 
 void SetBreakCheck(bool on) { machine.breakCheck = on; }
+
+bool BackgroundOutputWaiting() { return !machine.backgroundOutput.empty(); }
+
+void WriteBackgroundOutput() {
+    for (char c : machine.backgroundOutput) ScreenPutCharacter(uint8_t(c));
+    machine.backgroundOutput.clear();
+}
 void SetKeyboardFlags(uint8_t flags) { machine.keyboardFlags = flags; }
 
 uint16_t MouseReset() {
@@ -294,6 +302,8 @@ void Reset() {
 }
 
 void SetEnvironment(const std::vector<std::string>& entries) { machine.environment = entries; }
+
+void WriteFromBackgroundJob(const std::string& output) { machine.backgroundOutput += output; }
 
 void SetEnvironmentValue(const std::string& name, const std::string& value) {
     auto& env = machine.environment;

@@ -61,6 +61,9 @@ Outcome RunShell();
 // Runs any procedure of the system on the machine, with the same stops.
 Outcome RunOnMachine(const std::function<void()>& body);
 
+// Output that a job left running by an earlier command writes from now on.
+void WriteFromBackgroundJob(const std::string& output);
+
 std::string RowText(int row);  // 80 characters
 uint8_t AttributeAt(int row, int column);  // column 1-based
 int CursorRow();

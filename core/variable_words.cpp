@@ -1,0 +1,98 @@
+// Commands whose whole effect is on the variables of the interpreter that
+// runs them. Each command has an interpreter of its own, so that effect ends
+// with the command, as SET's does on DOS; the screening warns about them.
+#include "core/shell.h"
+
+namespace {
+
+constexpr uint8_t kMostWords = 16;
+
+struct Word {
+    uint8_t start;  // 1-based position in the command
+    uint8_t length;
+};
+
+struct Words {
+    Word word[kMostWords];
+    uint8_t count;
+    bool plain;  // no unquoted operator: a single simple command
+};
+
+bool IsOperator(uint8_t c) { return c == ';' || c == '&' || c == '|' || c == '<' || c == '>'; }
+bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
+
+// The blank-separated words, quotes and backslashes kept inside their word.
+Words SplitWords(const CommandText& command) {
+    Words words = {};
+    words.plain = true;
+    uint16_t length = command.Length();
+    uint16_t i = 1;
+    while (i <= length) {
+        while (i <= length && IsBlank(command.At(i))) ++i;
+        if (i > length) break;
+        uint16_t start = i;
+        uint8_t quote = 0;
+        for (; i <= length; ++i) {
+            uint8_t c = command.At(i);
+            if (quote != 0) {
+                if (c == quote)
+                    quote = 0;
+                else if (c == '\\' && quote == '"')
+                    ++i;
+                continue;
+            }
+            if (IsBlank(c)) break;
+            if (c == '\'' || c == '"') quote = c;
+            else if (c == '\\') ++i;
+            else if (IsOperator(c)) words.plain = false;
+        }
+        if (words.count == kMostWords) {
+            words.plain = false;  // too long a command to be only settings
+            break;
+        }
+        words.word[words.count].start = uint8_t(start);
+        words.word[words.count].length = uint8_t((i > length ? length + 1 : i) - start);
+        ++words.count;
+    }
+    return words;
+}
+
+bool WordIs(const CommandText& command, const Word& word, const char* text) {
+    uint16_t length = TextLength(text);
+    if (word.length != length) return false;
+    for (uint16_t k = 0; k < length; ++k)
+        if (command.At(uint16_t(word.start + k)) != uint8_t(text[k])) return false;
+    return true;
+}
+
+bool IsNameCharacter(uint8_t c, bool first) {
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return letter || (!first && c >= '0' && c <= '9');
+}
+
+// NAME=value, the name unquoted.
+bool IsAssignment(const CommandText& command, const Word& word) {
+    for (uint8_t k = 0; k < word.length; ++k) {
+        uint8_t c = command.At(uint16_t(word.start + k));
+        if (c == '=') return k > 0;
+        if (!IsNameCharacter(c, k == 0)) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool OnlySetsVariables(const CommandText& command) {
+    Words words = SplitWords(command);
+    if (!words.plain || words.count == 0) return false;
+    const Word& first = words.word[0];
+    if (WordIs(command, first, "export") || WordIs(command, first, "unset")) {
+        // Options alone (export -p) only list.
+        for (uint8_t w = 1; w < words.count; ++w)
+            if (command.At(words.word[w].start) != '-') return true;
+        return false;
+    }
+    for (uint8_t w = 0; w < words.count; ++w)
+        if (!IsAssignment(command, words.word[w])) return false;
+    return true;
+}

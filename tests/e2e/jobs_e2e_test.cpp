@@ -1,0 +1,260 @@
+// Jobs that commands leave running, and what carries from one command to the
+// next, in the real shell in a pseudo-terminal.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "terminal_session.h"
+
+namespace {
+
+const char kEnter[] = "\r";
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+pid_t PidFromFile(const std::string& path) { return pid_t(atoi(FileText(path).c_str())); }
+
+// The process state letter from /proc, or "" when there is no such process.
+std::string ProcessState(pid_t pid) {
+    std::string stat = FileText("/proc/" + std::to_string(pid) + "/stat");
+    size_t name = stat.rfind(')');
+    return name == std::string::npos || name + 2 >= stat.size() ? "" : stat.substr(name + 2, 1);
+}
+
+// A zombie has ended: only its parent has not looked yet.
+bool Alive(pid_t pid) { return pid > 0 && !ProcessState(pid).empty() && ProcessState(pid) != "Z"; }
+
+// Every process whose session is `session`.
+std::set<pid_t> ProcessesOfSession(pid_t session) {
+    std::set<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (!proc) return found;
+    while (struct dirent* entry = readdir(proc)) {
+        pid_t pid = pid_t(atoi(entry->d_name));
+        if (pid <= 0) continue;
+        std::string stat = FileText(std::string("/proc/") + entry->d_name + "/stat");
+        size_t name = stat.rfind(')');
+        if (name == std::string::npos) continue;
+        std::istringstream fields(stat.substr(name + 2));
+        std::string state;
+        long parent, group, sessionId;
+        if (fields >> state >> parent >> group >> sessionId && sessionId == session && state != "Z") found.insert(pid);
+    }
+    closedir(proc);
+    return found;
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        if (done()) return true;
+        usleep(20 * 1000);
+    }
+    return done();
+}
+
+class Jobs : public ::testing::Test {
+protected:
+    ~Jobs() override {
+        for (pid_t pid : leftRunning)
+            if (pid > 0) kill(pid, SIGKILL);
+    }
+    void StartShell(std::vector<std::string> environment = {}) {
+        environment.insert(environment.begin(), "KOMBA=" + SourcePath("komba"));
+        session.Start({BinaryPath("shell")}, environment, "/tmp");
+    }
+    bool WaitForPrompt(const std::string& directory = "/tmp") {
+        return session.WaitUntil([&] { return session.RowText(session.Cursor().row) == directory + ">"; });
+    }
+    void Run(const std::string& command) { session.Type(command + kEnter); }
+    // Runs the command typed at the prompt of `from` and waits for the
+    // prompt of `to` below its line.
+    bool RunToPrompt(const std::string& command, const std::string& from = "/tmp", std::string to = "") {
+        if (to.empty()) to = from;
+        std::string echoed = from + ">" + command;
+        int before = LastRowOf(echoed);
+        Run(command);
+        return session.WaitUntil([&] {
+            int row = LastRowOf(echoed), cursor = session.Cursor().row;
+            return row > before && cursor > row && session.RowText(cursor) == to + ">";
+        });
+    }
+    int LastRowOf(const std::string& text) {
+        for (int row = 24; row >= 0; --row)
+            if (session.RowText(row) == text) return row;
+        return -1;
+    }
+    // A job's pid written by the command to `name` in the test's directory.
+    pid_t JobPid(const std::string& name) {
+        std::string path = directory.path + "/" + name;
+        WaitFor([&] { return PidFromFile(path) > 0; }, 3000);
+        pid_t pid = PidFromFile(path);
+        leftRunning.push_back(pid);
+        return pid;
+    }
+    std::string File(const std::string& name) { return directory.path + "/" + name; }
+
+    TemporaryDirectory directory;
+    TerminalSession session;
+    std::vector<pid_t> leftRunning;  // killed at the end whatever happened
+};
+
+TEST_F(Jobs, ABackgroundJobOutlivesItsCommandAndWritesAboveThePrompt) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("(sleep 1; echo BG-''DONE) &")) << session.ScreenText();
+    session.Type("echo abc");
+    session.Type("\x1b[D\x1b[D");  // the cursor on the b
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>echo abc"; }));
+    ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow("BG-DONE") != -1; }, 4000)) << session.ScreenText();
+    int output = session.FindRow("BG-DONE");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(output + 1) == "/tmp>echo abc"; })) << session.ScreenText();
+    EXPECT_EQ(session.RowText(output), "BG-DONE");
+    EXPECT_EQ(session.Cursor().row, output + 1);
+    EXPECT_EQ(session.Cursor().col, 11);
+    EXPECT_EQ(session.FindRow("/tmp>echo abc"), output + 1) << "the line is shown once, below the output";
+    session.Type("X");  // overwrite mode: the b becomes X
+    Run("");
+    ASSERT_TRUE(session.WaitForText("\naXc\n")) << session.ScreenText();
+}
+
+TEST_F(Jobs, JobsSurviveTheirCommandWithoutAHangUpNohupAndSetsidAtOnce) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    // Each job logs its start, a hang-up if one came, and its end.
+    std::ofstream(File("job.sh")) << "trap 'echo HUP >> \"$1\"' HUP\necho start >> \"$1\"\nsleep 1\n"
+                                     "echo done >> \"$1\"\n";
+    const std::string& here = directory.path;
+    ASSERT_TRUE(RunToPrompt("cd " + here, "/tmp", here)) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("sh job.sh plain &", here)) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("sh job.sh later & sleep 0.3", here)) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("nohup sh job.sh nohup >/dev/null 2>&1 &", here)) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("setsid sh job.sh setsid &", here)) << session.ScreenText();
+    for (const char* name : {"plain", "later", "nohup", "setsid"}) {
+        EXPECT_TRUE(WaitFor([&] { return FileText(File(name)) == "start\ndone\n"; }, 4000))
+            << name << ": " << FileText(File(name));
+    }
+}
+
+TEST_F(Jobs, CtrlCReachesOnlyTheForegroundCommand) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("sleep 300 & echo $! > " + File("job.pid"))) << session.ScreenText();
+    pid_t job = JobPid("job.pid");
+    ASSERT_TRUE(Alive(job));
+    Run("echo waiting; sleep 30; echo not-reached");
+    ASSERT_TRUE(session.WaitForText("\nwaiting")) << session.ScreenText();
+    session.Type("\x03");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; })) << session.ScreenText();
+    EXPECT_EQ(LastRowOf("not-reached"), -1);
+    EXPECT_TRUE(Alive(job));
+    Run("echo status $?");
+    ASSERT_TRUE(session.WaitForText("status 130")) << session.ScreenText();
+}
+
+TEST_F(Jobs, TheEndOfTheShellHangsUpItsJobsAsAClosedTerminalWould) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("sleep 300 & echo $! > " + File("plain.pid"))) << session.ScreenText();
+    pid_t plain = JobPid("plain.pid");
+    ASSERT_TRUE(RunToPrompt("nohup sleep 300 >/dev/null 2>&1 & echo $! > " + File("nohup.pid"))) << session.ScreenText();
+    pid_t nohup = JobPid("nohup.pid");
+    ASSERT_TRUE(RunToPrompt("cut -d' ' -f6 /proc/$$/stat > " + File("session"))) << session.ScreenText();
+    pid_t jobsSession = PidFromFile(File("session"));
+    ASSERT_GT(jobsSession, 0);
+    ASSERT_TRUE(Alive(plain));
+    Run("bye");
+    EXPECT_EQ(session.WaitForExit(), 0);
+    // What bash leaves when its terminal goes away: the job that ignores SIGHUP.
+    EXPECT_TRUE(WaitFor([&] { return ProcessesOfSession(jobsSession) == std::set<pid_t>{nohup}; }, 3000))
+        << ProcessesOfSession(jobsSession).size() << " processes left in the session";
+    EXPECT_FALSE(Alive(plain));
+    EXPECT_TRUE(Alive(nohup));
+}
+
+TEST_F(Jobs, CdDashGoesBackAndForth) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("cd /usr", "/tmp", "/usr")) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("cd -", "/usr", "/tmp")) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("cd -", "/tmp", "/usr")) << session.ScreenText();
+    Run("echo \"[$OLDPWD]\"");
+    ASSERT_TRUE(session.WaitForText("\n[/tmp]")) << session.ScreenText();
+}
+
+TEST_F(Jobs, DollarQuestionGivesThePreviousCommandsStatus) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("false")) << session.ScreenText();
+    Run("echo first $?");
+    ASSERT_TRUE(session.WaitForText("first 1")) << session.ScreenText();
+    Run("echo second $?");
+    ASSERT_TRUE(session.WaitForText("second 0")) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("(exit 7)")) << session.ScreenText();
+    Run("echo third $?");
+    ASSERT_TRUE(session.WaitForText("third 7")) << session.ScreenText();
+}
+
+TEST_F(Jobs, SettingVariablesIsWarnedAndStillRun) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    // The interpreter's own complaint shows that the command still ran.
+    Run("export 1X=y");
+    ASSERT_TRUE(session.WaitForText(">export 1X=y\nSHELL: Cannot set environment variables\n"
+                                    "bash: export: `1X=y': not a valid identifier\n"))
+        << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("export GREETING=hello")) << session.ScreenText();
+    Run("echo \"after [$GREETING]\"");
+    ASSERT_TRUE(session.WaitForText("\nafter []")) << session.ScreenText();
+    Run("NAME='a b'");
+    ASSERT_TRUE(session.WaitForText(">NAME='a b'\nSHELL: Cannot set environment variables\n")) << session.ScreenText();
+    // Only a command that is nothing but the setting is warned: here the unset has its use.
+    ASSERT_TRUE(RunToPrompt("unset HOME; echo \"home [$HOME]\"")) << session.ScreenText();
+    EXPECT_EQ(session.RowText(LastRowOf("/tmp>unset HOME; echo \"home [$HOME]\"") + 1), "home []");
+    Run("unset HOME");
+    ASSERT_TRUE(session.WaitForText(">unset HOME\nSHELL: Cannot set environment variables\n")) << session.ScreenText();
+}
+
+TEST_F(Jobs, ErrorsReadAsAtTheInterpretersOwnPrompt) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    Run("no-such-command-xyz");
+    ASSERT_TRUE(session.WaitForText("\nbash: no-such-command-xyz: command not found\n")) << session.ScreenText();
+    Run("cd /no/such/place");
+    ASSERT_TRUE(session.WaitForText("\nbash: cd: /no/such/place: No such file or directory\n")) << session.ScreenText();
+    Run("[[ 2 > 1 ]] && echo {1..3}");
+    ASSERT_TRUE(session.WaitForText("\n1 2 3\n")) << session.ScreenText();
+    EXPECT_EQ(session.ScreenText().find("COMMAND.COM"), std::string::npos) << session.ScreenText();
+    EXPECT_EQ(session.ScreenText().find("eval"), std::string::npos) << session.ScreenText();
+}
+
+TEST_F(Jobs, AnotherInterpreterIsNamedByKombaInterpreter) {
+    StartShell({"KOMBA_INTERPRETER=sh"});
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    Run("no-such-command-xyz");
+    ASSERT_TRUE(session.WaitForText("\nsh: 1: no-such-command-xyz: not found\n")) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("false")) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("echo status $?; cd /usr", "/tmp", "/usr")) << session.ScreenText();
+    EXPECT_NE(session.FindRow("status 1"), -1) << session.ScreenText();
+}
+
+TEST_F(Jobs, ABatchFileRunsInTheInterpretersProcess) {
+    std::ofstream(File("GO.BAT")) << "cd /usr\necho \"args [$1] [$2]\"\n";
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("cd " + directory.path, "/tmp", directory.path)) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("GO.BAT one 'two words'", directory.path, "/usr")) << session.ScreenText();
+    EXPECT_NE(session.FindRow("args [one] [two words]"), -1) << session.ScreenText();
+}
+
+}  // namespace
