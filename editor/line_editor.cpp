@@ -49,11 +49,13 @@ static void FinishLineWithEnter(EditorState& state) {
 // Output of a job that an earlier command left running goes above the
 // prompt; the prompt and the line are drawn again below it, the cursor where
 // it was. Not while a selection is highlighted (the highlight would move
-// away from the row it was saved from), nor while the line runs past the
-// row, whose start the editor could not reach again.
+// away from the row it was saved from), nor once the line has run past the
+// row: the cursor is then off the prompt's row, whose start the editor
+// cannot reach again. Such output waits, for the next command at the latest.
 static bool CanShowBackgroundOutput(const EditorState& state) {
     if (SelectionHighlighted(state)) return false;
-    return ColumnOfPosition(state, uint16_t(state.line.Length() + 1)) <= kScreenColumns;
+    if (ColumnOfPosition(state, uint16_t(state.line.Length() + 1)) > kScreenColumns) return false;
+    return CursorColumn() == ColumnOfPosition(state, state.cursor);
 }
 
 static void ShowBackgroundOutput(EditorState& state) {

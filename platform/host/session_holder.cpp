@@ -1,10 +1,12 @@
 #include "platform/host/session_holder.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -65,12 +67,45 @@ void Reply(int sock, int kind, int value) {
     WriteFully(sock, &message, sizeof message);
 }
 
+// The process groups of the session's processes other than the holder's,
+// read from /proc where there is one: that also finds groups that jobs made
+// themselves, and never a group of someone else that took a number once ours.
+bool GroupsOfThisSession(std::vector<pid_t>& groups) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return false;
+    pid_t session = getsid(0), own = getpgrp();
+    while (struct dirent* entry = readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        char path[sizeof "/proc//stat" + sizeof entry->d_name];
+        snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        char stat[512];
+        ssize_t count = read(fd, stat, sizeof stat - 1);
+        close(fd);
+        if (count <= 0) continue;
+        stat[count] = '\0';
+        const char* fields = strrchr(stat, ')');  // the name may hold anything but ends there
+        char state;
+        int parent, group, sessionId;
+        if (!fields || sscanf(fields + 1, " %c %d %d %d", &state, &parent, &group, &sessionId) != 4) continue;
+        if (sessionId != session || group == own) continue;
+        bool known = false;
+        for (pid_t seen : groups) known = known || seen == group;
+        if (!known) groups.push_back(group);
+    }
+    closedir(proc);
+    return true;
+}
+
 // What a terminal's going away does to the jobs of an interactive shell: each
 // gets SIGHUP, and SIGCONT so that a stopped one sees it. Jobs that ignore
 // SIGHUP (nohup) live on; jobs in a session of their own (setsid) are not
 // reached at all.
 void HangUpJobs() {
-    for (pid_t group : jobGroups) {
+    std::vector<pid_t> groups;
+    if (!GroupsOfThisSession(groups)) groups = jobGroups;
+    for (pid_t group : groups) {
         kill(-group, SIGHUP);
         kill(-group, SIGCONT);
     }

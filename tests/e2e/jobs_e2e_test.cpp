@@ -103,6 +103,7 @@ protected:
         return pid;
     }
     std::string File(const std::string& name) { return directory.path + "/" + name; }
+    void ExpectOnlyTheNohupJobLeftAfter(const std::function<void()>& end);
 
     TemporaryDirectory directory;
     TerminalSession session;
@@ -162,7 +163,10 @@ TEST_F(Jobs, CtrlCReachesOnlyTheForegroundCommand) {
     ASSERT_TRUE(session.WaitForText("status 130")) << session.ScreenText();
 }
 
-TEST_F(Jobs, TheEndOfTheShellHangsUpItsJobsAsAClosedTerminalWould) {
+// Leaves a plain job and a nohup job running, ends the shell by `end`, and
+// checks that what is left of the jobs' session is what bash leaves when its
+// terminal goes away: the job that ignores SIGHUP.
+void Jobs::ExpectOnlyTheNohupJobLeftAfter(const std::function<void()>& end) {
     StartShell();
     ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
     ASSERT_TRUE(RunToPrompt("sleep 300 & echo $! > " + File("plain.pid"))) << session.ScreenText();
@@ -173,13 +177,25 @@ TEST_F(Jobs, TheEndOfTheShellHangsUpItsJobsAsAClosedTerminalWould) {
     pid_t jobsSession = PidFromFile(File("session"));
     ASSERT_GT(jobsSession, 0);
     ASSERT_TRUE(Alive(plain));
-    Run("bye");
-    EXPECT_EQ(session.WaitForExit(), 0);
-    // What bash leaves when its terminal goes away: the job that ignores SIGHUP.
+    end();
     EXPECT_TRUE(WaitFor([&] { return ProcessesOfSession(jobsSession) == std::set<pid_t>{nohup}; }, 3000))
         << ProcessesOfSession(jobsSession).size() << " processes left in the session";
     EXPECT_FALSE(Alive(plain));
     EXPECT_TRUE(Alive(nohup));
+}
+
+TEST_F(Jobs, ByeHangsUpTheJobsAsAClosedTerminalWould) {
+    ExpectOnlyTheNohupJobLeftAfter([&] {
+        Run("bye");
+        EXPECT_EQ(session.WaitForExit(), 0);
+    });
+}
+
+TEST_F(Jobs, TheUsersTerminalGoingAwayHangsUpTheJobsToo) {
+    ExpectOnlyTheNohupJobLeftAfter([&] {
+        kill(session.Pid(), SIGHUP);
+        EXPECT_NE(session.WaitForExit(), -1);
+    });
 }
 
 TEST_F(Jobs, CdDashGoesBackAndForth) {

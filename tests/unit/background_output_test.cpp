@@ -1,0 +1,105 @@
+// Output of jobs that earlier commands left running, shown while a line is edited.
+#include "mouse/mouse_select.h"
+
+#include "sim_session.h"
+
+namespace {
+
+class BackgroundOutput : public SimTest {
+protected:
+    // Output arrives at this point of the script; PgUp, which changes
+    // nothing, gives the editor the pass in which it may show it.
+    void JobWrites(const std::string& output) {
+        sim::AtThisPoint([output] { sim::WriteFromBackgroundJob(output); });
+        sim::TypeKeys(Key(kPgUp));
+    }
+    void Look(Snapshot& into, std::vector<std::string>& lines) {
+        sim::AtThisPoint([&] {
+            into = TakeSnapshot();
+            lines = ScreenLines();
+        });
+    }
+};
+
+TEST_F(BackgroundOutput, GoesAboveThePromptWhichIsDrawnAgainWithTheLineAndTheCursor) {
+    struct Case {
+        const char* name;
+        std::string output;
+        std::vector<std::string> screen;
+    } cases[] = {
+        {"a whole line", "job says hi\r\n", {"job says hi", "C:\\>abc"}},
+        {"two lines", "one\r\ntwo\r\n", {"one", "two", "C:\\>abc"}},
+        {"no line end: the prompt starts a line of its own", "partial", {"partial", "C:\\>abc"}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        sim::TypeKeys("abc" + Key(kLeft));
+        JobWrites(c.output);
+        Snapshot seen;
+        std::vector<std::string> lines;
+        sim::TypeKeys(Key(kHome) + Key(kRight) + Key(kRight));  // keys still work on the drawn line
+        Look(seen, lines);
+        EXPECT_EQ(Edit("X\r"), "abX") << c.name;
+        EXPECT_EQ(lines, c.screen) << c.name;
+        EXPECT_EQ(seen.row, "C:\\>abc") << c.name;
+        EXPECT_EQ(seen.column, 7) << c.name;
+    }
+}
+
+TEST_F(BackgroundOutput, WaitsOnceTheLineHasRunPastTheRow) {
+    std::string full(75, 'x');  // "C:\>" and 75 characters: the cursor is in column 80
+    sim::TypeKeys(full);
+    JobWrites("first\r\n");
+    Snapshot fits, wrapped, shortened;
+    std::vector<std::string> fitsLines, wrappedLines, shortenedLines;
+    Look(fits, fitsLines);
+    sim::TypeKeys("y");  // the cursor goes on to the next row
+    JobWrites("second\r\n");
+    Look(wrapped, wrappedLines);
+    sim::TypeKeys("\b\b");
+    Look(shortened, shortenedLines);
+    Edit("\r");
+    EXPECT_EQ(fitsLines, std::vector<std::string>({"first", "C:\\>" + full}));
+    EXPECT_EQ(fits.column, 80);
+    EXPECT_EQ(wrappedLines, std::vector<std::string>({"first", "C:\\>" + full + "y"}));
+    EXPECT_EQ(shortenedLines, wrappedLines) << "the editor's cursor is no longer on the prompt's row";
+}
+
+class BackgroundOutputAndMouse : public BackgroundOutput {
+protected:
+    void SetUp() override {
+        BackgroundOutput::SetUp();
+        sim::InstallMouseDriver();
+        MouseReset();
+        MouseShow();
+        WriteText("0123456789abcdefghij");
+        EndLine();
+    }
+    void Drag(int from, int to, int row) {
+        sim::MouseStep(1, uint8_t(from), uint8_t(row), 2);
+        sim::MouseStep(1, uint8_t(to), uint8_t(row), 2);
+        sim::MouseStep(0, uint8_t(to), uint8_t(row), 3);
+    }
+    void RightClick() {
+        sim::MouseStep(2, 40, 5, 2);
+        sim::MouseStep(0, 40, 5, 1);
+    }
+};
+
+TEST_F(BackgroundOutputAndMouse, WaitsWhileASelectionIsHighlightedAndComesAfterThePaste) {
+    Drag(3, 8, 0);  // columns 3 to 7: "23456"
+    JobWrites("late\r\n");
+    Snapshot highlighted, pasted;
+    std::vector<std::string> whileHighlighted, afterPaste;
+    Look(highlighted, whileHighlighted);
+    RightClick();
+    Look(pasted, afterPaste);
+    EXPECT_EQ(Edit("\r"), "23456");
+    EXPECT_EQ(whileHighlighted, std::vector<std::string>({"0123456789abcdefghij", "C:\\>"}));
+    EXPECT_EQ(afterPaste, std::vector<std::string>({"0123456789abcdefghij", "late", "C:\\>23456"}));
+    EXPECT_EQ(pasted.column, 10);
+    for (int column = 1; column <= 20; ++column)
+        EXPECT_EQ(sim::AttributeAt(0, column), 0x07) << "the copied row keeps its colours, column " << column;
+}
+
+}  // namespace
