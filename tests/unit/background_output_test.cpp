@@ -11,7 +11,7 @@ protected:
     // nothing, gives the editor the pass in which it may show it.
     void JobWrites(const std::string& output) {
         sim::AtThisPoint([output] { sim::WriteFromBackgroundJob(output); });
-        sim::TypeKeys(Key(kPgUp));
+        sim::TypeKeys(Key(kScanPgUp));
     }
     void Look(Snapshot& into, std::vector<std::string>& lines) {
         sim::AtThisPoint([&] {
@@ -33,11 +33,11 @@ TEST_F(BackgroundOutput, GoesAboveThePromptWhichIsDrawnAgainWithTheLineAndTheCur
     };
     for (const Case& c : cases) {
         SetUp();
-        sim::TypeKeys("abc" + Key(kLeft));
+        sim::TypeKeys("abc" + Key(kScanLeft));
         JobWrites(c.output);
         Snapshot seen;
         std::vector<std::string> lines;
-        sim::TypeKeys(Key(kHome) + Key(kRight) + Key(kRight));  // keys still work on the drawn line
+        sim::TypeKeys(Key(kScanHome) + Key(kScanRight) + Key(kScanRight));  // keys still work on the drawn line
         Look(seen, lines);
         EXPECT_EQ(Edit("X\r"), "abX") << c.name;
         EXPECT_EQ(lines, c.screen) << c.name;
