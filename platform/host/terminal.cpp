@@ -240,7 +240,9 @@ void ApplyRawMode() {
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(terminal.in, TCSAFLUSH, &raw);
+    // Not TCSAFLUSH: this runs again as each child ends, and keys typed just
+    // then, not read yet, are the user's type-ahead for the next prompt.
+    tcsetattr(terminal.in, TCSANOW, &raw);
 }
 
 int ModelRows() { return terminal.rows < kVideoRows ? terminal.rows : kVideoRows; }

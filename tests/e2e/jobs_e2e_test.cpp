@@ -150,17 +150,25 @@ TEST_F(Jobs, JobsSurviveTheirCommandWithoutAHangUpNohupAndSetsidAtOnce) {
 TEST_F(Jobs, CtrlCReachesOnlyTheForegroundCommand) {
     StartShell();
     ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
-    ASSERT_TRUE(RunToPrompt("sleep 300 & echo $! > " + File("job.pid"))) << session.ScreenText();
+    const std::string& here = directory.path;
+    ASSERT_TRUE(RunToPrompt("cd " + here, "/tmp", here)) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("sleep 300 & echo $! > job.pid", here)) << session.ScreenText();
     pid_t job = JobPid("job.pid");
     ASSERT_TRUE(Alive(job));
-    Run("echo waiting; sleep 30; echo not-reached");
-    ASSERT_TRUE(session.WaitForText("\nwaiting")) << session.ScreenText();
+    Run("sh -c 'echo $$ > fg.pid; exec sleep 30'; echo not-reached");
+    // The key must come when the foreground sleep runs, not while it is being started.
+    pid_t foreground = JobPid("fg.pid");
+    ASSERT_TRUE(WaitFor([&] { return FileText("/proc/" + std::to_string(foreground) + "/comm") == "sleep\n"; }, 3000));
     session.Type("\x03");
-    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; })) << session.ScreenText();
+    ASSERT_TRUE(session.WaitUntil([&] {
+        int cursor = session.Cursor().row;
+        return session.FindRow("^C") != -1 && cursor > session.FindRow("^C") && session.RowText(cursor) == here + ">";
+    })) << session.ScreenText();
     EXPECT_EQ(LastRowOf("not-reached"), -1);
+    EXPECT_FALSE(Alive(foreground));
     EXPECT_TRUE(Alive(job));
     Run("echo status $?");
-    ASSERT_TRUE(session.WaitForText("status 130")) << session.ScreenText();
+    ASSERT_TRUE(session.WaitForText("\nstatus 130")) << session.ScreenText();
 }
 
 // Leaves a plain job and a nohup job running, ends the shell by `end`, and
