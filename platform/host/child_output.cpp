@@ -9,6 +9,7 @@
 
 #include "platform/host/child_input.h"
 #include "platform/host/cp437.h"
+#include "platform/host/scrolled_rows.h"
 #include "platform/host/sgr.h"
 #include "platform/host/terminal.h"
 #include "platform/memory_screen/text_screen.h"
@@ -192,6 +193,7 @@ void EnterAlternateScreen() {
     emulator.mainView = terminal.view;
     SendControl(terminal.enterAltScreen);
     terminal.altScreen = true;
+    scrolledRows.keeping = false;
     for (int row = 0; row < kVideoRows; ++row) ScreenFillRow(uint8_t(row), 0, 0x07);
     ResetView(terminal.view, screen, terminal.rows, terminal.columns);
     RefreshRestoreBytes();
@@ -201,6 +203,7 @@ void LeaveAlternateScreen() {
     if (!terminal.altScreen) return;
     SendControl(terminal.exitAltScreen);
     terminal.altScreen = false;
+    scrolledRows.keeping = true;
     uint8_t row = screen.cursorRow, column = screen.cursorColumn;
     screen = emulator.mainScreen;
     terminal.view = emulator.mainView;

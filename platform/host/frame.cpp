@@ -9,11 +9,6 @@ namespace {
 
 constexpr uint32_t kBlankCell = ' ' | (0x07 << 8);
 
-uint16_t ModelCell(const TextScreen& model, int row, int column) {
-    uint16_t offset = CellOffset(uint8_t(row), uint8_t(column));
-    return uint16_t(model.video[offset] | (model.video[offset + 1] << 8));
-}
-
 int VisibleColumns(const TerminalView& view) { return view.columns < kScreenColumns ? view.columns : kScreenColumns; }
 
 void MoveTo(std::string& out, TerminalView& view, int row, int column) {
@@ -36,54 +31,79 @@ void MoveTo(std::string& out, TerminalView& view, int row, int column) {
     view.cursorColumn = column;
 }
 
-// Sends the scrolls the model made since the last frame as line feeds at its
-// bottom row, so that the rows leaving the top go to the terminal's scrollback.
-void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model) {
-    uint32_t pending = model.scrolls - view.scrolls;
-    view.scrolls = model.scrolls;
-    if (pending == 0) return;
-    int count = pending > model.rows ? model.rows : int(pending);
-    bool region = model.rows < view.rows;
-    if (region) {
-        out += "\x1b[1;" + std::to_string(model.rows) + "r";
-        view.cursorRow = -1;
+// Brings one terminal row up to `cells` (a row of video memory).
+void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells) {
+    int columns = VisibleColumns(view);
+    for (int column = 0; column < columns; ++column) {
+        uint16_t cell = uint16_t(cells[column * 2] | (cells[column * 2 + 1] << 8));
+        if (view.cells[row][column] == cell) continue;
+        MoveTo(out, view, row, column);
+        uint8_t attribute = uint8_t(cell >> 8);
+        if (view.attribute != attribute) {
+            AppendSgr(out, attribute);
+            view.attribute = attribute;
+        }
+        AppendUtf8(out, Cp437ToUnicode(uint8_t(cell & 0xFF)));
+        view.cells[row][column] = cell;
+        // After the last column the terminal waits to wrap: its position is uncertain.
+        if (column + 1 >= view.columns)
+            view.cursorRow = -1;
+        else
+            ++view.cursorColumn;
     }
-    if (view.attribute != 0x07) {
+}
+
+// One line feed at the model's bottom row: the terminal's top row goes to
+// its scrollback, and a blank row in the default colours comes in.
+void FeedLine(std::string& out, TerminalView& view, int rows) {
+    if (view.attribute < 0 || (view.attribute & 0x70) != 0) {  // the new row takes the background in force
         AppendSgr(out, 0x07);
         view.attribute = 0x07;
     }
-    MoveTo(out, view, model.rows - 1, 0);
-    out.append(size_t(count), '\n');
+    if (view.cursorRow != rows - 1) MoveTo(out, view, rows - 1, 0);
+    out += '\n';
+    memmove(view.cells[0], view.cells[1], sizeof view.cells[0] * size_t(rows - 1));
+    for (uint16_t& cell : view.cells[rows - 1]) cell = kBlankCell;
+}
+
+// Sends the scrolls the model made since the last frame as line feeds at its
+// bottom row. Each row that scrolled off is first drawn where the terminal
+// still shows it, or at the bottom row before the line feeds carry it up, so
+// that it reaches the terminal's scrollback as it was when it left the model,
+// drawn in a frame or not. The alternate screen's rows, which no scrollback
+// keeps, go as plain line feeds, at most a screen of them.
+void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled) {
+    uint32_t pending = model.scrolls - view.scrolls;
+    view.scrolls = model.scrolls;
+    while (scrolled.rows.size() > pending) scrolled.rows.pop_front();  // from before the view was reset
+    if (pending == 0) return;
+    int rows = model.rows;
+    size_t kept = scrolled.rows.size();
+    uint32_t unkept = pending - uint32_t(kept);
+    bool region = rows < view.rows;
+    if (region) {
+        out += "\x1b[1;" + std::to_string(rows) + "r";
+        view.cursorRow = -1;
+    }
+    // Rows dropped past the limit are gone: the terminal's stale copies of
+    // them are drawn over, not sent to its scrollback.
+    bool droppedAsOldest = scrolled.keeping && scrolled.limit > 0;
+    for (uint32_t i = 0; !droppedAsOldest && i < unkept && i < uint32_t(rows); ++i) FeedLine(out, view, rows);
+    for (size_t i = 0; i < kept && i < size_t(rows); ++i) DrawRow(out, view, int(i), scrolled.rows[i].cells);
+    for (size_t i = 0; i < kept; ++i) {
+        FeedLine(out, view, rows);
+        size_t comingUp = i + size_t(rows);  // the row the new bottom row will carry to the top
+        if (comingUp < kept) DrawRow(out, view, rows - 1, scrolled.rows[comingUp].cells);
+    }
+    scrolled.rows.clear();
     if (region) {
         out += "\x1b[r";
         view.cursorRow = -1;
     }
-    memmove(view.cells[0], view.cells[count], sizeof view.cells[0] * size_t(model.rows - count));
-    for (int row = model.rows - count; row < model.rows; ++row)
-        for (int column = 0; column < kScreenColumns; ++column) view.cells[row][column] = kBlankCell;
 }
 
 void DrawChangedCells(std::string& out, TerminalView& view, const TextScreen& model) {
-    int columns = VisibleColumns(view);
-    for (int row = 0; row < model.rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            uint16_t cell = ModelCell(model, row, column);
-            if (view.cells[row][column] == cell) continue;
-            MoveTo(out, view, row, column);
-            uint8_t attribute = uint8_t(cell >> 8);
-            if (view.attribute != attribute) {
-                AppendSgr(out, attribute);
-                view.attribute = attribute;
-            }
-            AppendUtf8(out, Cp437ToUnicode(uint8_t(cell & 0xFF)));
-            view.cells[row][column] = cell;
-            // After the last column the terminal waits to wrap: its position is uncertain.
-            if (column + 1 >= view.columns)
-                view.cursorRow = -1;
-            else
-                ++view.cursorColumn;
-        }
-    }
+    for (int row = 0; row < model.rows; ++row) DrawRow(out, view, row, model.video + CellOffset(uint8_t(row), 0));
 }
 
 // Insert mode's tall cursor as a block, overwrite mode's low one as an underline.
@@ -111,7 +131,12 @@ void ForgetCells(TerminalView& view) {
 }
 
 void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, bool cursorVisible) {
-    ReplayScrolls(out, view, model);
+    AppendFrame(out, view, model, scrolledRows, cursorVisible);
+}
+
+void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
+                 bool cursorVisible) {
+    ReplayScrolls(out, view, model, scrolled);
     DrawChangedCells(out, view, model);
     int column = model.cursorColumn < VisibleColumns(view) ? model.cursorColumn : VisibleColumns(view) - 1;
     MoveTo(out, view, model.cursorRow, column);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/host/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 
 // Past the 16 bits of a model cell, so never equal to one (0xFFFF is a cell:
@@ -29,6 +30,11 @@ void ResetView(TerminalView& view, const TextScreen& model, int rows, int column
 // Every cell is drawn again by the next frame.
 void ForgetCells(TerminalView& view);
 // Appends the bytes of one frame; `cursorVisible` is what the model wants.
+// The rows that scrolled off the model since the last frame go first, to the
+// terminal's scrollback; the frame takes them out of `scrolled`.
+void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
+                 bool cursorVisible);
+// The same with the rows the host's model scrolled off.
 void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, bool cursorVisible);
 
 #endif

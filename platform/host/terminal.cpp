@@ -16,6 +16,7 @@ extern "C" {
 
 #include "platform/host/keys.h"
 #include "platform/host/mouse_input.h"
+#include "platform/host/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace host {
@@ -252,6 +253,7 @@ bool OpenTerminal() {
     if (!isatty(terminal.in) || !isatty(terminal.out) || !name || !*name || strcmp(name, "dumb") == 0) return false;
     if (tcgetattr(terminal.in, &terminal.original) != 0) return false;
     ReadCapabilities();
+    ReadScrollbackLimit();
     InstallSignalHandlers();
     ApplyRawMode();
     terminal.raw = true;

@@ -27,6 +27,7 @@ void ScreenAdoptAttributeUnderCursor() {
 
 void ScreenScrollUp() {
     uint16_t lastRowStart = uint16_t((screen.rows - 1) * kRowBytes);
+    ScreenRowScrolledOff(screen.video);
     for (uint16_t i = 0; i < lastRowStart; ++i) screen.video[i] = screen.video[i + kRowBytes];
     ScreenFillRow(uint8_t(screen.rows - 1), 0, screen.textAttribute);
     ++screen.scrolls;

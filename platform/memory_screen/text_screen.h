@@ -30,6 +30,9 @@ void ScreenPutCharacter(uint8_t c);
 // Draws `c` whatever its code, as video memory holds every code as a glyph.
 void ScreenPutGlyph(uint8_t c);
 void ScreenScrollUp();
+// Each platform that keeps this screen decides what becomes of the top row
+// as a scroll takes it off: the host keeps it for the terminal's scrollback.
+void ScreenRowScrolledOff(const uint8_t* cells);
 void ScreenFillRow(uint8_t row, uint8_t fromColumn, uint8_t attribute);
 inline uint16_t CellOffset(uint8_t row, uint8_t column) { return uint16_t(row * kRowBytes + column * 2); }
 

@@ -146,6 +146,9 @@ bool DeliverNext(SearchRecord& record) {
 
 void InitialiseConsole() { ScreenAdoptAttributeUnderCursor(); }
 
+// The simulated machine has no scrollback: a row that scrolls off is gone.
+void ScreenRowScrolledOff(const uint8_t*) {}
+
 static void RunDueProbes() {
     while (!machine.input.empty() && machine.input.front().probe) {
         std::function<void()> probe = machine.input.front().probe;

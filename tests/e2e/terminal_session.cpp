@@ -59,6 +59,7 @@ TerminalSession::TerminalSession(int rows, int columns, bool alternateScreen) : 
     static VTermScreenCallbacks callbacks;
     memset(&callbacks, 0, sizeof callbacks);
     callbacks.settermprop = OnTermProp;
+    callbacks.sb_pushline = OnPushLine;
     vterm_screen_set_callbacks(vtScreen, &callbacks, this);
     vterm_output_set_callback(vt, OnOutput, this);
     vterm_screen_enable_altscreen(vtScreen, alternateScreen ? 1 : 0);
@@ -85,6 +86,14 @@ TerminalSession::~TerminalSession() {
 int TerminalSession::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
     if (prop == VTERM_PROP_CURSORSHAPE) static_cast<TerminalSession*>(user)->cursorShape = value->number;
     if (prop == VTERM_PROP_MOUSE) static_cast<TerminalSession*>(user)->mouseMode = value->number;
+    return 1;
+}
+
+int TerminalSession::OnPushLine(int columns, const VTermScreenCell* cells, void* user) {
+    std::string text;
+    for (int column = 0; column < columns; ++column) text += cells[column].chars[0] ? Encode(cells[column].chars[0]) : " ";
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    static_cast<TerminalSession*>(user)->scrollback.push_back(text);
     return 1;
 }
 
@@ -146,17 +155,27 @@ void TerminalSession::TypeIfTaken(const std::string& bytes) {
     (void)ignored;
 }
 
+void TerminalSession::Take(const char* bytes, size_t count) {
+    bytesReceived += count;
+    outputTail.append(bytes, count);
+    if (outputTail.size() > 65536) outputTail.erase(0, outputTail.size() - 65536);
+    vterm_input_write(vt, bytes, count);
+}
+
 void TerminalSession::Pump(int waitMs) {
     struct pollfd fd = {master, POLLIN, 0};
     if (poll(&fd, 1, waitMs) <= 0) return;
     char buffer[65536];
+    if (slowReadBytes > 0) {
+        ssize_t count = read(master, buffer, slowReadBytes < sizeof buffer ? slowReadBytes : sizeof buffer);
+        if (count > 0) Take(buffer, size_t(count));
+        usleep(useconds_t(slowReadPauseMs) * 1000);
+        return;
+    }
     for (;;) {
         ssize_t count = read(master, buffer, sizeof buffer);
         if (count <= 0) break;
-        bytesReceived += size_t(count);
-        outputTail.append(buffer, size_t(count));
-        if (outputTail.size() > 65536) outputTail.erase(0, outputTail.size() - 65536);
-        vterm_input_write(vt, buffer, size_t(count));
+        Take(buffer, size_t(count));
     }
 }
 

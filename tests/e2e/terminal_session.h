@@ -46,12 +46,22 @@ public:
     // The last bytes the program wrote, as they came (at most 64 KiB).
     const std::string& OutputTail() const { return outputTail; }
     void Pump(int waitMs);
+    // Rows that scrolled off the top into the terminal's scrollback, oldest first.
+    const std::vector<std::string>& Scrollback() const { return scrollback; }
+    // From now on reads at most `bytes` at a time, with a pause after each,
+    // as a terminal slower than the program would.
+    void ReadSlowly(size_t bytes, int pauseMs) {
+        slowReadBytes = bytes;
+        slowReadPauseMs = pauseMs;
+    }
     pid_t Pid() const { return pid; }
 
 private:
     // Never waits: for the end of a session, when the program may not be reading.
     void TypeIfTaken(const std::string& bytes);
     static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
+    void Take(const char* bytes, size_t count);
+    static int OnPushLine(int columns, const VTermScreenCell* cells, void* user);
     static void OnOutput(const char* bytes, size_t count, void* user);
 
     int rows, columns;
@@ -65,6 +75,9 @@ private:
     int cursorShape = 0;
     size_t bytesReceived = 0;
     std::string outputTail;
+    std::vector<std::string> scrollback;
+    size_t slowReadBytes = 0;
+    int slowReadPauseMs = 0;
 };
 
 // A directory under /tmp for one test, removed with everything in it at the

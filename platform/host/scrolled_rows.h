@@ -1,0 +1,33 @@
+// The rows that left the top of the model since the last frame, oldest
+// first, kept for the terminal's scrollback. Bounded, as any terminal's
+// scrollback is: past the limit the oldest go.
+#ifndef SHELL_PLATFORM_HOST_SCROLLED_ROWS_H
+#define SHELL_PLATFORM_HOST_SCROLLED_ROWS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <deque>
+
+#include "platform/memory_screen/text_screen.h"
+
+constexpr size_t kDefaultScrollbackRows = 10000;
+// The environment variable that changes the limit.
+constexpr char kScrollbackVariable[] = "SHELL_SCROLLBACK_ROWS";
+
+struct ScrolledRow {
+    uint8_t cells[kRowBytes];  // characters and attributes, as in video memory
+};
+
+struct ScrolledRows {
+    std::deque<ScrolledRow> rows;
+    size_t limit = kDefaultScrollbackRows;
+    bool keeping = true;  // false while a child has the alternate screen, whose rows no scrollback keeps
+};
+
+extern ScrolledRows scrolledRows;
+
+// Takes the limit from the environment, when it holds a number.
+void ReadScrollbackLimit();
+
+#endif

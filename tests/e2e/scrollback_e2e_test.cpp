@@ -1,0 +1,141 @@
+// Nothing scrolls away unseen: every line a child writes reaches the
+// terminal's scrollback once, in order, also when the terminal reads slowly,
+// and in tmux.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "terminal_session.h"
+
+namespace {
+
+// The numbers first..last each once, in order, among `rows`; other rows
+// (the command line, the prompt) may stand around them.
+::testing::AssertionResult HoldsNumbersInOrder(const std::vector<std::string>& rows, int first, int last) {
+    int next = first;
+    for (const std::string& row : rows) {
+        if (row == std::to_string(next)) {
+            ++next;
+        } else if (!row.empty() && row.find_first_not_of("0123456789") == std::string::npos) {
+            return ::testing::AssertionFailure() << "found " << row << " where " << next << " was due";
+        }
+    }
+    if (next != last + 1) return ::testing::AssertionFailure() << "numbers end before " << next;
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> AllRows(TerminalSession& session, int rows) {
+    std::vector<std::string> all = session.Scrollback();
+    for (int row = 0; row < rows; ++row) all.push_back(session.RowText(row));
+    return all;
+}
+
+bool AtPrompt(TerminalSession& session) {
+    return session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }, 30000);
+}
+
+TEST(Scrollback, EveryLineOfABurstReachesTheScrollback) {
+    TerminalSession session(30, 80);
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")}, "/tmp");
+    ASSERT_TRUE(AtPrompt(session));
+    session.Type("seq 1 5000\r");
+    ASSERT_TRUE(session.WaitForText("5000\n/tmp>", 30000)) << session.ScreenText();
+    EXPECT_TRUE(HoldsNumbersInOrder(AllRows(session, 30), 1, 5000));
+}
+
+TEST(Scrollback, ASlowTerminalStillGetsEveryLine) {
+    TerminalSession session(25, 80);
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")}, "/tmp");
+    ASSERT_TRUE(AtPrompt(session));
+    session.ReadSlowly(256, 3);
+    session.Type("seq 1 9000\r");
+    ASSERT_TRUE(session.WaitForText("9000\n/tmp>", 60000)) << session.ScreenText();
+    EXPECT_TRUE(HoldsNumbersInOrder(AllRows(session, 25), 1, 9000));
+}
+
+TEST(Scrollback, PastItsLimitTheBacklogDropsTheOldestRows) {
+    TerminalSession session(25, 80);
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba"), "SHELL_SCROLLBACK_ROWS=300"}, "/tmp");
+    ASSERT_TRUE(AtPrompt(session));
+    session.ReadSlowly(256, 3);
+    session.Type("seq 1 6000\r");
+    ASSERT_TRUE(session.WaitForText("6000\n/tmp>", 60000)) << session.ScreenText();
+    // What arrives is in order, once each, the newest rows whole; some old ones are gone.
+    int last = 0, count = 0;
+    for (const std::string& row : AllRows(session, 25)) {
+        if (row.empty() || row.find_first_not_of("0123456789") != std::string::npos) continue;
+        ASSERT_GT(std::stoi(row), last) << row;
+        last = std::stoi(row);
+        ++count;
+    }
+    EXPECT_EQ(last, 6000);
+    EXPECT_LT(count, 6000);
+    std::vector<std::string> all = AllRows(session, 25);
+    std::vector<std::string> newest(all.end() - 300, all.end());  // the limit and a screen: nothing missing
+    int first = std::stoi(*std::find_if(newest.begin(), newest.end(), [](const std::string& row) {
+        return !row.empty() && row.find_first_not_of("0123456789") == std::string::npos;
+    }));
+    EXPECT_TRUE(HoldsNumbersInOrder(newest, first, 6000));
+}
+
+TEST(Scrollback, TheAlternateScreensRowsStayOutOfTheScrollback) {
+    TerminalSession session(25, 80);
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")}, "/tmp");
+    ASSERT_TRUE(AtPrompt(session));
+    session.Type("printf '\\033[?1049h'; seq 1 100; printf '\\033[?1049l'; echo back\r");
+    ASSERT_TRUE(session.WaitForText("back\n/tmp>")) << session.ScreenText();
+    for (const std::string& row : session.Scrollback()) EXPECT_NE(row, "50");
+}
+
+// tmux as the outer terminal, with its own scrollback.
+class InTmux : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+        socket = "shell-e2e-" + std::to_string(getpid());
+    }
+    void TearDown() override { Tmux("kill-server"); }
+    std::string Tmux(const std::string& arguments) {
+        std::string command = "tmux -L " + socket + " -f /dev/null " + arguments + " 2>/dev/null";
+        std::string output;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return output;
+        char buffer[4096];
+        size_t count;
+        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+        pclose(pipe);
+        return output;
+    }
+    std::vector<std::string> History() {
+        std::vector<std::string> rows;
+        std::istringstream lines(Tmux("capture-pane -p -S - -E - -t shell"));
+        for (std::string line; std::getline(lines, line);) {
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            rows.push_back(line);
+        }
+        return rows;
+    }
+    bool WaitForPaneText(const std::string& text) {
+        for (int i = 0; i < 600; ++i) {
+            if (Tmux("capture-pane -p -t shell").find(text) != std::string::npos) return true;
+            usleep(50 * 1000);
+        }
+        return false;
+    }
+    std::string socket;
+};
+
+TEST_F(InTmux, SeqLeavesEveryNumberInTheHistoryOnce) {
+    std::string shell = "env KOMBA=" + SourcePath("komba") + " " + BinaryPath("shell");
+    Tmux("start-server \\; set-option -g history-limit 10000 \\; new-session -d -s shell -x 80 -y 25 -c /tmp '" +
+         shell + "'");
+    ASSERT_TRUE(WaitForPaneText("/tmp>")) << Tmux("capture-pane -p -t shell");
+    Tmux("send-keys -t shell 'seq 1 5000' Enter");
+    ASSERT_TRUE(WaitForPaneText("5000\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    EXPECT_TRUE(HoldsNumbersInOrder(History(), 1, 5000));
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Frames and the terminal's scrollback: every row that scrolls off the model
+// reaches it once, in order, as it was when it left, drawn or not.
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/cp437.h"
+#include "platform/host/frame.h"
+#include "platform/host/scrolled_rows.h"
+#include "platform/memory_screen/text_screen.h"
+
+namespace {
+
+// A terminal that frames are written to, read back through libvterm with
+// its scrollback.
+class RenderedTerminal {
+public:
+    explicit RenderedTerminal(int rows) : rows(rows) {
+        vt = vterm_new(rows, 80);
+        vterm_set_utf8(vt, 1);
+        vtScreen = vterm_obtain_screen(vt);
+        static VTermScreenCallbacks callbacks;
+        callbacks.sb_pushline = OnPushLine;
+        vterm_screen_set_callbacks(vtScreen, &callbacks, this);
+        vterm_screen_reset(vtScreen, 1);
+    }
+    ~RenderedTerminal() { vterm_free(vt); }
+    void Write(const std::string& bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
+    std::string Row(int row) const {
+        std::string text;
+        for (int column = 0; column < 80; ++column) {
+            VTermScreenCell cell;
+            vterm_screen_get_cell(vtScreen, VTermPos{row, column}, &cell);
+            AppendUtf8(text, cell.chars[0] ? cell.chars[0] : ' ');
+        }
+        return Trimmed(text);
+    }
+    // The scrollback, then the screen: every row the terminal has, oldest first.
+    std::vector<std::string> AllRows() const {
+        std::vector<std::string> all = scrollback;
+        for (int row = 0; row < rows; ++row) all.push_back(Row(row));
+        return all;
+    }
+    std::vector<std::string> scrollback;
+    std::vector<VTermColor> scrollbackColours;  // of each row's first cell
+
+private:
+    static std::string Trimmed(std::string text) {
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+    static int OnPushLine(int columns, const VTermScreenCell* cells, void* user) {
+        auto* self = static_cast<RenderedTerminal*>(user);
+        std::string text;
+        for (int column = 0; column < columns; ++column) AppendUtf8(text, cells[column].chars[0] ? cells[column].chars[0] : ' ');
+        self->scrollback.push_back(Trimmed(text));
+        self->scrollbackColours.push_back(cells[0].fg);
+        return 1;
+    }
+    int rows;
+    VTerm* vt;
+    VTermScreen* vtScreen;
+};
+
+class FrameScrollback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scrolledRows = ScrolledRows();
+        ScreenReset(25);
+        ResetView(view, screen, 25, 80);
+    }
+    void Frame() {
+        std::string out;
+        AppendFrame(out, view, screen, true);
+        bytes += out.size();
+        terminal.Write(out);
+    }
+    void Line(const std::string& text, uint8_t attribute = 0x07) {
+        screen.textAttribute = attribute;
+        for (char c : text) ScreenPutCharacter(uint8_t(c));
+        screen.textAttribute = 0x07;
+        ScreenPutCharacter('\r');
+        ScreenPutCharacter('\n');
+    }
+    // The numbered lines from `first` to `last` appear once each, in order.
+    void ExpectNumbersInOrder(int first, int last) {
+        std::vector<std::string> all = terminal.AllRows();
+        int next = first;
+        for (const std::string& row : all) {
+            if (row.empty()) continue;
+            ASSERT_EQ(row, "line " + std::to_string(next)) << "after line " << next - 1;
+            ++next;
+        }
+        EXPECT_EQ(next, last + 1);
+    }
+    TerminalView view;
+    RenderedTerminal terminal{25};
+    size_t bytes = 0;
+};
+
+TEST_F(FrameScrollback, ABurstOfScrolledRowsIsWrittenOnceEach) {
+    for (int i = 1; i <= 1000; ++i) Line("line " + std::to_string(i));
+    Frame();
+    ExpectNumbersInOrder(1, 1000);
+    EXPECT_LT(bytes, 1000u * 14) << "each row about once";
+}
+
+TEST_F(FrameScrollback, RowsChangedAfterTheLastFrameLeaveAsTheyWereWhenTheyScrolled) {
+    for (int i = 1; i <= 24; ++i) Line("line " + std::to_string(i));
+    Frame();
+    // Row 0 changes, then scrolls off before any frame shows the change.
+    screen.video[CellOffset(0, 0)] = 'L';
+    Line("line 25");
+    screen.video[CellOffset(0, 0)] = 'l';  // the new top row changes and stays
+    Frame();
+    ASSERT_EQ(terminal.scrollback.size(), 1u);
+    EXPECT_EQ(terminal.scrollback[0], "Line 1");
+    EXPECT_EQ(terminal.Row(0), "line 2");
+}
+
+TEST_F(FrameScrollback, BurstsAcrossSeveralFramesKeepEveryRow) {
+    int next = 1;
+    for (int burst : {3, 30, 1, 0, 24, 25, 26, 200}) {
+        for (int i = 0; i < burst; ++i, ++next) Line("line " + std::to_string(next));
+        Frame();
+    }
+    ExpectNumbersInOrder(1, next - 1);
+}
+
+TEST_F(FrameScrollback, ColouredRowsKeepTheirColours) {
+    for (int i = 1; i <= 60; ++i) Line("line " + std::to_string(i), i % 2 ? 0x0C : 0x1E);
+    Frame();
+    ASSERT_GE(terminal.scrollback.size(), 30u);
+    for (size_t i = 0; i < terminal.scrollback.size(); ++i) {
+        const VTermColor& colour = terminal.scrollbackColours[i];
+        ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&colour)) << i;
+        EXPECT_EQ(colour.indexed.idx, i % 2 ? 11 : 9) << "row " << i;  // bright red and bright yellow
+    }
+}
+
+TEST_F(FrameScrollback, PastTheLimitTheOldestRowsGoAndNoStaleCopyOfThem) {
+    scrolledRows.limit = 100;
+    for (int i = 1; i <= 30; ++i) Line("line " + std::to_string(i));
+    for (char c : std::string("li")) ScreenPutCharacter(uint8_t(c));  // a frame shows a line half written
+    Frame();
+    for (char c : std::string("ne 31")) ScreenPutCharacter(uint8_t(c));
+    ScreenPutCharacter('\r');
+    ScreenPutCharacter('\n');
+    for (int i = 32; i <= 1000; ++i) Line("line " + std::to_string(i));
+    Frame();
+    std::vector<std::string> numbered;
+    for (const std::string& row : terminal.AllRows())
+        if (!row.empty()) numbered.push_back(row);
+    // Up to the half-written line, all that was shown; then the last 100
+    // scrolled rows and the screen; what lay between is gone.
+    ASSERT_EQ(numbered.size(), 6u + 124u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(numbered[size_t(i)], "line " + std::to_string(i + 1));
+    for (int i = 0; i < 124; ++i) EXPECT_EQ(numbered[size_t(6 + i)], "line " + std::to_string(1000 - 123 + i));
+}
+
+TEST_F(FrameScrollback, TheAlternateScreensRowsAreNotKept) {
+    scrolledRows.keeping = false;
+    for (int i = 1; i <= 100; ++i) Line("line " + std::to_string(i));
+    EXPECT_TRUE(scrolledRows.rows.empty());
+}
+
+}  // namespace
