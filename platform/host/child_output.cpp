@@ -89,6 +89,7 @@ void PutCell(int row, int column, uint8_t character, uint8_t attribute) {
     uint16_t offset = CellOffset(uint8_t(row), uint8_t(column));
     screen.video[offset] = character;
     screen.video[offset + 1] = attribute;
+    screen.written[row] = 1;
 }
 
 int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
@@ -161,8 +162,6 @@ int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
 
 int OnErase(VTermRect rect, int, void*) {
     FillRect(rect, EraseAttribute());
-    // The terminal may still show what was there before the shell started.
-    if (CoversScreen(rect)) ForgetCells(terminal.view);
     return 1;
 }
 

@@ -7,7 +7,9 @@
 
 namespace {
 
-constexpr uint32_t kBlankCell = ' ' | (0x07 << 8);
+constexpr uint32_t kBlankCell = ' ' | (0x07u << 24);
+
+uint32_t ShownCell(const uint8_t* cell) { return Cp437ToUnicode(cell[0]) | uint32_t(cell[1]) << 24; }
 
 int VisibleColumns(const TerminalView& view) { return view.columns < kScreenColumns ? view.columns : kScreenColumns; }
 
@@ -31,19 +33,37 @@ void MoveTo(std::string& out, TerminalView& view, int row, int column) {
     view.cursorColumn = column;
 }
 
-// Brings one terminal row up to `cells` (a row of video memory).
-void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells) {
+// A few unchanged cells between the cursor and the next change are cheaper
+// written again than stepped over (a cursor move costs 3 bytes or more), if
+// they need no colour change.
+bool RewriteShortGap(std::string& out, TerminalView& view, int row, int column) {
+    constexpr int kShortestMove = 3;
+    int from = view.cursorColumn;
+    if (view.cursorRow != row || from < 0 || column <= from || column - from > kShortestMove) return false;
+    for (int c = from; c < column; ++c) {
+        uint32_t shown = view.cells[row][c];
+        if (shown == kUnknownCell || (shown & 0xFFFFFF) >= 0x80 || int(shown >> 24) != view.attribute) return false;
+    }
+    for (int c = from; c < column; ++c) out += char(view.cells[row][c] & 0x7F);
+    view.cursorColumn = column;
+    return true;
+}
+
+// Brings one terminal row up to `cells` (a row of video memory). A row the
+// model never wrote leaves alone what the terminal shows where it is unknown.
+void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, bool written) {
     int columns = VisibleColumns(view);
     for (int column = 0; column < columns; ++column) {
-        uint16_t cell = uint16_t(cells[column * 2] | (cells[column * 2 + 1] << 8));
-        if (view.cells[row][column] == cell) continue;
-        MoveTo(out, view, row, column);
-        uint8_t attribute = uint8_t(cell >> 8);
+        uint32_t cell = ShownCell(cells + column * 2);
+        uint32_t shown = view.cells[row][column];
+        if (shown == cell || (shown == kUnknownCell && !written)) continue;
+        if (!RewriteShortGap(out, view, row, column)) MoveTo(out, view, row, column);
+        uint8_t attribute = uint8_t(cell >> 24);
         if (view.attribute != attribute) {
             AppendSgr(out, attribute);
             view.attribute = attribute;
         }
-        AppendUtf8(out, Cp437ToUnicode(uint8_t(cell & 0xFF)));
+        AppendUtf8(out, cell & 0xFFFFFF);
         view.cells[row][column] = cell;
         // After the last column the terminal waits to wrap: its position is uncertain.
         if (column + 1 >= view.columns)
@@ -63,7 +83,7 @@ void FeedLine(std::string& out, TerminalView& view, int rows) {
     if (view.cursorRow != rows - 1) MoveTo(out, view, rows - 1, 0);
     out += '\n';
     memmove(view.cells[0], view.cells[1], sizeof view.cells[0] * size_t(rows - 1));
-    for (uint16_t& cell : view.cells[rows - 1]) cell = kBlankCell;
+    for (uint32_t& cell : view.cells[rows - 1]) cell = kBlankCell;
 }
 
 // Sends the scrolls the model made since the last frame as line feeds at its
@@ -89,11 +109,11 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
     // them are drawn over, not sent to its scrollback.
     bool droppedAsOldest = scrolled.keeping && scrolled.limit > 0;
     for (uint32_t i = 0; !droppedAsOldest && i < unkept && i < uint32_t(rows); ++i) FeedLine(out, view, rows);
-    for (size_t i = 0; i < kept && i < size_t(rows); ++i) DrawRow(out, view, int(i), scrolled.rows[i].cells);
+    for (size_t i = 0; i < kept && i < size_t(rows); ++i) DrawRow(out, view, int(i), scrolled.rows[i].cells, scrolled.rows[i].written);
     for (size_t i = 0; i < kept; ++i) {
         FeedLine(out, view, rows);
         size_t comingUp = i + size_t(rows);  // the row the new bottom row will carry to the top
-        if (comingUp < kept) DrawRow(out, view, rows - 1, scrolled.rows[comingUp].cells);
+        if (comingUp < kept) DrawRow(out, view, rows - 1, scrolled.rows[comingUp].cells, scrolled.rows[comingUp].written);
     }
     scrolled.rows.clear();
     if (region) {
@@ -103,7 +123,8 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
 }
 
 void DrawChangedCells(std::string& out, TerminalView& view, const TextScreen& model) {
-    for (int row = 0; row < model.rows; ++row) DrawRow(out, view, row, model.video + CellOffset(uint8_t(row), 0));
+    for (int row = 0; row < model.rows; ++row)
+        DrawRow(out, view, row, model.video + CellOffset(uint8_t(row), 0), model.written[row] != 0);
 }
 
 // Insert mode's tall cursor as a block, overwrite mode's low one as an underline.

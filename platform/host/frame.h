@@ -10,12 +10,12 @@
 #include "platform/host/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 
-// Past the 16 bits of a model cell, so never equal to one (0xFFFF is a cell:
-// character 255 in attribute 255).
-constexpr uint32_t kUnknownCell = 0x10000;
+// A cell as the terminal shows it: the character shown (a Unicode code
+// point) | attribute << 24.
+constexpr uint32_t kUnknownCell = 0xFFFFFFFF;  // no code point reaches 0xFFFFFF: never a real cell
 
 struct TerminalView {
-    uint32_t cells[kVideoRows][kScreenColumns];  // character | attribute << 8, or kUnknownCell
+    uint32_t cells[kVideoRows][kScreenColumns];
     uint32_t scrolls;                            // model scrolls already replayed
     uint32_t bells;
     int cursorRow, cursorColumn;                 // -1: unknown
@@ -27,7 +27,8 @@ struct TerminalView {
 
 // The view of a terminal showing blanks in its own colours, cursor where the model's is.
 void ResetView(TerminalView& view, const TextScreen& model, int rows, int columns);
-// Every cell is drawn again by the next frame.
+// What the terminal shows is not known: the next frame draws every row the
+// model has written, whole, and leaves the others as the terminal has them.
 void ForgetCells(TerminalView& view);
 // Appends the bytes of one frame; `cursorVisible` is what the model wants.
 // The rows that scrolled off the model since the last frame go first, to the

@@ -13,9 +13,10 @@ void ReadScrollbackLimit() {
     if (*end == '\0' && limit <= 1000000) scrolledRows.limit = limit;
 }
 
-void ScreenRowScrolledOff(const uint8_t* cells) {
+void ScreenRowScrolledOff(const uint8_t* cells, bool written) {
     if (!scrolledRows.keeping || scrolledRows.limit == 0) return;
     if (scrolledRows.rows.size() >= scrolledRows.limit) scrolledRows.rows.pop_front();
     scrolledRows.rows.emplace_back();
     memcpy(scrolledRows.rows.back().cells, cells, kRowBytes);
+    scrolledRows.rows.back().written = written;
 }

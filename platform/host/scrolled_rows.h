@@ -17,6 +17,7 @@ constexpr char kScrollbackVariable[] = "SHELL_SCROLLBACK_ROWS";
 
 struct ScrolledRow {
     uint8_t cells[kRowBytes];  // characters and attributes, as in video memory
+    bool written;              // else the terminal's own row, which it keeps as it is
 };
 
 struct ScrolledRows {

@@ -269,6 +269,7 @@ bool OpenTerminal() {
     screen.cursorRow = uint8_t(row < 0 ? 0 : row);
     screen.cursorColumn = uint8_t(column < 0 || column >= kScreenColumns ? 0 : column);
     ResetView(terminal.view, screen, terminal.rows, terminal.columns);
+    ForgetCells(terminal.view);  // the terminal shows what it showed before
     return true;
 }
 
@@ -312,9 +313,9 @@ void HandleResize() {
         --screen.cursorRow;
     }
     screen.rows = uint8_t(rows);
+    // Cleared in the default colours, the terminal shows blanks: only what is not blank is drawn again.
+    SendControl("\x1b[0m\x1b[H\x1b[2J");
     ResetView(terminal.view, screen, terminal.rows, terminal.columns);
-    ForgetCells(terminal.view);
-    SendControl("\x1b[H\x1b[2J");
 }
 
 void TakeTerminalBackAfterStop() {

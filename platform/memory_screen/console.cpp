@@ -56,5 +56,7 @@ void SetCursorShape(uint8_t startLine, uint8_t endLine) {
 uint8_t VideoByte(uint16_t offset) { return offset < sizeof screen.video ? screen.video[offset] : 0; }
 
 void SetVideoByte(uint16_t offset, uint8_t value) {
-    if (offset < sizeof screen.video) screen.video[offset] = value;
+    if (offset >= sizeof screen.video) return;
+    screen.video[offset] = value;
+    screen.written[offset / kRowBytes] = 1;
 }

@@ -2,16 +2,24 @@
 
 TextScreen screen;
 
-void ScreenFillRow(uint8_t row, uint8_t fromColumn, uint8_t attribute) {
+static void FillRowCells(uint8_t row, uint8_t fromColumn, uint8_t attribute) {
     for (uint8_t column = fromColumn; column < kScreenColumns; ++column) {
         screen.video[CellOffset(row, column)] = ' ';
         screen.video[CellOffset(row, column) + 1] = attribute;
     }
 }
 
+void ScreenFillRow(uint8_t row, uint8_t fromColumn, uint8_t attribute) {
+    FillRowCells(row, fromColumn, attribute);
+    screen.written[row] = 1;
+}
+
 void ScreenReset(uint8_t rows) {
     screen.rows = (rows >= 1 && rows <= kVideoRows) ? rows : 25;
-    for (uint8_t row = 0; row < kVideoRows; ++row) ScreenFillRow(row, 0, 0x07);
+    for (uint8_t row = 0; row < kVideoRows; ++row) {
+        FillRowCells(row, 0, 0x07);
+        screen.written[row] = 0;
+    }
     screen.cursorRow = 0;
     screen.cursorColumn = 0;
     screen.textAttribute = 0x07;
@@ -27,8 +35,9 @@ void ScreenAdoptAttributeUnderCursor() {
 
 void ScreenScrollUp() {
     uint16_t lastRowStart = uint16_t((screen.rows - 1) * kRowBytes);
-    ScreenRowScrolledOff(screen.video);
+    ScreenRowScrolledOff(screen.video, screen.written[0] != 0);
     for (uint16_t i = 0; i < lastRowStart; ++i) screen.video[i] = screen.video[i + kRowBytes];
+    for (uint8_t row = 0; row + 1 < screen.rows; ++row) screen.written[row] = screen.written[row + 1];
     ScreenFillRow(uint8_t(screen.rows - 1), 0, screen.textAttribute);
     ++screen.scrolls;
 }
@@ -64,6 +73,7 @@ void ScreenPutGlyph(uint8_t c) {
     uint16_t offset = CellOffset(screen.cursorRow, screen.cursorColumn);
     screen.video[offset] = c;
     screen.video[offset + 1] = screen.textAttribute;
+    screen.written[screen.cursorRow] = 1;
     if (++screen.cursorColumn == kScreenColumns) {
         screen.cursorColumn = 0;
         NextRow();

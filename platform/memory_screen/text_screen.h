@@ -18,6 +18,9 @@ struct TextScreen {
     uint8_t cursorEnd;
     uint32_t scrolls;  // whole-screen scrolls so far, so that a terminal can replay them
     uint32_t bells;
+    // Rows written since the reset: the others still show, on a terminal,
+    // whatever it showed before the system started.
+    uint8_t written[kVideoRows];
 };
 
 extern TextScreen screen;
@@ -32,7 +35,7 @@ void ScreenPutGlyph(uint8_t c);
 void ScreenScrollUp();
 // Each platform that keeps this screen decides what becomes of the top row
 // as a scroll takes it off: the host keeps it for the terminal's scrollback.
-void ScreenRowScrolledOff(const uint8_t* cells);
+void ScreenRowScrolledOff(const uint8_t* cells, bool written);
 void ScreenFillRow(uint8_t row, uint8_t fromColumn, uint8_t attribute);
 inline uint16_t CellOffset(uint8_t row, uint8_t column) { return uint16_t(row * kRowBytes + column * 2); }
 

@@ -147,7 +147,7 @@ bool DeliverNext(SearchRecord& record) {
 void InitialiseConsole() { ScreenAdoptAttributeUnderCursor(); }
 
 // The simulated machine has no scrollback: a row that scrolls off is gone.
-void ScreenRowScrolledOff(const uint8_t*) {}
+void ScreenRowScrolledOff(const uint8_t*, bool) {}
 
 static void RunDueProbes() {
     while (!machine.input.empty() && machine.input.front().probe) {
