@@ -11,6 +11,7 @@
 #include "platform/host/frame.h"
 #include "platform/host/terminal.h"
 #include "platform/memory_screen/text_screen.h"
+#include "tests/host/child_output_fixture.h"
 
 namespace {
 
@@ -92,37 +93,7 @@ TEST(HostileChildOutput, ACharacterSplitAcrossReadsIsKeptWhole) {
 }
 
 // The whole way: filter, libvterm, model, frame.
-class HostileChildOutputPath : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(pipe(answers), 0);
-        host::terminal.out = -1;  // no size to read: the test sets it
-        host::terminal.rows = 25;
-        ScreenReset(25);
-        host::InitialiseEmulator(answers[1]);
-        host::ResizeEmulator(25);
-        ResetView(view, screen, 25, 80);
-        host::BeginChildOutput();
-    }
-    void TearDown() override {
-        host::EndChildOutput();
-        close(answers[0]);
-        close(answers[1]);
-        host::terminal.pending.clear();
-    }
-    void Feed(const std::string& bytes) { host::FeedChildOutput(bytes.data(), bytes.size()); }
-    std::string Frame() {
-        std::string out;
-        AppendFrame(out, view, screen, true);
-        return out;
-    }
-    void ExpectCursorInModel() {
-        EXPECT_LT(screen.cursorRow, screen.rows);
-        EXPECT_LT(screen.cursorColumn, kScreenColumns);
-    }
-    int answers[2];
-    TerminalView view;
-};
+using HostileChildOutputPath = ChildOutputFixture;
 
 TEST_F(HostileChildOutputPath, LongParameterListsNeitherCrashNorCorrupt) {
     Feed("\x1b[" + std::string(60, ';') + "mX\r\n");

@@ -1,0 +1,58 @@
+// Child output fed in-process, the whole way: filter, libvterm, model and,
+// when a test asks, frame. No terminal is needed.
+#ifndef SHELL_TESTS_HOST_CHILD_OUTPUT_FIXTURE_H
+#define SHELL_TESTS_HOST_CHILD_OUTPUT_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/host/child_output.h"
+#include "platform/host/frame.h"
+#include "platform/host/terminal.h"
+#include "platform/memory_screen/text_screen.h"
+
+class ChildOutputFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(pipe(answers), 0);
+        host::terminal.out = -1;  // no size to read: the test sets it
+        host::terminal.rows = 25;
+        scrolledRows = ScrolledRows();
+        ScreenReset(25);
+        host::InitialiseEmulator(answers[1]);
+        host::ResizeEmulator(25);
+        ResetView(view, screen, 25, 80);
+        host::BeginChildOutput();
+    }
+    void TearDown() override {
+        host::EndChildOutput();
+        close(answers[0]);
+        close(answers[1]);
+        host::terminal.pending.clear();
+    }
+    void Feed(const std::string& bytes) { host::FeedChildOutput(bytes.data(), bytes.size()); }
+    std::string Frame() {
+        std::string out;
+        AppendFrame(out, view, screen, true);
+        return out;
+    }
+    // A model row as CP437 text, right-trimmed.
+    static std::string RowText(int row) {
+        std::string text;
+        for (int column = 0; column < kScreenColumns; ++column)
+            text += char(screen.video[CellOffset(uint8_t(row), uint8_t(column))]);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+    static int AttributeAt(int row, int column) { return screen.video[CellOffset(uint8_t(row), uint8_t(column)) + 1]; }
+    void ExpectCursorInModel() {
+        EXPECT_LT(screen.cursorRow, screen.rows);
+        EXPECT_LT(screen.cursorColumn, kScreenColumns);
+    }
+    int answers[2];
+    TerminalView view;
+};
+
+#endif

@@ -1,0 +1,89 @@
+// Child bytes in, the model out: cells, attributes and cursor, a row per
+// case, in the manner of libvterm's own t/ scripts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/host/child_output_fixture.h"
+
+namespace {
+
+struct CellIs {
+    int row, column;
+    int character;  // CP437; -1: any
+    int attribute;  // -1: any
+};
+
+struct ModelCase {
+    const char* what;
+    std::vector<std::string> reads;  // fed one after another, as separate reads
+    std::vector<CellIs> cells;
+    std::vector<std::pair<int, std::string>> rows;  // row, its text
+    int cursorRow = -1, cursorColumn = -1;
+};
+
+void PrintTo(const ModelCase& c, std::ostream* out) { *out << c.what; }
+
+const char kFiveRows[] = "1\r\n2\r\n3\r\n4\r\n5";
+
+const ModelCase kCases[] = {
+    {"plain text", {"ab\r\ncd"}, {}, {{0, "ab"}, {1, "cd"}}, 1, 2},
+    {"bold brightens", {"\x1b[1;31mA"}, {{0, 0, 'A', 0x0C}}},
+    {"ANSI colours in DOS order", {"\x1b[34;43mB"}, {{0, 0, 'B', 0x61}}},
+    {"bright foreground", {"\x1b[92mC"}, {{0, 0, 'C', 0x0A}}},
+    {"reverse", {"\x1b[7mD"}, {{0, 0, 'D', 0x70}}},
+    {"reset", {"\x1b[1;41mE\x1b[0mF"}, {{0, 0, 'E', 0x4F}, {0, 1, 'F', 0x07}}},
+    {"256 colours to the nearest of 16", {"\x1b[38;5;196mG\x1b[38;5;21mH\x1b[38;5;9mI"},
+     {{0, 0, 'G', 0x04}, {0, 1, 'H', 0x01}, {0, 2, 'I', 0x0C}}},
+    {"RGB to the nearest of 16", {"\x1b[38;2;0;0;250mJ\x1b[38;2;250;250;90mK"}, {{0, 0, 'J', 0x01}, {0, 1, 'K', 0x0E}}},
+    {"256-colour background", {"\x1b[48;5;21mL"}, {{0, 0, 'L', 0x17}}},
+    {"erase the screen in the background colour", {"x\x1b[44m\x1b[2J"}, {{0, 0, ' ', 0x17}, {24, 79, ' ', 0x17}}},
+    {"erase the line's end in the background colour", {"ab\x1b[41m\x1b[1D\x1b[K"},
+     {{0, 0, 'a', 0x07}, {0, 1, ' ', 0x47}, {0, 79, ' ', 0x47}}},
+    {"erase characters", {"abcdef\x1b[1;2H\x1b[2X"}, {}, {{0, "a  def"}}},
+    {"scroll region up", {kFiveRows, "\x1b[2;4r\x1b[4;1H\n"}, {},
+     {{0, "1"}, {1, "3"}, {2, "4"}, {3, ""}, {4, "5"}}},
+    {"scroll region down", {kFiveRows, "\x1b[2;4r\x1b[2;1H\x1bM"}, {},
+     {{0, "1"}, {1, ""}, {2, "2"}, {3, "3"}, {4, "5"}}},
+    {"insert lines", {kFiveRows, "\x1b[2;1H\x1b[2L"}, {}, {{0, "1"}, {1, ""}, {2, ""}, {3, "2"}, {6, "5"}}},
+    {"delete lines", {kFiveRows, "\x1b[2;1H\x1b[2M"}, {}, {{0, "1"}, {1, "4"}, {2, "5"}, {3, ""}}},
+    {"insert and delete characters", {"abcdef\x1b[1;2H\x1b[2@\x1b[1;6H\x1b[P"}, {}, {{0, "a  bcef"}}},
+    {"the alternate screen and back", {"shell", "\x1b[?1049h\x1b[HALT", "\x1b[?1049l"}, {}, {{0, "shell"}}, 0, 5},
+    {"wide character at the last column", {"\x1b[1;80H\xe6\x97\xa5"}, {{0, 79, ' ', -1}, {1, 1, ' ', -1}}, {}, 1, 2},
+    {"a sequence split across reads", {"\x1b[3", "1mX\xc3", "\xa9"}, {{0, 0, 'X', 0x04}, {0, 1, 0x82, 0x04}}},
+    {"cursor addressing", {"\x1b[10;20H"}, {}, {}, 9, 19},
+    {"cursor up stops at the top", {"\x1b[5;5H\x1b[9A"}, {}, {}, 0, 4},
+    {"line feed at the bottom scrolls", {"top\x1b[25;1Hend\n"}, {}, {{23, "end"}, {0, ""}}, 24, 3},
+};
+
+class ChildOutputModel : public ChildOutputFixture, public ::testing::WithParamInterface<ModelCase> {};
+
+TEST_P(ChildOutputModel, BytesInModelOut) {
+    const ModelCase& c = GetParam();
+    for (const std::string& read : c.reads) Feed(read);
+    for (const CellIs& cell : c.cells) {
+        if (cell.character >= 0)
+            EXPECT_EQ(int(screen.video[CellOffset(uint8_t(cell.row), uint8_t(cell.column))]), cell.character)
+                << "cell " << cell.row << "," << cell.column;
+        if (cell.attribute >= 0)
+            EXPECT_EQ(AttributeAt(cell.row, cell.column), cell.attribute) << "attribute " << cell.row << "," << cell.column;
+    }
+    for (const auto& row : c.rows) EXPECT_EQ(RowText(row.first), row.second) << "row " << row.first;
+    if (c.cursorRow >= 0) {
+        EXPECT_EQ(int(screen.cursorRow), c.cursorRow);
+        EXPECT_EQ(int(screen.cursorColumn), c.cursorColumn);
+    }
+    ExpectCursorInModel();
+}
+
+std::string CaseName(const ::testing::TestParamInfo<ModelCase>& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c; ++c)
+        if (isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChildOutputModel, ::testing::ValuesIn(kCases), CaseName);
+
+}  // namespace
