@@ -16,6 +16,7 @@
 
 #include "platform/host/background_output.h"
 #include "platform/host/child_input.h"
+#include "platform/host/child_modes.h"
 #include "platform/host/child_output.h"
 #include "platform/host/keys.h"
 #include "platform/host/mouse_input.h"
@@ -270,6 +271,7 @@ void ResizeChildTerminal() {
 }
 
 void HandTerminalToChild() {
+    screenModes.cursorShape = kTerminalCursorShape;
     DrawFrame();
     SetMouseReporting(false);
     SetPasteBracketing(false);
@@ -277,6 +279,7 @@ void HandTerminalToChild() {
 }
 
 void TakeTerminalBack() {
+    screenModes.cursorShape = kShellCursorShape;
     ApplyRawMode();
     SetMouseReporting(true);
     SetPasteBracketing(true);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/child_input.h"
+#include "platform/host/child_modes.h"
 #include "platform/host/cp437.h"
 #include "platform/host/scrolled_rows.h"
 #include "platform/host/sgr.h"
@@ -36,6 +37,9 @@ struct Emulator {
     TextScreen mainScreen;       // the shell's screen while a child uses the alternate one
     TerminalView mainView;
     bool keepModelCursor = false;  // the emulator is being put in step with the model
+    bool starting = false;         // the emulator is being put back in its first state for a child
+    int cursorShape = VTERM_PROP_CURSORSHAPE_BLOCK;
+    bool cursorBlink = true;
 };
 
 Emulator emulator;
@@ -187,7 +191,7 @@ int OnSetPenAttr(VTermAttr attr, VTermValue* value, void*) {
 
 void EnterAlternateScreen() {
     if (terminal.altScreen) return;
-    AppendFrame(terminal.pending, terminal.view, screen, terminal.cursorVisible);
+    AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes);
     emulator.mainScreen = screen;
     emulator.mainView = terminal.view;
     SendControl(terminal.enterAltScreen);
@@ -217,6 +221,13 @@ void LeaveAlternateScreen() {
     if (screen.rows != ModelRows() || terminal.view.columns != terminal.columns) HandleResize();
 }
 
+// libvterm's shape (block, underline, bar) and blink as the DECSCUSR value
+// that asks a terminal for them.
+int CursorShapeRequest(int shape, bool blink) {
+    int base = shape == VTERM_PROP_CURSORSHAPE_UNDERLINE ? 3 : shape == VTERM_PROP_CURSORSHAPE_BAR_LEFT ? 5 : 1;
+    return blink ? base : base + 1;
+}
+
 int OnSetTermProp(VTermProp prop, VTermValue* value, void*) {
     switch (prop) {
     case VTERM_PROP_ALTSCREEN:
@@ -225,7 +236,15 @@ int OnSetTermProp(VTermProp prop, VTermValue* value, void*) {
         else
             LeaveAlternateScreen();
         break;
-    case VTERM_PROP_CURSORVISIBLE: terminal.cursorVisible = value->boolean; break;
+    case VTERM_PROP_CURSORVISIBLE: screenModes.cursorVisible = value->boolean; break;
+    case VTERM_PROP_CURSORSHAPE:
+    case VTERM_PROP_CURSORBLINK:
+        if (prop == VTERM_PROP_CURSORSHAPE)
+            emulator.cursorShape = value->number;
+        else
+            emulator.cursorBlink = value->boolean;
+        if (!emulator.starting) screenModes.cursorShape = CursorShapeRequest(emulator.cursorShape, emulator.cursorBlink);
+        break;
     default: break;
     }
     return 1;
@@ -284,9 +303,13 @@ void ResizeEmulator(int rows) {
 void BeginChildOutput() {
     emulator.filter = OutputFilter();
     // A fresh pen and modes, then the model's cursor: the child writes where the shell stopped.
-    std::string start = "\x1b[r\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[" + std::to_string(screen.cursorRow + 1) + ";" +
+    // The cursor shape too, or a child asking for the last one's would not be heard.
+    std::string start = "\x1b[r\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1l\x1b>\x1b[" + std::to_string(screen.cursorRow + 1) + ";" +
                         std::to_string(screen.cursorColumn + 1) + "H";
+    emulator.starting = true;
     FeedEmulator(start);
+    emulator.starting = false;
+    screenModes.cursorVisible = true;
 }
 
 void FeedChildOutput(const char* bytes, size_t count) {
@@ -302,10 +325,10 @@ void FeedChildOutput(const char* bytes, size_t count) {
 void EndChildOutput() {
     LeaveAlternateScreen();
     if (!emulator.forwardedModes.empty()) {
-        SendControl(kChildModesOff);
+        SendControl(ChildModesOff());
         emulator.forwardedModes.clear();
     }
-    terminal.cursorVisible = true;
+    screenModes.cursorVisible = true;
 }
 
 }  // namespace host

@@ -152,23 +152,26 @@ void ForgetCells(TerminalView& view) {
 }
 
 void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, bool cursorVisible) {
-    AppendFrame(out, view, model, scrolledRows, cursorVisible);
+    host::ScreenModes modes;
+    modes.cursorVisible = cursorVisible;
+    AppendFrame(out, view, model, scrolledRows, modes);
 }
 
 void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
-                 bool cursorVisible) {
+                 const host::ScreenModes& modes) {
     ReplayScrolls(out, view, model, scrolled);
     DrawChangedCells(out, view, model);
     int column = model.cursorColumn < VisibleColumns(view) ? model.cursorColumn : VisibleColumns(view) - 1;
     MoveTo(out, view, model.cursorRow, column);
-    int shape = CursorShapeOf(model);
+    // The editor's shapes belong to its prompt; a child gets the terminal's own or the one it asks for.
+    int shape = modes.cursorShape == host::kShellCursorShape ? CursorShapeOf(model) : modes.cursorShape;
     if (view.cursorShape != shape) {
         out += "\x1b[" + std::to_string(shape) + " q";
         view.cursorShape = shape;
     }
-    if (view.cursorVisible != int(cursorVisible)) {
-        out += cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
-        view.cursorVisible = cursorVisible;
+    if (view.cursorVisible != int(modes.cursorVisible)) {
+        out += modes.cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
+        view.cursorVisible = modes.cursorVisible;
     }
     if (view.bells != model.bells) {
         out += '\a';

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/host/child_modes.h"
 #include "platform/host/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 
@@ -30,12 +31,13 @@ void ResetView(TerminalView& view, const TextScreen& model, int rows, int column
 // What the terminal shows is not known: the next frame draws every row the
 // model has written, whole, and leaves the others as the terminal has them.
 void ForgetCells(TerminalView& view);
-// Appends the bytes of one frame; `cursorVisible` is what the model wants.
-// The rows that scrolled off the model since the last frame go first, to the
-// terminal's scrollback; the frame takes them out of `scrolled`.
+// Appends the bytes of one frame: `modes` is what the model asks besides its
+// cells. The rows that scrolled off the model since the last frame go first,
+// to the terminal's scrollback; the frame takes them out of `scrolled`.
 void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
-                 bool cursorVisible);
-// The same with the rows the host's model scrolled off.
+                 const host::ScreenModes& modes);
+// The same with the rows the host's model scrolled off and the editor's own
+// cursor shape; `cursorVisible` is what the model wants.
 void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, bool cursorVisible);
 
 #endif

@@ -1,5 +1,7 @@
 #include "platform/host/child_output.h"
 
+#include "platform/host/child_modes.h"
+
 #include "platform/memory_screen/text_screen.h"
 
 namespace host {
@@ -17,15 +19,6 @@ constexpr int kMostParameters = 16;
 // a value that large means nothing on an 80-column screen anyway.
 constexpr long kLargestParameter = 9999;
 const char kReplacementCharacter[] = "\xEF\xBF\xBD";
-
-// Modes the user's terminal must follow while a child runs: cursor keys,
-// mouse reporting and its encodings, bracketed paste.
-bool IsForwardedMode(long mode) {
-    switch (mode) {
-    case 1: case 9: case 1000: case 1002: case 1003: case 1005: case 1006: case 1015: case 2004: return true;
-    default: return false;
-    }
-}
 
 bool IsCombiningMark(uint32_t c) {
     return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
@@ -100,7 +93,7 @@ void EmitPrivateModes(const Csi& csi, std::string& toEmulator, std::string& toTe
         std::string one;
         AppendCsi(one, "?", parameter, "", csi.final);
         toEmulator += one;
-        if (IsForwardedMode(std::stol(parameter))) toTerminal += one;
+        if (const ChildMode* mode = FindChildMode(std::stoi(parameter))) toTerminal += csi.final == 'h' ? mode->on : mode->off;
     }
 }
 
@@ -270,8 +263,10 @@ void FilterEscape(OutputFilter& filter, unsigned char byte, std::string& toEmula
         PassText(filter, byte, toEmulator);
         return;
     }
-    // The keypad modes go with the cursor-key mode.
-    if (byte == '=' || byte == '>') toTerminal += std::string("\x1b") + char(byte);
+    if (byte == '=' || byte == '>') {
+        const ChildMode* keypad = FindChildMode(kKeypadMode);
+        toTerminal += byte == '=' ? keypad->on : keypad->off;
+    }
     toEmulator += filter.held;
     toEmulator += char(byte);
 }

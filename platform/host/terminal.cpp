@@ -14,6 +14,7 @@ extern "C" {
 }
 #include <unistd.h>
 
+#include "platform/host/child_modes.h"
 #include "platform/host/keys.h"
 #include "platform/host/mouse_input.h"
 #include "platform/host/scrolled_rows.h"
@@ -23,8 +24,6 @@ namespace host {
 
 Terminal terminal;
 
-const char kChildModesOff[] =
-    "\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?9l\x1b[?2004l";
 
 long MillisecondsNow() {
     struct timespec now;
@@ -227,7 +226,7 @@ void QueryCursorRow(int& row, int& column) {
 }  // namespace
 
 void RefreshRestoreBytes() {
-    std::string bytes = std::string(kModesOff) + kChildModesOff;
+    std::string bytes = std::string(kModesOff) + ChildModesOff();
     if (terminal.altScreen) bytes += terminal.exitAltScreen;
     restoreLength = bytes.size() < sizeof restoreBytes ? bytes.size() : sizeof restoreBytes;
     memcpy(restoreBytes, bytes.data(), restoreLength);
@@ -301,7 +300,7 @@ void DrawFrame() {
     if (!terminal.raw) return;
     // A frame waits while the terminal has not taken the last one: it is
     // then dropped, and the next one shows the model as it is by then.
-    if (FlushOutput()) AppendFrame(terminal.pending, terminal.view, screen, terminal.cursorVisible);
+    if (FlushOutput()) AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes);
     FlushOutput();
 }
 

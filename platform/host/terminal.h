@@ -22,17 +22,12 @@ struct Terminal {
     bool speaksMouse = false;  // the xterm mouse protocol, and SHELL_NOMOUSE does not forbid it
     TerminalView view;
     std::string pending;       // bytes not yet taken by the terminal
-    bool cursorVisible = true;
     bool altScreen = false;    // a child is on the terminal's alternate screen
     std::string earlyInput;    // keys typed before the start-up query was answered
     int signalPipe[2] = {-1, -1};
 };
 
 extern Terminal terminal;
-
-// Switches off every mode a child may have passed on to the user's terminal:
-// cursor keys, keypad, mouse reporting and encodings, bracketed paste.
-extern const char kChildModesOff[];
 
 long MillisecondsNow();
 

@@ -94,6 +94,17 @@ TEST_F(ShellSession, EscInsAndTheTwoCursorShapes) {
     EXPECT_EQ(session.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
 }
 
+TEST_F(ShellSession, WhileAChildRunsTheCursorHasTheTerminalsShape) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt());
+    EXPECT_EQ(session.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    Run("sleep 1");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }, 800))
+        << "the editor's underline stayed while the child ran";
+    ASSERT_TRUE(WaitForPrompt());
+    ASSERT_TRUE(session.WaitUntil([&] { return session.CursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; }));
+}
+
 TEST_F(ShellSession, ByeEndsWithTheClosingMessageAndRestoresTheTerminal) {
     StartShell();
     ASSERT_TRUE(WaitForPrompt());

@@ -87,3 +87,43 @@ std::string CaseName(const ::testing::TestParamInfo<ModelCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Cases, ChildOutputModel, ::testing::ValuesIn(kCases), CaseName);
 
 }  // namespace
+
+namespace {
+
+// The cursor while a child runs: the terminal's own shape, or the one the
+// child asks for, never the editor's; and what it asks of visibility.
+using ChildCursor = ChildOutputFixture;
+
+std::string FrameWithModes(TerminalView& view) {
+    std::string out;
+    AppendFrame(out, view, screen, scrolledRows, host::screenModes);
+    return out;
+}
+
+TEST_F(ChildCursor, TheChildsShapeAndVisibilityReachTheFrame) {
+    host::screenModes.cursorShape = host::kTerminalCursorShape;  // as the shell hands the terminal over
+    EXPECT_NE(FrameWithModes(view).find("\x1b[0 q"), std::string::npos);
+    Feed("\x1b[5 q\x1b[?25l");
+    EXPECT_EQ(host::screenModes.cursorShape, 5);  // a blinking bar
+    std::string out = FrameWithModes(view);
+    EXPECT_NE(out.find("\x1b[5 q"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_NE(out.find("\x1b[?25l"), std::string::npos) << testing::PrintToString(out);
+    Feed("\x1b[4 q");
+    EXPECT_EQ(host::screenModes.cursorShape, 4);
+    host::EndChildOutput();
+    EXPECT_TRUE(host::screenModes.cursorVisible);
+    host::screenModes.cursorShape = host::kShellCursorShape;
+    EXPECT_NE(FrameWithModes(view).find("\x1b[?25h"), std::string::npos);
+}
+
+TEST_F(ChildCursor, ANewChildStartsFromTheTerminalsShape) {
+    Feed("\x1b[6 q");
+    host::EndChildOutput();
+    host::screenModes.cursorShape = host::kTerminalCursorShape;
+    host::BeginChildOutput();
+    EXPECT_EQ(host::screenModes.cursorShape, host::kTerminalCursorShape);
+    Feed("\x1b[6 q");  // the same as the last child's: still heard
+    EXPECT_EQ(host::screenModes.cursorShape, 6);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// The modes a child may set that the user's terminal must follow while it
+// runs, and what the model asks of the terminal besides its cells. One table
+// for the filter that passes them on and the restore that switches them off.
+#ifndef SHELL_PLATFORM_HOST_CHILD_MODES_H
+#define SHELL_PLATFORM_HOST_CHILD_MODES_H
+
+#include <string>
+
+namespace host {
+
+struct ChildMode {
+    int number;  // the DEC private mode
+    const char* on;
+    const char* off;
+};
+
+// Cursor keys, the keypad (DECNKM, also set by ESC = and ESC >), mouse
+// reporting and its encodings, bracketed paste.
+constexpr ChildMode kChildModes[] = {
+    {1, "\x1b[?1h", "\x1b[?1l"},          {66, "\x1b=", "\x1b>"},
+    {1000, "\x1b[?1000h", "\x1b[?1000l"}, {1002, "\x1b[?1002h", "\x1b[?1002l"},
+    {1003, "\x1b[?1003h", "\x1b[?1003l"}, {1005, "\x1b[?1005h", "\x1b[?1005l"},
+    {1006, "\x1b[?1006h", "\x1b[?1006l"}, {1015, "\x1b[?1015h", "\x1b[?1015l"},
+    {9, "\x1b[?9h", "\x1b[?9l"},          {2004, "\x1b[?2004h", "\x1b[?2004l"},
+};
+constexpr int kKeypadMode = 66;
+
+// The entry of a mode, or nullptr when the terminal need not follow it.
+const ChildMode* FindChildMode(int number);
+// Switches every one of them off.
+std::string ChildModesOff();
+
+// What the model asks of the terminal besides its cells.
+constexpr int kShellCursorShape = -1;     // the editor's own, from the model's cursor lines
+constexpr int kTerminalCursorShape = 0;  // DECSCUSR 0: the terminal's default
+struct ScreenModes {
+    bool cursorVisible = true;
+    int cursorShape = kShellCursorShape;  // else the DECSCUSR value a child asked for
+};
+extern ScreenModes screenModes;
+
+}  // namespace host
+
+#endif
