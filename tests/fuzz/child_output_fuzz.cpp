@@ -26,7 +26,7 @@ void RequireModelSound() {
 // As DrawFrame does, without a terminal to take the bytes.
 void SendFrame() {
     RequireModelSound();
-    AppendFrame(host::terminal.pending, host::terminal.view, screen, host::terminal.cursorVisible);
+    AppendFrame(host::terminal.pending, host::terminal.view, screen, scrolledRows, host::screenModes);
     std::string why;
     if (!IsSafeForTerminal(host::terminal.pending, why)) fprintf(stderr, "%s\n", why.c_str());
     Require(why.empty(), "only safe bytes reach the terminal");
@@ -46,7 +46,8 @@ void StartAfresh(int rows, int columns) {
     host::terminal.enterAltScreen = "\x1b[?1049h";
     host::terminal.exitAltScreen = "\x1b[?1049l";
     host::terminal.altScreen = false;
-    host::terminal.cursorVisible = true;
+    host::screenModes = host::ScreenModes();
+    scrolledRows = ScrolledRows();
     SetSize(rows, columns);
     ScreenReset(uint8_t(host::ModelRows()));
     ResetView(host::terminal.view, screen, rows, columns);

@@ -111,6 +111,7 @@ TEST_F(FrameTest, AForgottenCellIsDrawnWhateverItHolds) {
     uint16_t offset = CellOffset(2, 4);
     screen.video[offset] = 0xFF;  // with attribute 0xFF, every bit of a cell set
     screen.video[offset + 1] = 0xFF;
+    screen.written[2] = 1;  // as every write through the model marks its row
     ForgetCells(view);
     EXPECT_NE(Frame().find("\xc2\xa0"), std::string::npos);
 }
