@@ -11,8 +11,9 @@ PREFIX ?= /usr/local
 # pseudo-terminal is not lost on its screen; any file fails the run.
 REPORTS := $(CURDIR)/$(SANITIZED_BUILD)/sanitizer-reports
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:log_path=$(REPORTS)/asan \
-	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(REPORTS)/ubsan \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(REPORTS)/ubsan
+# Tests that run none of the code built here (the 16-bit DOS programs) need not run twice.
+UNSANITIZED_TESTS := ^(DosShell\..*|freestanding_check)$$
 
 .PHONY: all deps build dos run test sanitized-test fuzz bench install deb clean
 
@@ -48,12 +49,15 @@ test: build
 sanitized-test: deps $(SANITIZED_BUILD)/build.ninja
 	cmake --build $(SANITIZED_BUILD) -j $(JOBS)
 	@rm -rf $(REPORTS) && mkdir -p $(REPORTS)
-	@cd $(SANITIZED_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS); status=$$?; \
+	@cd $(SANITIZED_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E "$(UNSANITIZED_TESTS)"; status=$$?; \
 	if [ -n "$$(ls -A $(REPORTS))" ]; then cat $(REPORTS)/*; echo "sanitizer reports in $(REPORTS)"; status=1; fi; \
 	exit $$status
 
+# Builds every fuzz target and runs each for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 20
 fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	sh tests/fuzz/run_targets.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	sh bench/run-all.sh $(BUILD)

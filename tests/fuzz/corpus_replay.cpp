@@ -45,11 +45,14 @@ int main(int argc, char** argv) {
     for (const std::string& path : inputs) {
         std::ifstream file(path, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        // Each input as its own allocation, so that a read past its end is seen.
-        uint8_t* copy = new uint8_t[bytes.size()];
-        std::copy(bytes.begin(), bytes.end(), copy);
-        LLVMFuzzerTestOneInput(copy, bytes.size());
-        delete[] copy;
+        // Each input as its own allocation, so that a read past its end is
+        // seen; twice, so that damage it leaves behind shows in the second run.
+        for (int run = 0; run < 2; ++run) {
+            uint8_t* copy = new uint8_t[bytes.size()];
+            std::copy(bytes.begin(), bytes.end(), copy);
+            LLVMFuzzerTestOneInput(copy, bytes.size());
+            delete[] copy;
+        }
     }
     printf("replayed %zu inputs\n", inputs.size());
     return 0;

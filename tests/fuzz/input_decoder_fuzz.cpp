@@ -1,0 +1,146 @@
+// The terminal input decoder on any bytes: the same keys, mouse reports and
+// paste markers whether the bytes come whole, one at a time or in any
+// pieces (all within the Esc timeout); every event well formed; nothing held
+// once the time is up; and with gaps between the pieces, no stall.
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <vector>
+
+#include "editor/key_codes.h"
+#include "fuzz_input.h"
+#include "platform/host/input_decoder.h"
+
+namespace {
+
+using host::InputDecoder;
+using host::InputEvent;
+
+bool SameEvent(const InputEvent& a, const InputEvent& b) {
+    if (a.kind != b.kind) return false;
+    if (a.kind == InputEvent::kKey)
+        return a.count == b.count && a.pasted == b.pasted && memcmp(a.codes, b.codes, a.count) == 0;
+    if (a.kind == InputEvent::kMouse)
+        return a.button == b.button && a.column == b.column && a.row == b.row && a.release == b.release;
+    return true;
+}
+
+bool SameEvents(const std::vector<InputEvent>& a, const std::vector<InputEvent>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!SameEvent(a[i], b[i])) return false;
+    return true;
+}
+
+// Lets the clock run on until the decoder holds nothing, as the input loop
+// does when no more bytes come.
+void SettleAll(InputDecoder& decoder, long& now, std::vector<InputEvent>& events) {
+    for (int round = 0; round < 4 && host::InputDeadline(decoder) >= 0; ++round) {
+        long deadline = host::InputDeadline(decoder);
+        if (deadline > now) now = deadline;
+        host::ExpireInput(decoder, now, events);
+    }
+    Require(host::InputDeadline(decoder) < 0, "once the time is up nothing is held");
+}
+
+void RequireWellFormed(const std::vector<InputEvent>& events) {
+    bool inPaste = false;
+    for (const InputEvent& event : events) {
+        switch (event.kind) {
+        case InputEvent::kKey:
+            Require(event.count == 1 || event.count == 2, "a key has one or two codes");
+            if (event.count == 2) Require(event.codes[0] == kExtendedPrefix, "two codes are an extended key");
+            if (event.count == 1) Require(event.codes[0] != kExtendedPrefix, "one code is never the prefix");
+            Require(event.pasted == inPaste, "keys between the markers, and only those, are pasted");
+            if (event.pasted) {
+                uint8_t c = event.codes[0];
+                Require(event.count == 1 && (c >= 0x20 || c == '\t' || c == '\n') && c != 0x7F,
+                        "pasted text is characters, Tabs and line breaks");
+            }
+            break;
+        case InputEvent::kMouse:
+            Require(event.column >= 0 && event.column <= host::kParameterLimit && event.row >= 0 &&
+                        event.row <= host::kParameterLimit && event.button >= 0 &&
+                        event.button <= host::kParameterLimit,
+                    "a mouse report stays within the parameter limit");
+            break;
+        case InputEvent::kPasteStart:
+            Require(!inPaste, "a paste does not start twice");
+            inPaste = true;
+            break;
+        case InputEvent::kPasteEnd:
+            Require(inPaste, "a paste ends only after it started");
+            inPaste = false;
+            break;
+        }
+    }
+}
+
+InputDecoder NewDecoder(uint8_t erase) {
+    InputDecoder decoder;
+    decoder.erase = erase;
+    return decoder;
+}
+
+// Feeds `bytes` in pieces of the given lengths, all at the same moment.
+std::vector<InputEvent> DecodeInPieces(uint8_t erase, const uint8_t* bytes, size_t size,
+                                       const std::vector<size_t>& pieces) {
+    InputDecoder decoder = NewDecoder(erase);
+    std::vector<InputEvent> events;
+    long now = 1000;
+    size_t done = 0;
+    for (size_t piece : pieces) {
+        host::FeedInput(decoder, bytes + done, piece, now, events);
+        done += piece;
+    }
+    host::FeedInput(decoder, bytes + done, size - done, now, events);
+    SettleAll(decoder, now, events);
+    return events;
+}
+
+}  // namespace
+
+// The first byte picks the erase character and the way to cut the rest.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    uint8_t erase = (data[0] & 1) ? 0x08 : 0x7F;
+    uint32_t seed = data[0] >> 1;
+    const uint8_t* bytes = data + 1;
+    size_t count = size - 1;
+
+    std::vector<InputEvent> whole = DecodeInPieces(erase, bytes, count, {});
+    RequireWellFormed(whole);
+    Require(SameEvents(whole, DecodeInPieces(erase, bytes, count, std::vector<size_t>(count, 1))),
+            "one byte at a time decodes as whole");
+    std::vector<size_t> pieces;
+    for (size_t done = 0; done < count;) {
+        seed = seed * 1103515245u + 12345u;
+        size_t piece = 1 + (seed >> 16) % 7;
+        if (piece > count - done) piece = count - done;
+        pieces.push_back(piece);
+        done += piece;
+    }
+    Require(SameEvents(whole, DecodeInPieces(erase, bytes, count, pieces)), "any pieces decode as whole");
+    if (count <= 64) {
+        for (size_t cut = 1; cut < count; ++cut)
+            Require(SameEvents(whole, DecodeInPieces(erase, bytes, count, {cut})), "a cut anywhere decodes as whole");
+    }
+
+    // The same pieces with the time running between them: whatever they mean
+    // then, the events are well formed and the decoder settles.
+    InputDecoder decoder = NewDecoder(erase);
+    std::vector<InputEvent> events;
+    long now = 1000;
+    size_t done = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        host::FeedInput(decoder, bytes + done, pieces[i], now, events);
+        done += pieces[i];
+        now += long(pieces[i] * 9);  // sometimes past the Esc timeout, sometimes not
+        long deadline = host::InputDeadline(decoder);
+        if (deadline >= 0 && deadline <= now) host::ExpireInput(decoder, now, events);
+    }
+    SettleAll(decoder, now, events);
+    RequireWellFormed(events);
+    return 0;
+}
