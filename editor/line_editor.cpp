@@ -40,12 +40,6 @@ void BeginEdit(EditorState& state) {
     state.pasting = false;
 }
 
-static void FinishLineWithEnter(EditorState& state) {
-    RestoreRowAttributes(state, 1);
-    MouseHide();
-    EndLine();
-}
-
 // Output of a job that an earlier command left running goes above the
 // prompt; the prompt and the line are drawn again below it, the cursor where
 // it was. Not while a selection is highlighted (the highlight would move
@@ -67,6 +61,15 @@ static void ShowBackgroundOutput(EditorState& state) {
     MoveCursorToColumn(ColumnOfPosition(state, state.cursor));
     // What a restore would write back belongs to a row that has moved since.
     state.selRowOffset = kNoSavedRow;
+}
+
+static void FinishLineWithEnter(EditorState& state) {
+    RestoreRowAttributes(state, 1);
+    // Output that waited for the highlight goes before the line is done with,
+    // so that a "bye" does not leave it unshown.
+    if (BackgroundOutputWaiting() && CanShowBackgroundOutput(state)) ShowBackgroundOutput(state);
+    MouseHide();
+    EndLine();
 }
 
 static void DispatchExtendedKey(EditorState& state) {

@@ -294,6 +294,16 @@ int ShellStatus(int wait) {
     return 1;
 }
 
+// The directory the child starts in, passed open: also one that was removed
+// meanwhile, and (by O_PATH) one that may be entered but not read.
+int OpenCurrentDirectory() {
+#ifdef O_PATH
+    int fd = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+#endif
+    return open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 // The holder starts the child in its session; 0 when it ran, else the DOS code.
 uint8_t StartInSession(const std::string& path, const std::string& argument, int reportFd) {
     std::vector<int> shellOnly = {master, terminal.in, terminal.out, terminal.signalPipe[0], terminal.signalPipe[1]};
@@ -302,7 +312,7 @@ uint8_t StartInSession(const std::string& path, const std::string& argument, int
     request.path = path;
     request.argument = argument;
     request.environment = ChildEnvironment();
-    request.directoryFd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    request.directoryFd = OpenCurrentDirectory();
     request.reportFd = reportFd;
     request.reportNumber = kDirectoryReportFd;
     bool sent = SendJobRequest(request);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -113,20 +114,43 @@ protected:
 TEST_F(Jobs, ABackgroundJobOutlivesItsCommandAndWritesAboveThePrompt) {
     StartShell();
     ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
-    ASSERT_TRUE(RunToPrompt("(sleep 1; echo BG-''DONE) &")) << session.ScreenText();
+    const std::string& here = directory.path;
+    ASSERT_TRUE(RunToPrompt("cd " + here, "/tmp", here)) << session.ScreenText();
+    // The job notes when it writes, to the nanosecond.
+    ASSERT_TRUE(RunToPrompt("(sleep 1; date +%s%N > at; echo BG-''DONE) &", here)) << session.ScreenText();
     session.Type("echo abc");
     session.Type("\x1b[D\x1b[D");  // the cursor on the b
-    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>echo abc"; }));
+    const std::string line = here + ">echo abc";
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == line; }));
     ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow("BG-DONE") != -1; }, 4000)) << session.ScreenText();
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    long long shownAt = now.tv_sec * 1000000000LL + now.tv_nsec;
+    EXPECT_LT(shownAt - atoll(FileText(File("at")).c_str()), 1000000000LL) << "shown within a second";
     int output = session.FindRow("BG-DONE");
-    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(output + 1) == "/tmp>echo abc"; })) << session.ScreenText();
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(output + 1) == line; })) << session.ScreenText();
     EXPECT_EQ(session.RowText(output), "BG-DONE");
     EXPECT_EQ(session.Cursor().row, output + 1);
-    EXPECT_EQ(session.Cursor().col, 11);
-    EXPECT_EQ(session.FindRow("/tmp>echo abc"), output + 1) << "the line is shown once, below the output";
+    EXPECT_EQ(session.Cursor().col, int(line.size()) - 2);
+    EXPECT_EQ(session.FindRow(line), output + 1) << "the line is shown once, below the output";
     session.Type("X");  // overwrite mode: the b becomes X
     Run("");
     ASSERT_TRUE(session.WaitForText("\naXc\n")) << session.ScreenText();
+}
+
+TEST_F(Jobs, ALongBurstAtThePromptArrivesWholeAndInOrder) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("(sleep 0.5; seq 1 3000 | sed s/^/n/) &")) << session.ScreenText();
+    session.Type("typed");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>typed"; }, 8000))
+        << session.ScreenText();
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row - 1) == "n3000"; }, 8000))
+        << session.ScreenText();
+    int prompt = session.Cursor().row;
+    EXPECT_EQ(session.RowText(prompt), "/tmp>typed");
+    for (int row = 0; row < prompt; ++row)
+        EXPECT_EQ(session.RowText(row), "n" + std::to_string(3000 - (prompt - 1 - row))) << "row " << row;
 }
 
 TEST_F(Jobs, JobsSurviveTheirCommandWithoutAHangUpNohupAndSetsidAtOnce) {

@@ -102,4 +102,13 @@ TEST_F(BackgroundOutputAndMouse, WaitsWhileASelectionIsHighlightedAndComesAfterT
         EXPECT_EQ(sim::AttributeAt(0, column), 0x07) << "the copied row keeps its colours, column " << column;
 }
 
+TEST_F(BackgroundOutputAndMouse, OutputThatWaitedForTheHighlightComesAtEnterAtTheLatest) {
+    Drag(3, 8, 0);
+    JobWrites("late\r\n");
+    sim::TypeKeys("bye");
+    EXPECT_EQ(Edit("\r"), "bye");
+    EXPECT_EQ(ScreenLines(), std::vector<std::string>({"0123456789abcdefghij", "late", "C:\\>bye"}));
+    EXPECT_EQ(sim::CursorRow(), 3);
+}
+
 }  // namespace
