@@ -272,10 +272,9 @@ void ResizeChildTerminal() {
 
 void HandTerminalToChild() {
     screenModes.cursorShape = kTerminalCursorShape;
-    DrawFrame();
     SetMouseReporting(false);
     SetPasteBracketing(false);
-    FlushOutputFully();
+    DrawFrameNow();
 }
 
 void TakeTerminalBack() {

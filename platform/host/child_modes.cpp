@@ -1,5 +1,7 @@
 #include "platform/host/child_modes.h"
 
+#include <string.h>
+
 namespace host {
 
 ScreenModes screenModes;
@@ -8,6 +10,29 @@ const ChildMode* FindChildMode(int number) {
     for (const ChildMode& mode : kChildModes)
         if (mode.number == number) return &mode;
     return nullptr;
+}
+
+uint32_t ChildModeBit(int number) {
+    const ChildMode* mode = FindChildMode(number);
+    return mode ? uint32_t(1) << (mode - kChildModes) : 0;
+}
+
+void ApplyChildModes(const std::string& sequences, uint32_t& modes) {
+    for (size_t i = 0; i < sequences.size();) {
+        size_t before = i;
+        for (const ChildMode& mode : kChildModes) {
+            uint32_t bit = uint32_t(1) << (&mode - kChildModes);
+            for (const char* sequence : {mode.on, mode.off}) {
+                size_t length = strlen(sequence);
+                if (sequences.compare(i, length, sequence) != 0) continue;
+                modes = sequence == mode.on ? modes | bit : modes & ~bit;
+                i += length;
+                break;
+            }
+            if (i != before) break;
+        }
+        if (i == before) ++i;  // not one of them: passed over
+    }
 }
 
 std::string ChildModesOff() {

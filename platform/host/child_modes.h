@@ -4,6 +4,8 @@
 #ifndef SHELL_PLATFORM_HOST_CHILD_MODES_H
 #define SHELL_PLATFORM_HOST_CHILD_MODES_H
 
+#include <stdint.h>
+
 #include <string>
 
 namespace host {
@@ -27,6 +29,10 @@ constexpr int kKeypadMode = 66;
 
 // The entry of a mode, or nullptr when the terminal need not follow it.
 const ChildMode* FindChildMode(int number);
+// A set of modes: a bit for each entry of kChildModes, in its order.
+uint32_t ChildModeBit(int number);
+// Notes in `modes` the changes that a string of kChildModes' sequences makes.
+void ApplyChildModes(const std::string& sequences, uint32_t& modes);
 // Switches every one of them off.
 std::string ChildModesOff();
 
@@ -34,6 +40,8 @@ std::string ChildModesOff();
 constexpr int kShellCursorShape = -1;     // the editor's own, from the model's cursor lines
 constexpr int kTerminalCursorShape = 0;  // DECSCUSR 0: the terminal's default
 struct ScreenModes {
+    uint32_t childModes = 0;  // set by the child that runs, gone when it ends
+    uint32_t shellModes = 0;  // the editor's own: mouse reporting and bracketed paste
     bool cursorVisible = true;
     int cursorShape = kShellCursorShape;  // else the DECSCUSR value a child asked for
 };

@@ -33,7 +33,6 @@ struct Emulator {
     int answerFd = -1;
     Pen pen;
     OutputFilter filter;
-    std::string forwardedModes;  // what the child switched on in the user's terminal
     TextScreen mainScreen;       // the shell's screen while a child uses the alternate one
     TerminalView mainView;
     bool keepModelCursor = false;  // the emulator is being put in step with the model
@@ -209,7 +208,11 @@ void LeaveAlternateScreen() {
     scrolledRows.keeping = true;
     uint8_t row = screen.cursorRow, column = screen.cursorColumn;
     screen = emulator.mainScreen;
+    uint32_t modes = terminal.view.modes;  // the terminal's modes are no part of either screen
+    bool modesKnown = terminal.view.modesKnown;
     terminal.view = emulator.mainView;
+    terminal.view.modes = modes;
+    terminal.view.modesKnown = modesKnown;
     terminal.view.cursorRow = terminal.view.cursorColumn = -1;
     terminal.view.attribute = -1;
     // The cursor's shape and visibility are the terminal's, not its screen's.
@@ -315,19 +318,13 @@ void BeginChildOutput() {
 void FeedChildOutput(const char* bytes, size_t count) {
     std::string toEmulator, toTerminal;
     FilterChildOutput(emulator.filter, bytes, count, toEmulator, toTerminal);
-    if (!toTerminal.empty()) {
-        SendControl(toTerminal);
-        emulator.forwardedModes += toTerminal;
-    }
+    if (!toTerminal.empty()) ApplyChildModes(toTerminal, screenModes.childModes);
     FeedEmulator(toEmulator);
 }
 
 void EndChildOutput() {
     LeaveAlternateScreen();
-    if (!emulator.forwardedModes.empty()) {
-        SendControl(ChildModesOff());
-        emulator.forwardedModes.clear();
-    }
+    screenModes.childModes = 0;
     screenModes.cursorVisible = true;
 }
 

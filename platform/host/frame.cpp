@@ -127,6 +127,23 @@ void DrawChangedCells(std::string& out, TerminalView& view, const TextScreen& mo
         DrawRow(out, view, row, model.video + CellOffset(uint8_t(row), 0), model.written[row] != 0);
 }
 
+// The modes the terminal must be in, as differences from those it is in:
+// those going off first, as switching off one mouse mode stops the mouse
+// reports that another one asked for.
+void SendModeChanges(std::string& out, TerminalView& view, uint32_t wanted) {
+    if (view.modesKnown && view.modes == wanted) return;
+    for (bool on : {false, true}) {
+        for (const host::ChildMode& mode : host::kChildModes) {
+            uint32_t bit = uint32_t(1) << (&mode - host::kChildModes);
+            if (((wanted & bit) != 0) != on) continue;
+            if (view.modesKnown && (view.modes & bit) == (wanted & bit)) continue;
+            out += on ? mode.on : mode.off;
+        }
+    }
+    view.modes = wanted;
+    view.modesKnown = true;
+}
+
 // Insert mode's tall cursor as a block, overwrite mode's low one as an underline.
 int CursorShapeOf(const TextScreen& model) { return model.cursorStart <= 2 ? 2 : 4; }
 
@@ -151,6 +168,8 @@ void ForgetCells(TerminalView& view) {
         for (uint32_t& cell : row) cell = kUnknownCell;
 }
 
+void ForgetModes(TerminalView& view) { view.modesKnown = false; }
+
 void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, bool cursorVisible) {
     host::ScreenModes modes;
     modes.cursorVisible = cursorVisible;
@@ -159,6 +178,7 @@ void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, 
 
 void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
                  const host::ScreenModes& modes) {
+    SendModeChanges(out, view, modes.childModes | modes.shellModes);
     ReplayScrolls(out, view, model, scrolled);
     DrawChangedCells(out, view, model);
     int column = model.cursorColumn < VisibleColumns(view) ? model.cursorColumn : VisibleColumns(view) - 1;

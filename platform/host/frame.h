@@ -24,6 +24,8 @@ struct TerminalView {
     int cursorShape;                             // DECSCUSR value in force, -1: unknown
     int cursorVisible;                           // 1 shown, 0 hidden, -1: unknown
     int rows, columns;                           // the terminal's size
+    uint32_t modes;                              // of kChildModes, in force
+    bool modesKnown;
 };
 
 // The view of a terminal showing blanks in its own colours, cursor where the model's is.
@@ -31,6 +33,9 @@ void ResetView(TerminalView& view, const TextScreen& model, int rows, int column
 // What the terminal shows is not known: the next frame draws every row the
 // model has written, whole, and leaves the others as the terminal has them.
 void ForgetCells(TerminalView& view);
+// The terminal's modes are not known (after a stop, or at the start): the
+// next frame sets every one of them.
+void ForgetModes(TerminalView& view);
 // Appends the bytes of one frame: `modes` is what the model asks besides its
 // cells. The rows that scrolled off the model since the last frame go first,
 // to the terminal's scrollback; the frame takes them out of `scrolled`.

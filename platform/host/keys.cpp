@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/key_codes.h"
+#include "platform/host/child_modes.h"
 #include "platform/host/input_decoder.h"
 #include "platform/host/mouse_input.h"
 #include "platform/host/terminal.h"
@@ -56,11 +57,7 @@ void SettleHeldInput() {
 void SetPasteBracketing(bool on) {
     if (pasteBracketing == on) return;
     pasteBracketing = on;
-    SendControl(on ? "\x1b[?2004h" : "\x1b[?2004l");
-}
-
-void ReassertPasteBracketing() {
-    if (pasteBracketing) SendControl("\x1b[?2004h");
+    screenModes.shellModes = on ? screenModes.shellModes | ChildModeBit(2004) : screenModes.shellModes & ~ChildModeBit(2004);
 }
 
 bool KeyCodesWaiting() { return !keyCodes.empty(); }

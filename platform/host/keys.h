@@ -18,10 +18,9 @@ void FeedInputBytes(const char* bytes, size_t count);
 long HeldInputDeadline();
 void SettleHeldInput();
 // The terminal's bracketed paste, on while the editor has the terminal, so
-// that a paste is told from typing; off while a child has it.
+// that a paste is told from typing; off while a child has it. A mode of the
+// model: the next frame sends it.
 void SetPasteBracketing(bool on);
-// Sends the mode again when it is on (after a stop).
-void ReassertPasteBracketing();
 bool KeyCodesWaiting();
 uint8_t TakeKeyCode();
 

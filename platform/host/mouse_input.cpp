@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/host/child_modes.h"
 #include "platform/host/input_loop.h"
 #include "platform/host/terminal.h"
 #include "platform/platform.h"
@@ -23,7 +24,6 @@ struct Report {
 // would make them.
 constexpr int kReadsPerReport = 3;
 
-const char kReportingOn[] = "\x1b[?1002h\x1b[?1006h";
 
 struct Driver {
     bool present = false;
@@ -56,7 +56,8 @@ void QueueMouseReport(int code, int column, int row, bool release) {
 void SetMouseReporting(bool on) {
     if (!driver.present || driver.reporting == on) return;
     driver.reporting = on;
-    SendControl(on ? kReportingOn : "\x1b[?1006l\x1b[?1002l");
+    uint32_t reporting = ChildModeBit(1002) | ChildModeBit(1006);
+    screenModes.shellModes = on ? screenModes.shellModes | reporting : screenModes.shellModes & ~reporting;
     if (!on) {
         driver.reports.clear();
         driver.buttons = 0;
@@ -65,9 +66,6 @@ void SetMouseReporting(bool on) {
 
 bool MouseButtonsHeld() { return driver.buttons != 0; }
 
-void ReassertMouseReporting() {
-    if (driver.reporting) SendControl(kReportingOn);
-}
 
 }  // namespace host
 

@@ -10,11 +10,10 @@ namespace host {
 // One SGR report, as the input decoder gives it: the button code, the
 // 0-based cell (at most the decoder's parameter limit), press or release.
 void QueueMouseReport(int code, int column, int row, bool release);
-// Reporting on while the editor runs, off while a child has the terminal.
+// Reporting on while the editor runs, off while a child has the terminal. A
+// mode of the model: the next frame sends it.
 void SetMouseReporting(bool on);
 bool MouseButtonsHeld();
-// Sends the reporting modes again when reporting is on (after a stop).
-void ReassertMouseReporting();
 
 }  // namespace host
 

@@ -269,6 +269,7 @@ bool OpenTerminal() {
     screen.cursorColumn = uint8_t(column < 0 || column >= kScreenColumns ? 0 : column);
     ResetView(terminal.view, screen, terminal.rows, terminal.columns);
     ForgetCells(terminal.view);  // the terminal shows what it showed before
+    ForgetModes(terminal.view);
     return true;
 }
 
@@ -304,6 +305,13 @@ void DrawFrame() {
     FlushOutput();
 }
 
+void DrawFrameNow() {
+    if (!terminal.raw) return;
+    FlushOutputFully();
+    AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes);
+    FlushOutputFully();
+}
+
 void HandleResize() {
     ReadSize();
     int rows = ModelRows();
@@ -321,8 +329,7 @@ void TakeTerminalBackAfterStop() {
     SetOutputNonBlocking();
     ApplyRawMode();
     if (terminal.altScreen) SendControl(terminal.enterAltScreen);
-    ReassertMouseReporting();
-    ReassertPasteBracketing();
+    ForgetModes(terminal.view);  // the stop switched them off
 }
 
 void FollowSizeChange() {

@@ -42,6 +42,9 @@ void CloseTerminal();
 int ModelRows();
 // Sends a frame when the terminal has taken the previous one; else only flushes.
 void DrawFrame();
+// Sends a frame and waits (bounded) until the terminal has it, however slow
+// it is: before a child takes the terminal over.
+void DrawFrameNow();
 // Writes what is pending without waiting; true when nothing is left.
 bool FlushOutput();
 // Waits (bounded) until everything pending is written.

@@ -83,6 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
                                       "Mouse not detected", false}),
     [](const ::testing::TestParamInfo<MouseSwitchCase>& info) { return std::string(info.param.name); });
 
+// A child's mouse mode holds while it runs; after it the editor's own is back.
+TEST(MouseInATerminal, AChildsMouseModeGivesWayToTheEditorsWhenItEnds) {
+    TerminalSession session;
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")}, "/tmp");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }));
+    EXPECT_EQ(session.MouseMode(), VTERM_PROP_MOUSE_DRAG);
+    session.Type("printf '\\033[?1003h'; sleep 1\r");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.MouseMode() == VTERM_PROP_MOUSE_MOVE; }, 900));
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }));
+    ASSERT_TRUE(session.WaitUntil([&] { return session.MouseMode() == VTERM_PROP_MOUSE_DRAG; }));
+}
+
 TEST(MacroKeysInATerminal, AltLetterRunsTheLettersBatchFileOfTheHomeDirectory) {
     TemporaryDirectory directory;
     const std::string& home = directory.path;

@@ -19,6 +19,9 @@ TEST(PasteInATerminal, AThreeLinePasteRunsOnceOnEnterWithItsTabsAsText) {
     ASSERT_TRUE(session.WaitForRow(first + 3, "three")) << session.ScreenText();
     EXPECT_EQ(session.RowText(first + 1), "one");
     EXPECT_EQ(session.RowText(first + 2), "col1 col2");  // the interpreter split at the Tab; no completion took it
+    // Typed before the prompt is back, the next command would go to the ending child as type-ahead.
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }))
+        << session.ScreenText();
     // A child that did not ask for it gets no paste markers.
     session.Type("cat -v\r");
     ASSERT_TRUE(session.WaitUntil([&] {

@@ -127,3 +127,48 @@ TEST_F(ChildCursor, ANewChildStartsFromTheTerminalsShape) {
 }
 
 }  // namespace
+
+namespace {
+
+// A child's modes are the model's; the frame sends each change once, and
+// when the child ends, only what differs from the editor's own modes.
+using ChildModesInFrames = ChildOutputFixture;
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(ChildModesInFrames, AModeChangeIsSentOnceAndOnlyByTheFrame) {
+    host::screenModes = host::ScreenModes();
+    FrameWithModes(view);
+    Feed("\x1b[?1000h\x1b[?1006h\x1b[?1000h");
+    EXPECT_TRUE(host::terminal.pending.empty()) << "child output writes only the model";
+    std::string out = FrameWithModes(view);
+    EXPECT_EQ(Count(out, "\x1b[?1000h"), 1u) << testing::PrintToString(out);
+    EXPECT_EQ(Count(out, "\x1b[?1006h"), 1u) << testing::PrintToString(out);
+    EXPECT_EQ(FrameWithModes(view).find("\x1b[?"), std::string::npos);
+}
+
+TEST_F(ChildModesInFrames, WhenTheChildEndsOnlyTheDifferenceFromTheEditorsModesIsSent) {
+    uint32_t editor = host::ChildModeBit(1002) | host::ChildModeBit(1006) | host::ChildModeBit(2004);
+    host::screenModes = host::ScreenModes();
+    host::screenModes.shellModes = editor;
+    FrameWithModes(view);
+    host::screenModes.shellModes = 0;  // handed to the child
+    FrameWithModes(view);
+    Feed("\x1b[?1003h\x1b[?1006h");
+    FrameWithModes(view);
+    host::EndChildOutput();
+    host::screenModes.shellModes = editor;  // taken back
+    std::string out = FrameWithModes(view);
+    EXPECT_EQ(out.find("\x1b[?1006"), std::string::npos) << "on before and after: " << testing::PrintToString(out);
+    size_t off = out.find("\x1b[?1003l"), on = out.find("\x1b[?1002h");
+    ASSERT_NE(off, std::string::npos) << testing::PrintToString(out);
+    ASSERT_NE(on, std::string::npos) << testing::PrintToString(out);
+    EXPECT_LT(off, on) << "a mouse mode going off after another came on would stop its reports";
+    EXPECT_NE(out.find("\x1b[?2004h"), std::string::npos);
+}
+
+}  // namespace

@@ -142,7 +142,9 @@ TEST_F(HostileChildOutputPath, AStatusQueryIsNotAnswered) {
 void ExpectOnlySafeBytes(const std::string& out) {
     for (size_t i = 0; i < out.size();) {
         unsigned char c = static_cast<unsigned char>(out[i]);
-        if (c == 0x1B) {
+        if (c == 0x1B && i + 1 < out.size() && (out[i + 1] == '=' || out[i + 1] == '>')) {  // the keypad modes
+            i += 2;
+        } else if (c == 0x1B) {
             ASSERT_LT(i + 1, out.size());
             ASSERT_EQ(out[i + 1], '[') << "at " << i << ": " << testing::PrintToString(out.substr(i, 16));
             size_t j = i + 2;
