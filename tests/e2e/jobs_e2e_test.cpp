@@ -230,6 +230,15 @@ TEST_F(Jobs, TheUsersTerminalGoingAwayHangsUpTheJobsToo) {
     });
 }
 
+TEST_F(Jobs, TheTerminalGoingAwayDuringACommandHangsUpThatCommandAndTheJobs) {
+    ExpectOnlyTheNohupJobLeftAfter([&] {
+        Run("echo running; sleep 100");
+        ASSERT_TRUE(session.WaitForText("\nrunning")) << session.ScreenText();
+        kill(session.Pid(), SIGHUP);
+        EXPECT_NE(session.WaitForExit(), -1);
+    });
+}
+
 TEST_F(Jobs, CdDashGoesBackAndForth) {
     StartShell();
     ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
