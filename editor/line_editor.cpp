@@ -72,6 +72,13 @@ static void FinishLineWithEnter(EditorState& state) {
     EndLine();
 }
 
+// A key that rewrote the line other than by typing ends a completion, so that
+// the next Tab never removes characters it did not append; a key that left
+// the line as it was leaves the completion in force.
+static void EndCompletionIfChanged(const EditorState& state, const LineText& before) {
+    if (!state.line.Equals(before)) EndCompletion();
+}
+
 static void DispatchExtendedKey(EditorState& state) {
     state.extendedPending = false;
     uint8_t scan = state.lastKey;
@@ -79,24 +86,24 @@ static void DispatchExtendedKey(EditorState& state) {
         BuildMacroCommand(state);
         return;
     }
-    // The keys that rewrite the line other than by typing also end a completion,
-    // so that the next Tab never removes characters it did not append.
+    LineText before = state.line;
     switch (scan) {
-    case kScanF1: CopyHistoryCharacter(state); EndCompletion(); break;
-    case kScanF3: CompleteFromHistory(state); EndCompletion(); break;
-    case kScanF8: SearchHistory(state); EndCompletion(); break;
+    case kScanF1: CopyHistoryCharacter(state); break;
+    case kScanF3: CompleteFromHistory(state); break;
+    case kScanF8: SearchHistory(state); break;
     case kScanHome: MoveCursorHome(state); break;
-    case kScanUp: RecallHistory(state, true); EndCompletion(); break;
+    case kScanUp: RecallHistory(state, true); break;
     case kScanLeft: MoveCursorLeft(state); break;
     case kScanRight: MoveCursorRight(state); break;
     case kScanEnd: MoveCursorEnd(state); break;
-    case kScanDown: RecallHistory(state, false); EndCompletion(); break;
+    case kScanDown: RecallHistory(state, false); break;
     case kScanIns: ToggleInsertMode(state); break;
-    case kScanDel: DeleteUnderCursor(state); EndCompletion(); break;
+    case kScanDel: DeleteUnderCursor(state); break;
     case kScanPasteStart: state.pasting = true; break;
     case kScanPasteEnd: state.pasting = false; break;
     default: break;  // PgUp, PgDn and unnamed keys do nothing
     }
+    EndCompletionIfChanged(state, before);
 }
 
 // Returns false when the edit ends at once (Esc).
@@ -126,8 +133,9 @@ static bool DispatchOrdinaryKey(EditorState& state) {
 EditTurn TakeEditTurn(EditorState& state) {
     if (MouseButtonDown(kScanLeft)) state.clipboard.Assign(MouseSelect(state));
     if (MouseButtonDown(kScanRight)) {
+        LineText before = state.line;
         PasteClipboard(state);
-        EndCompletion();
+        EndCompletionIfChanged(state, before);
     }
     if (BackgroundOutputWaiting() && CanShowBackgroundOutput(state)) ShowBackgroundOutput(state);
     if (!KeyWaiting()) return kStillEditing;
