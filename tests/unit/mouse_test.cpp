@@ -43,11 +43,27 @@ TEST_F(MouseTest, DraggingHighlightsUpToTheColumnBeforeTheReleaseAndPasteAppends
     std::string highlight;
     Drag(5, 10);
     LookAtHighlight(highlight);
+    // Black on light grey, as DOS users know a selection.
+    sim::AtThisPoint([] { EXPECT_EQ(sim::AttributeAt(0, 5), 0x70); EXPECT_EQ(sim::AttributeAt(0, 9), 0x70); });
     RightClick();
     EXPECT_EQ(Edit("\r"), "45678");
     EXPECT_EQ(highlight, "....HHHHH");
     EXPECT_EQ(sim::AttributeAt(0, 5), 0x1E);  // Enter put the row back
     EXPECT_FALSE(sim::MousePointerVisible());
+}
+
+TEST_F(MouseTest, EnterPutsTheHighlightedRowBackWithoutAPaste) {
+    Drag(5, 10);
+    EXPECT_EQ(Edit("ab\r"), "ab");
+    EXPECT_EQ(Highlighted(), "");
+    EXPECT_EQ(sim::AttributeAt(0, 5), 0x1E);
+}
+
+TEST_F(MouseTest, ARightButtonHeldForManyPollsPastesOnce) {
+    Drag(5, 8);
+    sim::MouseStep(2, 40, 5, 25);
+    sim::MouseStep(0, 40, 5, 1);
+    EXPECT_EQ(Edit("\r"), "456");
 }
 
 TEST_F(MouseTest, SelectionsThatGiveOneCharacterOrNone) {

@@ -72,6 +72,8 @@ protected:
         if (!keys.empty()) sim::TypeKeys(keys);
         std::string result;
         outcome = sim::RunOnMachine([&] { result = Str(ReadCommandLine()); });
+        // A script that runs out leaves the edit unfinished: its result means nothing.
+        EXPECT_FALSE(outcome.inputRanOut) << "the keys ran out before the edit ended";
         return result;
     }
     void Extended(uint8_t scan) { sim::TypeExtended(scan); }
