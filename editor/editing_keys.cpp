@@ -42,7 +42,7 @@ void DeleteBeforeCursor(EditorState& state) {
     if (state.cursor <= state.line.Length()) {
         state.line.Remove(uint16_t(state.cursor - 1), 1);
         RedrawLine(state, true);
-        MoveCursorToColumn(uint8_t(state.promptWidth + state.cursor));
+        MoveCursorToColumn(ColumnOfPosition(state, uint16_t(state.cursor - 1)));
     } else {
         state.line.Truncate(uint16_t(state.line.Length() - 1));
         WriteText("\b \b");
@@ -80,6 +80,6 @@ void MoveCursorLeft(EditorState& state) {
 // Stops on the last character: only End and typing reach the end position.
 void MoveCursorRight(EditorState& state) {
     if (state.cursor >= state.line.Length()) return;
-    MoveCursorToColumn(uint8_t(CursorColumn() + 1));
+    MoveCursorToColumn(uint16_t(CursorColumn() + 1));
     ++state.cursor;
 }

@@ -29,12 +29,12 @@ struct EditorState {
     bool pasting;         // between the paste markers: every code is text
 };
 
-// Column of the first character of the line.
-inline uint8_t FirstInputColumn(const EditorState& state) { return uint8_t(state.promptWidth + 2); }
+// Column of the first character of the line; columns past 80 are on the
+// rows that the prompt's logical line wraps onto.
+inline uint16_t FirstInputColumn(const EditorState& state) { return uint16_t(state.promptWidth + 2); }
 // Column in which line position `position` is shown.
-inline uint8_t ColumnOfPosition(const EditorState& state, uint16_t position) {
-    uint16_t column = uint16_t(state.promptWidth + 1 + position);
-    return column > 255 ? 255 : uint8_t(column);
+inline uint16_t ColumnOfPosition(const EditorState& state, uint16_t position) {
+    return uint16_t(state.promptWidth + 1 + position);
 }
 
 #endif

@@ -69,6 +69,8 @@ static void FinishLineWithEnter(EditorState& state) {
     // so that a "bye" does not leave it unshown.
     if (BackgroundOutputWaiting() && CanShowBackgroundOutput(state)) ShowBackgroundOutput(state);
     MouseHide();
+    // From the end of the line, so that what follows begins below all its rows.
+    MoveCursorToColumn(ColumnOfPosition(state, uint16_t(state.line.Length() + 1)));
     EndLine();
 }
 

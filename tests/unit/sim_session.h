@@ -32,6 +32,7 @@ std::string Str(const CountedString<N>& text) {
     return std::string(reinterpret_cast<const char*>(text.chars), text.Length());
 }
 
+// The cursor's column on its screen row, 1 to 80.
 inline int CursorColumn1() { return screen.cursorColumn + 1; }
 
 // What the prompt row shows at one moment of an edit.
