@@ -116,7 +116,7 @@ void CompleteAtEndOfLine(EditorState& state) {
     state.lastCompletion.Truncate(uint16_t(state.line.Length() - before));
     MoveCursorToColumn(FirstInputColumn(state));
     WriteGlyphs(state.line);
-    state.cursor = uint8_t(state.line.Length() + 1);
+    state.cursor = uint16_t(state.line.Length() + 1);
 }
 
 void EndCompletion() {

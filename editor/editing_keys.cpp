@@ -19,9 +19,16 @@ static void RedrawLine(const EditorState& state, bool eraseOneMore) {
 void TypeCharacter(EditorState& state) {
     EndCompletion();
     uint8_t c = state.lastKey;
-    // A character typed at the end of a full line has no place: nothing changes.
-    if (state.cursor > state.line.Length() && state.line.Length() == kLineCapacity) return;
+    bool full = state.line.Length() == kLineCapacity;
+    // A character typed at the end of a full line has no place: the line stays
+    // as it is and the bell says so, rather than a key being lost unheard.
+    if (full && state.cursor > state.line.Length()) {
+        WriteCharacter(7);
+        return;
+    }
     if (state.insertMode) {
+        // Inserted into a full line, it pushes the last character out: rung too.
+        if (full) WriteCharacter(7);
         state.line.InsertCharacter(state.cursor, c);
         ++state.cursor;
         RedrawLine(state, false);
@@ -68,7 +75,7 @@ void MoveCursorHome(EditorState& state) {
 
 void MoveCursorEnd(EditorState& state) {
     MoveCursorToColumn(ColumnOfPosition(state, uint16_t(state.line.Length() + 1)));
-    state.cursor = uint8_t(state.line.Length() + 1);
+    state.cursor = uint16_t(state.line.Length() + 1);
 }
 
 void MoveCursorLeft(EditorState& state) {

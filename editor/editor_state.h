@@ -4,15 +4,16 @@
 
 #include "platform/platform.h"
 
-constexpr uint8_t kLineCapacity = 127;
+// ReadCommandLine's result: 255 as DOS programs hold a line, or the longer line of a platform.
+constexpr uint16_t kResultCapacity = kLineCapacity > 255 ? kLineCapacity : 255;
 constexpr uint16_t kNoSavedRow = 0x8001;
 
 typedef CountedString<kLineCapacity> LineText;
-typedef CountedString<80> ClipboardText;
+typedef CountedString<kClipboardCapacity> ClipboardText;
 typedef CountedString<kCompletionCapacity> CompletionText;
 
 struct EditorState {
-    uint8_t cursor;       // 1-based index in line of the character under the screen cursor
+    uint16_t cursor;      // 1-based index in line of the character under the screen cursor
     uint8_t scratchByte;  // work byte of one key handler, never carried to the next key
     uint8_t lastKey;      // last code read; after a 0 prefix, the scan code
     LineText line;

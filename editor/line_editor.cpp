@@ -149,14 +149,14 @@ EditTurn TakeEditTurn(EditorState& state) {
     return state.lastKey == kKeyEnter ? kEditEntered : kStillEditing;
 }
 
-CountedString<255> ReadCommandLine() {
+CountedString<kResultCapacity> ReadCommandLine() {
     EditorState state = {};
     BeginEdit(state);
     EditTurn turn;
     do {
         turn = TakeEditTurn(state);
     } while (turn == kStillEditing);
-    CountedString<255> result;
+    CountedString<kResultCapacity> result;
     result.Clear();
     if (turn == kEditEscaped) return result;
     uint16_t blanks = 0;

@@ -12,7 +12,7 @@
 typedef CountedString<kPathCapacity> PathText;
 typedef CountedString<kFoundNameCapacity> NameText;
 typedef CountedString<127> DirectoryText;
-typedef CountedString<255> TailText;
+typedef CountedString<kTailCapacity> TailText;
 
 // The state of one directory search. `handle` and `position` belong to the platform.
 struct SearchRecord {

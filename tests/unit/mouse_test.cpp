@@ -144,12 +144,24 @@ TEST_F(MouseTest, EscLeavesTheHighlightAndTheNextPromptStartsWithAnEmptyClipboar
     EXPECT_EQ(Highlighted(), "....HHH");  // no row of this prompt to put back
 }
 
-TEST_F(MouseTest, TheClipboardIsCutToTheLinesCapacity) {
+TEST_F(MouseTest, APasteThatDoesNotFitIsRefusedWholeWithTheBell) {
     std::string typed(125, 'y');
+    uint32_t bells = 0;
+    std::string highlight = "unread";
     Drag(1, 10);
     sim::TypeKeys(typed);
     RightClick();
+    sim::AtThisPoint([&] { bells = screen.bells; highlight = Highlighted(); });
+    EXPECT_EQ(Edit("\r"), typed);
+    EXPECT_EQ(bells, 1u);
+    EXPECT_EQ(highlight, "");
+    // Two characters still fit: that paste is taken whole, without a sound.
+    SetUp();
+    Drag(1, 3);
+    sim::TypeKeys(typed);
+    RightClick();
     EXPECT_EQ(Edit("\r"), typed + "01");
+    EXPECT_EQ(screen.bells, 0u);
 }
 
 TEST_F(MouseTest, ThePointerIsHiddenWhileDraggingAndShownAfter) {
