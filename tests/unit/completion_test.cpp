@@ -158,13 +158,13 @@ TEST_F(CompletionTest, KeysThatLeaveTheLineAsItWasLeaveTheCompletionInForce) {
         std::vector<std::string> history;
         std::string between;
     } cases[] = {
-        {"del at the end", {}, Key(kDel)},
-        {"up with an empty history", {}, Key(kUp)},
-        {"down with an empty history", {}, Key(kDown)},
-        {"f8 without a match", {"dir"}, Key(kF8)},
-        {"f1 past the newest entry", {"ab"}, Key(kF1)},
-        {"f3 with an empty history", {}, Key(kF3)},
-        {"cursor keys and ins", {}, Key(kHome) + Key(kRight) + Key(kLeft) + Key(kEnd) + Key(kIns)},
+        {"del at the end", {}, Key(kScanDel)},
+        {"up with an empty history", {}, Key(kScanUp)},
+        {"down with an empty history", {}, Key(kScanDown)},
+        {"f8 without a match", {"dir"}, Key(kScanF8)},
+        {"f1 past the newest entry", {"ab"}, Key(kScanF1)},
+        {"f3 with an empty history", {}, Key(kScanF3)},
+        {"cursor keys and ins", {}, Key(kScanHome) + Key(kScanRight) + Key(kScanLeft) + Key(kScanEnd) + Key(kScanIns)},
         {"a right click with an empty clipboard", {}, ""},
     };
     for (const Case& c : cases) {
@@ -189,8 +189,8 @@ TEST_F(CompletionTest, KeysThatChangedTheLineEndTheCompletion) {
     sim::AddFile("C:\\FOB.TXT");
     // Del took the last 't': the next Tab completes "foo.tx" afresh instead of
     // removing five characters that are no longer the completion.
-    EXPECT_EQ(Edit("fo\t" + Key(kLeft) + Key(kDel) + "\t\r"), "foo.txt");
+    EXPECT_EQ(Edit("fo\t" + Key(kScanLeft) + Key(kScanDel) + "\t\r"), "foo.txt");
     Record({"fo"});
     // Up brought back "fo": the next Tab completes it afresh.
-    EXPECT_EQ(Edit("fo\t" + Key(kUp) + "\t\r"), "foo.txt");
+    EXPECT_EQ(Edit("fo\t" + Key(kScanUp) + "\t\r"), "foo.txt");
 }

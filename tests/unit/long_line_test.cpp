@@ -68,22 +68,22 @@ TEST_F(LongLineTest, EveryEditOfAWrappedLineShowsTheLineThatRuns) {
         int cursor;
     } cases[] = {
         {"typing", {}, t, t, 121},
-        {"insert in the middle", {}, t + Key(kHome) + Keys(kRight, 60) + Key(kIns) + "XYZ",
+        {"insert in the middle", {}, t + Key(kScanHome) + Keys(kScanRight, 60) + Key(kScanIns) + "XYZ",
          t.substr(0, 60) + "XYZ" + t.substr(60), 64},
-        {"overwrite in the middle", {}, t + Key(kHome) + Keys(kRight, 70) + "XY",
+        {"overwrite in the middle", {}, t + Key(kScanHome) + Keys(kScanRight, 70) + "XY",
          t.substr(0, 70) + "XY" + t.substr(72), 73},
-        {"backspace in the middle", {}, t + Key(kHome) + Keys(kRight, 80) + "\b", t.substr(0, 79) + t.substr(80), 80},
+        {"backspace in the middle", {}, t + Key(kScanHome) + Keys(kScanRight, 80) + "\b", t.substr(0, 79) + t.substr(80), 80},
         {"backspace twice at the end", {}, t + "\b\b", t.substr(0, 118), 119},
-        {"del in the middle", {}, t + Key(kHome) + Keys(kRight, 75) + Key(kDel), t.substr(0, 75) + t.substr(76), 76},
-        {"left back over the wrap", {}, t + Keys(kLeft, 50), t, 71},
-        {"home", {}, t + Key(kHome), t, 1},
-        {"home then end", {}, t + Key(kHome) + Key(kEnd), t, 121},
-        {"recall of a long entry, then a short one", {"short", t}, Key(kUp) + Key(kUp), "short", 6},
-        {"recall of a short entry, then a long one", {t, "short"}, Key(kUp) + Key(kUp), t, 121},
-        {"f8 to a long entry", {t}, "ab" + Key(kF8), t, 121},
-        {"f3 over a long entry", {t}, "XY" + Key(kF3), "XY" + t.substr(2), 121},
-        {"f1 copies to a long line", {t}, Keys(kF1, 100), t.substr(0, 100), 101},
-        {"insert at home pushes every row on", {}, t + Key(kHome) + Key(kIns) + "12", "12" + t, 3},
+        {"del in the middle", {}, t + Key(kScanHome) + Keys(kScanRight, 75) + Key(kScanDel), t.substr(0, 75) + t.substr(76), 76},
+        {"left back over the wrap", {}, t + Keys(kScanLeft, 50), t, 71},
+        {"home", {}, t + Key(kScanHome), t, 1},
+        {"home then end", {}, t + Key(kScanHome) + Key(kScanEnd), t, 121},
+        {"recall of a long entry, then a short one", {"short", t}, Key(kScanUp) + Key(kScanUp), "short", 6},
+        {"recall of a short entry, then a long one", {t, "short"}, Key(kScanUp) + Key(kScanUp), t, 121},
+        {"f8 to a long entry", {t}, "ab" + Key(kScanF8), t, 121},
+        {"f3 over a long entry", {t}, "XY" + Key(kScanF3), "XY" + t.substr(2), 121},
+        {"f1 copies to a long line", {t}, Keys(kScanF1, 100), t.substr(0, 100), 101},
+        {"insert at home pushes every row on", {}, t + Key(kScanHome) + Key(kScanIns) + "12", "12" + t, 3},
     };
     for (int width : {3, 40, 79}) {
         for (const Case& c : cases) {
@@ -116,7 +116,7 @@ TEST_F(LongLineTest, EscOnAWrappedLineClearsAllItsRows) {
         std::string prompt = PromptOf(width);
         WriteText("kept above");
         EndLine();
-        EXPECT_EQ(Edit(Text(150) + Key(kHome) + "\x1b"), "") << width;
+        EXPECT_EQ(Edit(Text(150) + Key(kScanHome) + "\x1b"), "") << width;
         EXPECT_EQ(Row(0), "kept above") << width;
         for (int row = 1; row < 5; ++row) EXPECT_EQ(Row(row), "") << width << " row " << row;
         EXPECT_EQ(sim::CursorRow(), 1) << width;
@@ -137,8 +137,8 @@ TEST_F(LongLineTest, ALineThatScrollsTheScreenMovesItsStartUpWithIt) {
         const std::string t = Text(120);
         const std::string line = t.substr(0, 10) + "+" + t.substr(10, 60) + t.substr(71);
         std::string name = "prompt " + std::to_string(width);
-        ExpectScreenTrue(prompt, t + Key(kHome) + Keys(kRight, 10) + Key(kIns) + "+" + Key(kEnd) + Keys(kLeft, 50) +
-                                     Key(kDel),
+        ExpectScreenTrue(prompt, t + Key(kScanHome) + Keys(kScanRight, 10) + Key(kScanIns) + "+" + Key(kScanEnd) + Keys(kScanLeft, 50) +
+                                     Key(kScanDel),
                          line, 72, name);
         EXPECT_GT(screen.scrolls, 1u) << name;
         // Enter leaves the cursor below the line's last row.
@@ -152,7 +152,7 @@ TEST_F(LongLineTest, ALineThatScrollsTheScreenMovesItsStartUpWithIt) {
 TEST_F(LongLineTest, EnterInTheMiddleOfAWrappedLineEndsBelowAllItsRows) {
     const std::string t = Text(120);
     sim::ScriptRun(0, "child output\r\n");
-    sim::TypeKeys(t + Key(kHome) + "\rbye\r");
+    sim::TypeKeys(t + Key(kScanHome) + "\rbye\r");
     sim::RunShell();
     EXPECT_EQ(Row(3), "C:\\>" + t.substr(0, 76));
     EXPECT_EQ(Row(4), t.substr(76));  // a line of its own, not joined to the prompt's
