@@ -38,6 +38,8 @@ void BeginEdit(EditorState& state) {
     state.clipboard.Clear();
     state.selRowOffset = kNoSavedRow;
     state.pasting = false;
+    state.pasted.Clear();
+    state.pasteTooLong = false;
 }
 
 // Output of a job that an earlier command left running goes above the
@@ -81,6 +83,37 @@ static void EndCompletionIfChanged(const EditorState& state, const LineText& bef
     if (!state.line.Equals(before)) EndCompletion();
 }
 
+static void BeginPaste(EditorState& state) {
+    state.pasting = true;
+    state.pasted.Clear();
+    state.pasteTooLong = false;
+}
+
+static bool PasteFits(const EditorState& state) {
+    uint32_t length = state.line.Length(), count = state.pasted.Length();
+    uint32_t after = length + count;
+    if (!state.insertMode) {
+        uint32_t overwritten = state.cursor - 1 + count;
+        after = overwritten > length ? overwritten : length;
+    }
+    return !state.pasteTooLong && after <= kLineCapacity;
+}
+
+// A paste goes in whole or not at all: a cut one would run a command other
+// than the one copied, so one that does not fit only rings the bell.
+static void FinishPaste(EditorState& state) {
+    state.pasting = false;
+    if (!PasteFits(state)) {
+        WriteCharacter(7);
+        return;
+    }
+    for (uint16_t i = 1; i <= state.pasted.Length(); ++i) {
+        state.lastKey = state.pasted.At(i);
+        TypeCharacter(state);
+    }
+    state.lastKey = kScanPasteEnd;
+}
+
 static void DispatchExtendedKey(EditorState& state) {
     state.extendedPending = false;
     uint8_t scan = state.lastKey;
@@ -101,8 +134,8 @@ static void DispatchExtendedKey(EditorState& state) {
     case kScanDown: RecallHistory(state, false); break;
     case kScanIns: ToggleInsertMode(state); break;
     case kScanDel: DeleteUnderCursor(state); break;
-    case kScanPasteStart: state.pasting = true; break;
-    case kScanPasteEnd: state.pasting = false; break;
+    case kScanPasteStart: BeginPaste(state); break;
+    case kScanPasteEnd: FinishPaste(state); break;
     default: break;  // PgUp, PgDn and unnamed keys do nothing
     }
     EndCompletionIfChanged(state, before);
@@ -113,7 +146,8 @@ static bool DispatchOrdinaryKey(EditorState& state) {
     // A paste never acts by itself: its Tabs and line breaks stay in the line
     // as characters of the command, which runs on the next Enter.
     if (state.pasting && state.lastKey != kExtendedPrefix) {
-        TypeCharacter(state);
+        if (state.pasted.Length() == state.pasted.capacity) state.pasteTooLong = true;
+        state.pasted.AppendCharacter(state.lastKey);
         return true;
     }
     switch (state.lastKey) {

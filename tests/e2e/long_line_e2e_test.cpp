@@ -30,22 +30,6 @@ protected:
                       directory);
         ASSERT_TRUE(WaitForPrompt(directory)) << session.ScreenText();
     }
-    // Typed as a fast typist would, a few keys per read: the host's key
-    // decoder (libtermkey 0.22) holds only 256 bytes of one read.
-    void TypeInChunks(const std::string& keys) {
-        std::string chunk;
-        for (char c : keys) {
-            // Cut only where a key begins: at an ESC, or after four plain bytes.
-            bool keyBegins = c == '\x1b' || chunk.find('\x1b', chunk.size() < 4 ? 0 : chunk.size() - 4) == std::string::npos;
-            if (chunk.size() >= 64 && keyBegins) {
-                session.Type(chunk);
-                session.Pump(20);
-                chunk.clear();
-            }
-            chunk += c;
-        }
-        session.Type(chunk);
-    }
     bool WaitForPrompt(const std::string& directory) {
         return session.WaitUntil([&] { return session.RowText(session.Cursor().row) == directory + ">"; });
     }
@@ -75,7 +59,7 @@ TEST_P(LongLinesInATerminal, ATypedCommandOfMoreThan300CharactersRunsWhole) {
         snprintf(word, sizeof word, "word%03d", i);
         words += (i > 1 ? " " : "") + std::string(word);
     }
-    TypeInChunks("echo " + words + " | wc -c\r");
+    session.Type("echo " + words + " | wc -c\r");
     ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow("320") != -1; })) << session.ScreenText();
     ASSERT_TRUE(WaitForPrompt(directory.path)) << session.ScreenText();
 }
@@ -87,7 +71,7 @@ TEST_P(LongLinesInATerminal, A200CharacterLineUnderA70CharacterPromptIsEditedTru
     ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
     StartIn(deep);
     const std::string t = Text(195);
-    TypeInChunks("echo " + t + kHome + Repeat(kRight, 5) + kInsert + "+-+" + kEnd + Repeat(kLeft, 100) + kDelete +
+    session.Type("echo " + t + kHome + Repeat(kRight, 5) + kInsert + "+-+" + kEnd + Repeat(kLeft, 100) + kDelete +
                  "\x7f");
     // Insert put "+-+" before t; Del took character 104 of the line, Backspace the one before it.
     std::string line = "echo +-+" + t;
