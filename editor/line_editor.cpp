@@ -43,14 +43,12 @@ void BeginEdit(EditorState& state) {
 }
 
 // Output of a job that an earlier command left running goes above the
-// prompt; the prompt and the line are drawn again below it, the cursor where
-// it was. Not while a selection is highlighted (the highlight would move
-// away from the row it was saved from), nor once the line has run past the
-// row: the cursor is then off the prompt's row, whose start the editor
-// cannot reach again. Such output waits, for the next command at the latest.
+// prompt; the prompt and the line, all the rows it wraps onto, are drawn
+// again below it, the cursor where it was. Not while a selection is
+// highlighted (the highlight would move away from the row it was saved
+// from): such output waits, for the next command at the latest.
 static bool CanShowBackgroundOutput(const EditorState& state) {
     if (SelectionHighlighted(state)) return false;
-    if (ColumnOfPosition(state, uint16_t(state.line.Length() + 1)) > kScreenColumns) return false;
     return CursorColumn() == ColumnOfPosition(state, state.cursor);
 }
 
@@ -59,7 +57,7 @@ static void ShowBackgroundOutput(EditorState& state) {
     ClearToEndOfLine();
     WriteBackgroundOutput();
     ShowPrompt(state);
-    WriteText(state.line);
+    WriteGlyphs(state.line);
     MoveCursorToColumn(ColumnOfPosition(state, state.cursor));
     // What a restore would write back belongs to a row that has moved since.
     state.selRowOffset = kNoSavedRow;
