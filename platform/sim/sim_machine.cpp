@@ -281,7 +281,12 @@ uint8_t RunProgram(const PathText& path, const TailText& tail) {
     return scripted.code;
 }
 
-void SwapInterruptVectors() { machine.vectorsSwapped = !machine.vectorsSwapped; }
+void SwapInterruptVectors() {
+    machine.vectorsSwapped = !machine.vectorsSwapped;
+    // What the child wrote is its own: no row of it goes on with a line of the shell's,
+    // so a child's row that ends in column 80 leaves the cursor in column 1.
+    if (!machine.vectorsSwapped) ScreenForgetLogicalLines();
+}
 
 void EndProgram(uint8_t exitCode) { Stop(true, exitCode, false); }
 

@@ -38,6 +38,13 @@ TEST_F(CommandLoopTest, ChildOutputEndingMidRowGetsANewLineBeforeThePrompt) {
     EXPECT_EQ(Row(5), "C:\\>bye");
 }
 
+TEST_F(CommandLoopTest, ChildOutputFillingItsLastRowLeavesThePromptOnTheNextRow) {
+    sim::ScriptRun(0, std::string(80, 'o'));  // the cursor wraps to column 1 of row 5
+    Session("ver\rbye\r");
+    EXPECT_EQ(Row(4), std::string(80, 'o'));
+    EXPECT_EQ(Row(5), "C:\\>bye");
+}
+
 TEST_F(CommandLoopTest, FailedRunsAreReportedAndTheLoopGoesOn) {
     struct { uint8_t code; const char* message; } cases[] = {
         {2, "SHELL: Command interpreter missing"},
