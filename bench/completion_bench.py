@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
-"""Tab in a directory of 100,000 entries: the shell's first and next Tab
-against bash's own completion of the same word, in the same run."""
+"""A fresh Tab in directories of 10,000, 100,000 and 1,000,000 entries: the
+shell's first Tab on a word that ten names match, against bash's own Tab on
+the same word in the same directory, in interleaved rounds of one Tab each.
+Two kinds of rounds: in a directory that stays as it is (the shell keeps
+its listing from one Tab to the next), and in one changed just before each
+Tab (both read it whole). Prints the medians and the shell's time as a share
+of bash's."""
 import os
 import shutil
+import statistics
 import sys
 import tempfile
 import time
@@ -10,39 +16,71 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import terminal_bench as bench  # noqa: E402
 
-ENTRIES = 100_000
+SIZES = [10_000, 100_000, 1_000_000]
+ROUNDS = 9
+CTRL_U = "\x15"
 
 
 def response_time(terminal, keys):
-    terminal.quiet(0.3)
-    start = time.time()
+    """From the keys to the first byte the terminal gets back."""
+    terminal.quiet(0.2)
+    start = time.perf_counter()
     terminal.type(keys)
     while not terminal.read(10):
         pass
-    return time.time() - start
+    return time.perf_counter() - start
 
 
-def main():
+def fill(directory, count):
+    for i in range(count):
+        open(os.path.join(directory, f"file{i:07d}"), "w").close()
+
+
+def one_round(terminal, clear, word, directory, change):
+    """A fresh line with the word typed, then the timed Tab."""
+    terminal.type(clear)
+    terminal.quiet(0.2)
+    terminal.type("ls " + word)
+    terminal.quiet(0.2)
+    if change:
+        marker = os.path.join(directory, "changed")
+        open(marker, "w").close()
+        os.unlink(marker)
+    return response_time(terminal, "\t")
+
+
+def measure(size):
     directory = tempfile.mkdtemp(prefix="shell-bench-tab-")
     try:
-        for i in range(ENTRIES):
-            open(os.path.join(directory, f"file{i:06d}"), "w").close()
+        fill(directory, size)
+        # Ten names match: file...0 to file...9 of the last ten.
+        word = f"file{size // 10 - 1:06d}"
         shell = bench.Terminal([bench.SHELL], env={"KOMBA": os.path.join(bench.SOURCE, "komba"), "PATH": ""},
                                cwd=directory)
         shell.wait_for(">")
-        shell.type("ls file09999")
-        first = response_time(shell, "\t")
-        following = [response_time(shell, "\t") for _ in range(5)]
+        bash = bench.Terminal(["/bin/bash", "--norc", "--noprofile", "-i"], env={"PS1": "$ "}, cwd=directory)
+        bash.wait_for("$ ")
+        medians = {}
+        for change in (False, True):
+            shell_times, bash_times = [], []
+            for _ in range(ROUNDS):
+                shell_times.append(one_round(shell, "\x1b", word, directory, change))
+                bash_times.append(one_round(bash, CTRL_U, word, directory, change))
+            medians[change] = (statistics.median(shell_times), statistics.median(bash_times))
         shell.close()
-        bash = bench.Terminal(["/bin/bash", "--norc", "--noprofile", "-i"], cwd=directory)
-        time.sleep(0.5)
-        bash.type("ls file09999")
-        bash_first = response_time(bash, "\t")
         bash.close()
-        print(f"Tab in a directory of {ENTRIES:,} entries: shell first Tab {first * 1000:.1f} ms, "
-              f"next Tab {sum(following) / len(following) * 1000:.1f} ms; bash's Tab {bash_first * 1000:.1f} ms")
+        return medians
     finally:
         shutil.rmtree(directory)
+
+
+def main():
+    for size in SIZES:
+        medians = measure(size)
+        for change, kind in ((False, "unchanged"), (True, "changed before each Tab")):
+            shell, bash = medians[change]
+            print(f"Tab in a directory of {size:,} entries, {kind}: shell {shell * 1000:.1f} ms, "
+                  f"bash {bash * 1000:.1f} ms (medians of {ROUNDS} interleaved rounds), shell/bash {shell / bash:.2f}")
 
 
 if __name__ == "__main__":

@@ -11,10 +11,16 @@ SearchRecord completionSearch;
 constexpr uint8_t kSearchAttributes = 0x37;  // everything but volume labels
 constexpr uint8_t kNoMoreFiles = 18;
 
-static LineText LastWord(const LineText& line) {
+// The text after the last blank; where the interpreter reads the line as sh
+// does, the last word by its rules, so that escapes and quotes belong to it.
+static InterpreterWord LastWord(const LineText& line) {
+    InterpreterWord word;
+    if (kQuoteCompletions) return LastInterpreterWord(line);
     uint16_t lastBlank = line.FindLastCharacter(' ');
-    LineText word = line.Substring(uint16_t(lastBlank + 1), kLineCapacity);
-    if (kLowerCaseCompletions) word.ToLower();
+    word.text = line.Substring(uint16_t(lastBlank + 1), kLineCapacity);
+    if (kLowerCaseCompletions) word.text.ToLower();
+    word.quote = kUnquoted;
+    word.escapePending = false;
     return word;
 }
 
@@ -81,19 +87,19 @@ static bool WalkPlaces(const LineText& word) {
 }
 
 CompletionText CompleteFileName(LineText line) {
-    LineText word = LastWord(line);
+    InterpreterWord word = LastWord(line);
     CompletionText result;
     result.Clear();
     if (completionRestart) {
-        if (!WalkPlaces(word)) return result;
+        if (!WalkPlaces(word.text)) return result;
         completionRestart = false;
     }
     NameText candidate = completionSearch.foundName;
     if (kLowerCaseCompletions) candidate.ToLower();
     if (FindNextEntry(completionSearch) == kNoMoreFiles) completionRestart = true;
-    NameText untyped = candidate.Substring(uint16_t(TypedPartLength(word) + 1), kFoundNameCapacity);
+    NameText untyped = candidate.Substring(uint16_t(TypedPartLength(word.text) + 1), kFoundNameCapacity);
     if (kQuoteCompletions)
-        AppendEscapedName(result, untyped);
+        AppendQuotedName(result, untyped, word);
     else
         result.Assign(untyped);
     return result;
@@ -116,7 +122,7 @@ void CompleteAtEndOfLine(EditorState& state) {
     state.lastCompletion.Truncate(uint16_t(state.line.Length() - before));
     MoveCursorToColumn(FirstInputColumn(state));
     WriteGlyphs(state.line);
-    state.cursor = uint8_t(state.line.Length() + 1);
+    state.cursor = uint16_t(state.line.Length() + 1);
 }
 
 void EndCompletion() {

@@ -12,7 +12,7 @@ static void ListHistory() {
 }
 
 bool ScreenCommand(const CommandText& command) {
-    CountedString<255> upper;
+    CommandText upper;
     upper.Assign(command);
     upper.ToUpper();
     bool refused = false;

@@ -4,7 +4,7 @@
 
 #include "platform/platform.h"
 
-typedef CountedString<127> CommandText;
+typedef CountedString<kLineCapacity> CommandText;
 
 extern PathText homeDir;
 extern PathText searchPath;

@@ -19,9 +19,16 @@ static void RedrawLine(const EditorState& state, bool eraseOneMore) {
 void TypeCharacter(EditorState& state) {
     EndCompletion();
     uint8_t c = state.lastKey;
-    // A character typed at the end of a full line has no place: nothing changes.
-    if (state.cursor > state.line.Length() && state.line.Length() == kLineCapacity) return;
+    bool full = state.line.Length() == kLineCapacity;
+    // A character typed at the end of a full line has no place: the line stays
+    // as it is and the bell says so, rather than a key being lost unheard.
+    if (full && state.cursor > state.line.Length()) {
+        WriteCharacter(7);
+        return;
+    }
     if (state.insertMode) {
+        // Inserted into a full line, it pushes the last character out: rung too.
+        if (full) WriteCharacter(7);
         state.line.InsertCharacter(state.cursor, c);
         ++state.cursor;
         RedrawLine(state, false);
@@ -42,7 +49,7 @@ void DeleteBeforeCursor(EditorState& state) {
     if (state.cursor <= state.line.Length()) {
         state.line.Remove(uint16_t(state.cursor - 1), 1);
         RedrawLine(state, true);
-        MoveCursorToColumn(uint8_t(state.promptWidth + state.cursor));
+        MoveCursorToColumn(ColumnOfPosition(state, uint16_t(state.cursor - 1)));
     } else {
         state.line.Truncate(uint16_t(state.line.Length() - 1));
         WriteText("\b \b");
@@ -68,7 +75,7 @@ void MoveCursorHome(EditorState& state) {
 
 void MoveCursorEnd(EditorState& state) {
     MoveCursorToColumn(ColumnOfPosition(state, uint16_t(state.line.Length() + 1)));
-    state.cursor = uint8_t(state.line.Length() + 1);
+    state.cursor = uint16_t(state.line.Length() + 1);
 }
 
 void MoveCursorLeft(EditorState& state) {
@@ -80,6 +87,6 @@ void MoveCursorLeft(EditorState& state) {
 // Stops on the last character: only End and typing reach the end position.
 void MoveCursorRight(EditorState& state) {
     if (state.cursor >= state.line.Length()) return;
-    MoveCursorToColumn(uint8_t(CursorColumn() + 1));
+    MoveCursorToColumn(uint16_t(CursorColumn() + 1));
     ++state.cursor;
 }

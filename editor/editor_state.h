@@ -4,15 +4,16 @@
 
 #include "platform/platform.h"
 
-constexpr uint8_t kLineCapacity = 127;
+// ReadCommandLine's result: 255 as DOS programs hold a line, or the longer line of a platform.
+constexpr uint16_t kResultCapacity = kLineCapacity > 255 ? kLineCapacity : 255;
 constexpr uint16_t kNoSavedRow = 0x8001;
 
 typedef CountedString<kLineCapacity> LineText;
-typedef CountedString<80> ClipboardText;
+typedef CountedString<kClipboardCapacity> ClipboardText;
 typedef CountedString<kCompletionCapacity> CompletionText;
 
 struct EditorState {
-    uint8_t cursor;       // 1-based index in line of the character under the screen cursor
+    uint16_t cursor;      // 1-based index in line of the character under the screen cursor
     uint8_t scratchByte;  // work byte of one key handler, never carried to the next key
     uint8_t lastKey;      // last code read; after a 0 prefix, the scan code
     LineText line;
@@ -27,14 +28,16 @@ struct EditorState {
     bool insertMode;
     uint8_t promptWidth;  // characters of the directory text of the prompt
     bool pasting;         // between the paste markers: every code is text
+    LineText pasted;      // the paste so far: it goes into the line whole or not at all
+    bool pasteTooLong;    // more was pasted than any line holds
 };
 
-// Column of the first character of the line.
-inline uint8_t FirstInputColumn(const EditorState& state) { return uint8_t(state.promptWidth + 2); }
+// Column of the first character of the line; columns past 80 are on the
+// rows that the prompt's logical line wraps onto.
+inline uint16_t FirstInputColumn(const EditorState& state) { return uint16_t(state.promptWidth + 2); }
 // Column in which line position `position` is shown.
-inline uint8_t ColumnOfPosition(const EditorState& state, uint16_t position) {
-    uint16_t column = uint16_t(state.promptWidth + 1 + position);
-    return column > 255 ? 255 : uint8_t(column);
+inline uint16_t ColumnOfPosition(const EditorState& state, uint16_t position) {
+    return uint16_t(state.promptWidth + 1 + position);
 }
 
 #endif

@@ -38,17 +38,17 @@ void BeginEdit(EditorState& state) {
     state.clipboard.Clear();
     state.selRowOffset = kNoSavedRow;
     state.pasting = false;
+    state.pasted.Clear();
+    state.pasteTooLong = false;
 }
 
 // Output of a job that an earlier command left running goes above the
-// prompt; the prompt and the line are drawn again below it, the cursor where
-// it was. Not while a selection is highlighted (the highlight would move
-// away from the row it was saved from), nor once the line has run past the
-// row: the cursor is then off the prompt's row, whose start the editor
-// cannot reach again. Such output waits, for the next command at the latest.
+// prompt; the prompt and the line, all the rows it wraps onto, are drawn
+// again below it, the cursor where it was. Not while a selection is
+// highlighted (the highlight would move away from the row it was saved
+// from): such output waits, for the next command at the latest.
 static bool CanShowBackgroundOutput(const EditorState& state) {
     if (SelectionHighlighted(state)) return false;
-    if (ColumnOfPosition(state, uint16_t(state.line.Length() + 1)) > kScreenColumns) return false;
     return CursorColumn() == ColumnOfPosition(state, state.cursor);
 }
 
@@ -57,7 +57,7 @@ static void ShowBackgroundOutput(EditorState& state) {
     ClearToEndOfLine();
     WriteBackgroundOutput();
     ShowPrompt(state);
-    WriteText(state.line);
+    WriteGlyphs(state.line);
     MoveCursorToColumn(ColumnOfPosition(state, state.cursor));
     // What a restore would write back belongs to a row that has moved since.
     state.selRowOffset = kNoSavedRow;
@@ -69,7 +69,47 @@ static void FinishLineWithEnter(EditorState& state) {
     // so that a "bye" does not leave it unshown.
     if (BackgroundOutputWaiting() && CanShowBackgroundOutput(state)) ShowBackgroundOutput(state);
     MouseHide();
+    // From the end of the line, so that what follows begins below all its rows.
+    MoveCursorToColumn(ColumnOfPosition(state, uint16_t(state.line.Length() + 1)));
     EndLine();
+}
+
+// A key that rewrote the line other than by typing ends a completion, so that
+// the next Tab never removes characters it did not append; a key that left
+// the line as it was leaves the completion in force.
+static void EndCompletionIfChanged(const EditorState& state, const LineText& before) {
+    if (!state.line.Equals(before)) EndCompletion();
+}
+
+static void BeginPaste(EditorState& state) {
+    state.pasting = true;
+    state.pasted.Clear();
+    state.pasteTooLong = false;
+}
+
+static bool PasteFits(const EditorState& state) {
+    uint32_t length = state.line.Length(), count = state.pasted.Length();
+    uint32_t after = length + count;
+    if (!state.insertMode) {
+        uint32_t overwritten = state.cursor - 1 + count;
+        after = overwritten > length ? overwritten : length;
+    }
+    return !state.pasteTooLong && after <= kLineCapacity;
+}
+
+// A paste goes in whole or not at all: a cut one would run a command other
+// than the one copied, so one that does not fit only rings the bell.
+static void FinishPaste(EditorState& state) {
+    state.pasting = false;
+    if (!PasteFits(state)) {
+        WriteCharacter(7);
+        return;
+    }
+    for (uint16_t i = 1; i <= state.pasted.Length(); ++i) {
+        state.lastKey = state.pasted.At(i);
+        TypeCharacter(state);
+    }
+    state.lastKey = kScanPasteEnd;
 }
 
 static void DispatchExtendedKey(EditorState& state) {
@@ -79,24 +119,24 @@ static void DispatchExtendedKey(EditorState& state) {
         BuildMacroCommand(state);
         return;
     }
-    // The keys that rewrite the line other than by typing also end a completion,
-    // so that the next Tab never removes characters it did not append.
+    LineText before = state.line;
     switch (scan) {
-    case kScanF1: CopyHistoryCharacter(state); EndCompletion(); break;
-    case kScanF3: CompleteFromHistory(state); EndCompletion(); break;
-    case kScanF8: SearchHistory(state); EndCompletion(); break;
+    case kScanF1: CopyHistoryCharacter(state); break;
+    case kScanF3: CompleteFromHistory(state); break;
+    case kScanF8: SearchHistory(state); break;
     case kScanHome: MoveCursorHome(state); break;
-    case kScanUp: RecallHistory(state, true); EndCompletion(); break;
+    case kScanUp: RecallHistory(state, true); break;
     case kScanLeft: MoveCursorLeft(state); break;
     case kScanRight: MoveCursorRight(state); break;
     case kScanEnd: MoveCursorEnd(state); break;
-    case kScanDown: RecallHistory(state, false); EndCompletion(); break;
+    case kScanDown: RecallHistory(state, false); break;
     case kScanIns: ToggleInsertMode(state); break;
-    case kScanDel: DeleteUnderCursor(state); EndCompletion(); break;
-    case kScanPasteStart: state.pasting = true; break;
-    case kScanPasteEnd: state.pasting = false; break;
+    case kScanDel: DeleteUnderCursor(state); break;
+    case kScanPasteStart: BeginPaste(state); break;
+    case kScanPasteEnd: FinishPaste(state); break;
     default: break;  // PgUp, PgDn and unnamed keys do nothing
     }
+    EndCompletionIfChanged(state, before);
 }
 
 // Returns false when the edit ends at once (Esc).
@@ -104,7 +144,8 @@ static bool DispatchOrdinaryKey(EditorState& state) {
     // A paste never acts by itself: its Tabs and line breaks stay in the line
     // as characters of the command, which runs on the next Enter.
     if (state.pasting && state.lastKey != kExtendedPrefix) {
-        TypeCharacter(state);
+        if (state.pasted.Length() == state.pasted.capacity) state.pasteTooLong = true;
+        state.pasted.AppendCharacter(state.lastKey);
         return true;
     }
     switch (state.lastKey) {
@@ -126,8 +167,9 @@ static bool DispatchOrdinaryKey(EditorState& state) {
 EditTurn TakeEditTurn(EditorState& state) {
     if (MouseButtonDown(kScanLeft)) state.clipboard.Assign(MouseSelect(state));
     if (MouseButtonDown(kScanRight)) {
+        LineText before = state.line;
         PasteClipboard(state);
-        EndCompletion();
+        EndCompletionIfChanged(state, before);
     }
     if (BackgroundOutputWaiting() && CanShowBackgroundOutput(state)) ShowBackgroundOutput(state);
     if (!KeyWaiting()) return kStillEditing;
@@ -139,14 +181,14 @@ EditTurn TakeEditTurn(EditorState& state) {
     return state.lastKey == kKeyEnter ? kEditEntered : kStillEditing;
 }
 
-CountedString<255> ReadCommandLine() {
+CountedString<kResultCapacity> ReadCommandLine() {
     EditorState state = {};
     BeginEdit(state);
     EditTurn turn;
     do {
         turn = TakeEditTurn(state);
     } while (turn == kStillEditing);
-    CountedString<255> result;
+    CountedString<kResultCapacity> result;
     result.Clear();
     if (turn == kEditEscaped) return result;
     uint16_t blanks = 0;

@@ -6,7 +6,7 @@
 
 // Shows the prompt, edits one line and returns it with leading blanks removed
 // (empty after Esc). Code 127 ends the program instead.
-CountedString<255> ReadCommandLine();
+CountedString<kResultCapacity> ReadCommandLine();
 
 // ReadCommandLine a turn at a time, for tests that look at the state between
 // keys: the prompt and a fresh state, then the mouse buttons and at most one key a turn.

@@ -5,7 +5,7 @@
 static void ShowWholeLine(EditorState& state) {
     MoveCursorToColumn(FirstInputColumn(state));
     WriteGlyphs(state.line);
-    state.cursor = uint8_t(state.line.Length() + 1);
+    state.cursor = uint16_t(state.line.Length() + 1);
 }
 
 void RecallHistory(EditorState& state, bool up) {
@@ -55,7 +55,7 @@ void CompleteFromHistory(EditorState& state) {
     MoveCursorToColumn(FirstInputColumn(state));
     WriteGlyphs(typed);
     MoveCursorToColumn(ColumnOfPosition(state, state.cursor));
-    CountedString<127> rest = state.line.Substring(uint16_t(typed.Length() + 1), 127);
+    LineText rest = state.line.Substring(uint16_t(typed.Length() + 1), kLineCapacity);
     state.line = typed;
     state.line.Append(rest);
 }

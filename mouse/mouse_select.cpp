@@ -62,11 +62,19 @@ bool SelectionHighlighted(const EditorState& state) {
 
 void PasteClipboard(EditorState& state) {
     RestoreRowAttributes(state, 1);
+    // A paste that does not fit is refused whole: a cut one would run a
+    // command other than the one copied.
+    if (state.line.Length() + state.clipboard.Length() > LineText::capacity) {
+        WriteCharacter(7);
+        while (MouseButtonDown(kScanRight)) {
+        }
+        return;
+    }
     MoveCursorToColumn(ColumnOfPosition(state, uint16_t(state.line.Length() + 1)));
     uint16_t before = state.line.Length();
     state.line.Append(state.clipboard);
     WriteGlyphs(state.line.chars + before, uint16_t(state.line.Length() - before));
-    state.cursor = uint8_t(state.line.Length() + 1);
+    state.cursor = uint16_t(state.line.Length() + 1);
     while (MouseButtonDown(kScanRight)) {
     }
 }

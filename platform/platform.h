@@ -12,7 +12,7 @@
 typedef CountedString<kPathCapacity> PathText;
 typedef CountedString<kFoundNameCapacity> NameText;
 typedef CountedString<127> DirectoryText;
-typedef CountedString<255> TailText;
+typedef CountedString<kTailCapacity> TailText;
 
 // The state of one directory search. `handle` and `position` belong to the platform.
 struct SearchRecord {
@@ -56,8 +56,10 @@ void WriteGlyphs(const CountedString<N>& text) {
 inline void WriteGlyph(uint8_t c) { WriteGlyphs(&c, 1); }
 
 // --- BIOS video, video memory, BIOS data --------------------------------
-uint8_t CursorColumn();
-void MoveCursorToColumn(uint8_t column);
+// Columns count along the cursor's logical line: past 80 they go on on the
+// rows that the line wrapped onto, so they need 16 bits.
+uint16_t CursorColumn();
+void MoveCursorToColumn(uint16_t column);
 void SetCursorShape(uint8_t startLine, uint8_t endLine);
 uint8_t VideoByte(uint16_t offset);
 void SetVideoByte(uint16_t offset, uint8_t value);

@@ -103,9 +103,9 @@ void SetTextColour(uint8_t colour) {
     textAttribute = attribute;
 }
 
-uint8_t CursorColumn() { return uint8_t(ReadCursor().column + 1); }
+uint16_t CursorColumn() { return uint16_t(ReadCursor().column + 1); }
 
-void MoveCursorToColumn(uint8_t column) {
+void MoveCursorToColumn(uint16_t column) {
     if (column < 1) column = 1;
     if (column > kScreenColumns) column = kScreenColumns;
     CursorPosition cursor = ReadCursor();

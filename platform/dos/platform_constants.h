@@ -7,6 +7,9 @@
 constexpr uint8_t kDirectorySeparator = '\\';
 constexpr uint8_t kPathListSeparator = ';';
 constexpr uint16_t kPathCapacity = 79;       // homeDir, searchPath, interpreter path
+constexpr uint16_t kLineCapacity = 127;      // the edit line, commandText, history entries
+constexpr uint16_t kClipboardCapacity = 80;  // one row of the screen
+constexpr uint16_t kTailCapacity = 255;      // "/C " and the command; DOS reads 126 of it
 constexpr uint16_t kFoundNameCapacity = 12;  // foundName
 constexpr uint16_t kCompletionCapacity = 12; // lastCompletion: a completed name goes in as it is
 constexpr uint8_t kDriveSeparator = ':';     // "a:" names a drive

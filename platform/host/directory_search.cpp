@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/cp437.h"
+#include "platform/host/directory_listing.h"
 #include "platform/platform.h"
 
 namespace host {
@@ -28,15 +30,16 @@ constexpr uint8_t kNoMoreFiles = 18;
 constexpr uint8_t kPathNotFound = 3;
 constexpr uint8_t kDirectoryAttribute = 0x10;
 
-bool GlobMatches(const char* pattern, const char* name) {
-    // '*' any run of characters, '?' any one; iterative with one backtrack point.
+// '*' any run of characters, '?' any one, over the pattern up to `end`;
+// iterative with one backtrack point.
+bool GlobMatches(const char* pattern, const char* end, const char* name) {
     const char* star = nullptr;
     const char* resume = nullptr;
     while (*name) {
-        if (*pattern == '?' || (*pattern && *pattern != '*' && *pattern == *name)) {
+        if (pattern < end && (*pattern == '?' || (*pattern != '*' && *pattern == *name))) {
             ++pattern;
             ++name;
-        } else if (*pattern == '*') {
+        } else if (pattern < end && *pattern == '*') {
             star = pattern++;
             resume = name;
         } else if (star) {
@@ -46,8 +49,27 @@ bool GlobMatches(const char* pattern, const char* name) {
             return false;
         }
     }
-    while (*pattern == '*') ++pattern;
-    return *pattern == 0;
+    while (pattern < end && *pattern == '*') ++pattern;
+    return pattern == end;
+}
+
+// What Tab asks for, a plain word and "*.*", matches the names that begin
+// with the word: one comparison per name instead of a wildcard match.
+struct NamePattern {
+    std::string text;
+    bool plainPrefix;
+    size_t prefixLength;
+};
+
+NamePattern CompilePattern(const std::string& text) {
+    NamePattern pattern{text, false, 0};
+    size_t length = text.size();
+    if (length >= 3 && text.compare(length - 3, 3, "*.*") == 0 &&
+        text.find_first_of("*?") == length - 3) {
+        pattern.plainPrefix = true;
+        pattern.prefixLength = length - 3;
+    }
+    return pattern;
 }
 
 void SplitPattern(const std::string& pattern, std::string& directory, std::string& name) {
@@ -77,40 +99,48 @@ bool DeliverNext(SearchRecord& record) {
 
 // As on DOS, "fo*.*" also matches names without an extension.
 bool DosWildcardMatches(const std::string& pattern, const std::string& name) {
-    if (GlobMatches(pattern.c_str(), name.c_str())) return true;
-    if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0)
-        return GlobMatches(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str());
-    return false;
+    const char* text = pattern.c_str();
+    size_t length = pattern.size();
+    if (GlobMatches(text, text + length, name.c_str())) return true;
+    return length >= 2 && pattern.compare(length - 2, 2, ".*") == 0 && GlobMatches(text, text + length - 2, name.c_str());
 }
+
+namespace {
+
+bool NameMatches(const NamePattern& pattern, const char* name, size_t length) {
+    if (pattern.plainPrefix)
+        return length >= pattern.prefixLength && memcmp(name, pattern.text.data(), pattern.prefixLength) == 0;
+    return DosWildcardMatches(pattern.text, name);
+}
+
+bool IsDirectoryEntry(const std::string& directory, const char* name, uint8_t type) {
+    if (type != DT_UNKNOWN && type != DT_LNK) return type == DT_DIR;
+    struct stat info;
+    return stat((directory + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
 
 uint8_t FindEntries(const std::string& pattern, uint8_t attributeMask, SearchRecord& record) {
     std::string directory, namePattern;
     SplitPattern(pattern, directory, namePattern);
-    DIR* dir = opendir(directory.c_str());
-    if (!dir) return kPathNotFound;
+    const DirectoryListing* listing = ListDirectory(directory);
+    if (!listing) return kPathNotFound;
+    NamePattern compiled = CompilePattern(namePattern);
     Search search;
-    while (struct dirent* entry = readdir(dir)) {
+    ForEachEntry(*listing, [&](const char* name, size_t length, uint8_t type) {
         // '.', '..' and hidden names are never offered.
-        if (entry->d_name[0] == '.') continue;
-        if (!DosWildcardMatches(namePattern, entry->d_name)) continue;
+        if (name[0] == '.' || !NameMatches(compiled, name, length)) return;
         // A name that is no valid UTF-8 or that CP437 cannot show could not
         // be given back to the interpreter as itself.
         std::string shown;
-        if (!Utf8TextToCp437(entry->d_name, shown)) continue;
+        if (!Utf8TextToCp437(std::string(name, length), shown)) return;
         // A control character cannot be written as a plain word of the
         // interpreter (a newline ends the command), nor shown as what it is.
-        if (HoldsControlCharacter(shown)) continue;
-        if (!(attributeMask & kDirectoryAttribute)) {
-            bool isDirectory = entry->d_type == DT_DIR;
-            if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-                struct stat info;
-                isDirectory = stat((directory + "/" + entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-            }
-            if (isDirectory) continue;
-        }
+        if (HoldsControlCharacter(shown)) return;
+        if (!(attributeMask & kDirectoryAttribute) && IsDirectoryEntry(directory, name, type)) return;
         search.names.push_back(shown);
-    }
-    closedir(dir);
+    });
     if (search.names.empty()) return kNoMoreFiles;
     std::sort(search.names.begin(), search.names.end());
     // One record holds one search: a new one replaces what the record had.

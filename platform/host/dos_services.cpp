@@ -69,6 +69,8 @@ uint8_t RunProgram(const PathText& path, const TailText& tail) {
 void SwapInterruptVectors() {
     vectorsWithChild = !vectorsWithChild;
     if (vectorsWithChild) {
+        // The child's output takes over the rows: none of them goes on with the shell's line.
+        ScreenForgetLogicalLines();
         host::FollowSizeChange();
         host::HandTerminalToChild();
     } else {

@@ -7,6 +7,11 @@
 constexpr uint8_t kDirectorySeparator = '/';
 constexpr uint8_t kPathListSeparator = ':';
 constexpr uint16_t kPathCapacity = 4095;
+// Commands on a POSIX system are often long (paths, pipes, pasted lines): the
+// edit line, commandText, history entries and the clipboard hold this many.
+constexpr uint16_t kLineCapacity = 1024;
+constexpr uint16_t kClipboardCapacity = kLineCapacity;
+constexpr uint16_t kTailCapacity = kLineCapacity + 3;  // "/C " and the command
 constexpr uint16_t kFoundNameCapacity = 255;
 constexpr uint8_t kDriveSeparator = 0;  // no drives
 constexpr bool kLowerCaseCompletions = false;  // names are case-sensitive: keep their own case

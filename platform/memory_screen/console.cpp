@@ -31,7 +31,7 @@ void EndLine() {
     ScreenPutCharacter(10);
 }
 
-void ClearToEndOfLine() { ScreenFillRow(screen.cursorRow, screen.cursorColumn, screen.textAttribute); }
+void ClearToEndOfLine() { ScreenClearToEndOfLogicalLine(); }
 
 void SetTextColour(uint8_t colour) {
     uint8_t attribute = uint8_t((screen.textAttribute & 0x70) | (colour & 0x0F));
@@ -39,14 +39,9 @@ void SetTextColour(uint8_t colour) {
     screen.textAttribute = attribute;
 }
 
-uint8_t CursorColumn() { return uint8_t(screen.cursorColumn + 1); }
+uint16_t CursorColumn() { return ScreenLogicalColumn(); }
 
-void MoveCursorToColumn(uint8_t column) {
-    // The BIOS cannot place the cursor off the row; keep it on the screen.
-    if (column < 1) column = 1;
-    if (column > kScreenColumns) column = kScreenColumns;
-    screen.cursorColumn = uint8_t(column - 1);
-}
+void MoveCursorToColumn(uint16_t column) { ScreenMoveToLogicalColumn(column); }
 
 void SetCursorShape(uint8_t startLine, uint8_t endLine) {
     screen.cursorStart = startLine;

@@ -1,6 +1,12 @@
 // A colour text screen kept in memory, laid out as DOS video memory at
 // B800h: the simulated machine and the POSIX host both keep one, so the
 // console character rules are written once, here.
+//
+// Text that runs past column 80 goes on at column 1 of the next row, and the
+// rows it wraps onto belong to the row it began on: one logical line, in
+// which columns count on past 80 (81 is column 1 of the second row). The
+// console's column operations work on the logical line of the cursor, so a
+// line longer than a row is edited with the same columns as a short one.
 #ifndef SHELL_PLATFORM_TEXT_SCREEN_H
 #define SHELL_PLATFORM_TEXT_SCREEN_H
 
@@ -21,6 +27,8 @@ struct TextScreen {
     // Rows written since the reset: the others still show, on a terminal,
     // whatever it showed before the system started.
     uint8_t written[kVideoRows];
+    bool continues[kVideoRows];  // the row goes on with the text that wrapped from the row above
+    uint16_t rowsAboveTop;       // rows of row 0's logical line that scrolled off the top
 };
 
 extern TextScreen screen;
@@ -38,5 +46,16 @@ void ScreenScrollUp();
 void ScreenRowScrolledOff(const uint8_t* cells, bool written);
 void ScreenFillRow(uint8_t row, uint8_t fromColumn, uint8_t attribute);
 inline uint16_t CellOffset(uint8_t row, uint8_t column) { return uint16_t(row * kRowBytes + column * 2); }
+
+// The cursor's column in its logical line, from 1.
+uint16_t ScreenLogicalColumn();
+// Puts the cursor on `column` of its logical line; a column past the line's
+// last row makes the rows up to it part of the line, within the screen.
+void ScreenMoveToLogicalColumn(uint16_t column);
+// Blanks from the cursor to the end of its logical line; the rows blanked
+// whole no longer belong to it.
+void ScreenClearToEndOfLogicalLine();
+// No row continues another: what others wrote (a child's output) made the rows theirs.
+void ScreenForgetLogicalLines();
 
 #endif

@@ -270,6 +270,7 @@ uint8_t RunProgram(const PathText& path, const TailText& tail) {
     sim::ChildRun run;
     run.path.assign(reinterpret_cast<const char*>(path.chars), std::min<int>(path.Length(), 79));
     run.tail.assign(reinterpret_cast<const char*>(tail.chars), std::min<int>(tail.Length(), 126));
+    run.passedTail.assign(reinterpret_cast<const char*>(tail.chars), tail.Length());
     run.vectorsSwapped = machine.vectorsSwapped;
     machine.runs.push_back(run);
     if (machine.scriptedRuns.empty()) return 0;
@@ -280,7 +281,12 @@ uint8_t RunProgram(const PathText& path, const TailText& tail) {
     return scripted.code;
 }
 
-void SwapInterruptVectors() { machine.vectorsSwapped = !machine.vectorsSwapped; }
+void SwapInterruptVectors() {
+    machine.vectorsSwapped = !machine.vectorsSwapped;
+    // What the child wrote is its own: no row of it goes on with a line of the shell's,
+    // so a child's row that ends in column 80 leaves the cursor in column 1.
+    if (!machine.vectorsSwapped) ScreenForgetLogicalLines();
+}
 
 void EndProgram(uint8_t exitCode) { Stop(true, exitCode, false); }
 
@@ -346,6 +352,7 @@ int MouseVerticalGreatest() { return machine.yGreatest; }
 uint8_t KeyboardFlags() { return machine.keyboardFlags; }
 void SetKeyboardFlagsForTest(uint8_t flags) { machine.keyboardFlags = flags; }
 bool BreakCheck() { return machine.breakCheck; }
+bool VectorsSwapped() { return machine.vectorsSwapped; }
 
 void AddDirectory(const std::string& path, uint8_t attributes) {
     std::string upper = Upper(path);

@@ -36,6 +36,7 @@ int MouseVerticalGreatest();
 uint8_t KeyboardFlags();
 void SetKeyboardFlagsForTest(uint8_t flags);
 bool BreakCheck();
+bool VectorsSwapped();  // the child's vectors are in force
 
 // File tree: absolute DOS paths such as "C:\DOS\FORMAT.COM".
 void AddDirectory(const std::string& path, uint8_t attributes = 0x10);
@@ -43,8 +44,9 @@ void AddFile(const std::string& path, uint8_t attributes = 0x20);
 void SetCurrentDirectory(const std::string& path);  // "C:\" or "D:\WORK"
 
 struct ChildRun {
-    std::string path;
-    std::string tail;
+    std::string path;        // the 79 characters DOS reads
+    std::string tail;        // the 126 characters DOS reads
+    std::string passedTail;  // the whole tail the system passed
     bool vectorsSwapped;
 };
 const std::vector<ChildRun>& Runs();

@@ -66,6 +66,23 @@ TEST_F(HostileNamesInATerminal, ShSpecialsAreEscapedAndTheCommandActsOnThatOneFi
     EXPECT_EQ(session.FindRow("No such file"), -1) << session.ScreenText();
 }
 
+TEST_F(HostileNamesInATerminal, AnOpenQuoteOrAnEscapedBlankBelongsToTheWordBeingCompleted) {
+    TemporaryDirectory directory;
+    const std::string& root = directory.path;
+    std::ofstream(root + "/my documents") << "the documents\n";
+    std::ofstream(root + "/my diary") << "the diary\n";
+    StartIn(root);
+    session.Type("cat \"my do\t");
+    ASSERT_TRUE(session.WaitForText(root + ">cat \"my documents")) << session.ScreenText();
+    session.Type("\"\r");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow("the documents") != -1; })) << session.ScreenText();
+    ASSERT_TRUE(WaitForPrompt(root)) << session.ScreenText();
+    session.Type("cat my\\ di\t");
+    ASSERT_TRUE(session.WaitForText(root + ">cat my\\ diary")) << session.ScreenText();
+    session.Type("\r");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow("the diary") != -1; })) << session.ScreenText();
+}
+
 TEST_F(HostileNamesInATerminal, TypedControlCharactersAreDrawnAsGlyphs) {
     TemporaryDirectory directory;
     const std::string& root = directory.path;

@@ -117,3 +117,34 @@ TEST_F(HostCompletion, AWordWithADirectorySearchesThatDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listing kept from an earlier Tab never hides what changed in the
+// directory since: names added, removed and renamed are seen at once.
+TEST(HostSearch, AKeptListingFollowsEveryChangeOfTheDirectory) {
+    TemporaryTree tree;
+    std::string added = tree.Add("added/"), removed = tree.Add("removed/"), renamed = tree.Add("renamed/");
+    for (const std::string& directory : {added, removed, renamed})
+        for (const char* name : {"alpha", "alpine", "beta"}) tree.Add(directory.substr(tree.root.size() + 1) + "/" + name);
+    // Only a directory that has not changed for a while is kept.
+    usleep(2200 * 1000);
+    for (const std::string& directory : {added, removed, renamed})
+        EXPECT_EQ(AllNames(directory + "/al*.*"), (std::vector<std::string>{"alpha", "alpine"}));
+    tree.Add("added/alps");
+    unlink((removed + "/alpha").c_str());
+    rename((renamed + "/alpine").c_str(), (renamed + "/alpaca").c_str());
+    EXPECT_EQ(AllNames(added + "/al*.*"), (std::vector<std::string>{"alpha", "alpine", "alps"}));
+    EXPECT_EQ(AllNames(removed + "/al*.*"), (std::vector<std::string>{"alpine"}));
+    EXPECT_EQ(AllNames(renamed + "/al*.*"), (std::vector<std::string>{"alpaca", "alpha"}));
+}
+
+TEST(HostSearch, APlainWordMatchesTheNamesThatBeginWithItAndWildcardsKeepTheirMeaning) {
+    TemporaryTree tree;
+    for (const char* name : {"file1", "file1.txt", "file10", "File1", "xfile1", "f.i.le"}) tree.Add(name);
+    EXPECT_EQ(AllNames(tree.root + "/file1*.*"), (std::vector<std::string>{"file1", "file1.txt", "file10"}));
+    EXPECT_EQ(AllNames(tree.root + "/f?le1*.*"), (std::vector<std::string>{"file1", "file1.txt", "file10"}));
+    EXPECT_EQ(AllNames(tree.root + "/*1*.*"), (std::vector<std::string>{"File1", "file1", "file1.txt", "file10", "xfile1"}));
+}
+
+}  // namespace

@@ -160,6 +160,44 @@ TEST_F(HostileNames, ACompletedNameReachesShAsThatOneWord) {
     }
 }
 
+// The last word found by sh's rules: escapes and open quotes belong to it,
+// and the completion goes on inside them.
+TEST_F(HostileNames, TheLastWordIsReadAsShReadsItAndCompletedInsideItsQuotes) {
+    for (const char* name : {"my documents", "it's", "a\"b", "q\\$z", "back\\slash", "semi;id"}) AddFile(name);
+    struct Case {
+        const char* typed;     // the last word as typed after "ls "
+        const char* appended;  // what Tab appends
+        const char* close;     // what closes the word for sh
+        const char* name;
+    } cases[] = {
+        {"my", "\\ documents", "", "my documents"},
+        {"my\\ d", "ocuments", "", "my documents"},
+        {"my\\", " documents", "", "my documents"},
+        {"\"my d", "ocuments", "\"", "my documents"},
+        {"\"my", " documents", "\"", "my documents"},
+        {"'my d", "ocuments", "'", "my documents"},
+        {"m'y '\"do", "cuments", "\"", "my documents"},
+        {"it", "\\'s", "", "it's"},
+        {"\"it", "'s", "\"", "it's"},
+        {"'it", "'\\''s", "'", "it's"},
+        {"\"a", "\\\"b", "\"", "a\"b"},
+        {"'a", "\"b", "'", "a\"b"},
+        {"\"back\\", "slash", "\"", "back\\slash"},
+        {"\"q\\", "\\\\$z", "\"", "q\\$z"},
+        {"q\\\\", "\\$z", "", "q\\$z"},
+        {"x;se", "mi\\;id", "", "semi;id"},
+        {"x|\"se", "mi;id", "\"", "semi;id"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Complete(std::string("ls ") + c.typed), c.appended) << c.typed;
+        std::string word = std::string(c.typed) + c.appended + c.close;
+        // The operators before the word are sh's too: only the word itself is checked.
+        size_t cut = word.find_first_of(";|");
+        if (cut != std::string::npos) word = word.substr(cut + 1);
+        EXPECT_EQ(ShWords(word), std::string("1|") + c.name) << c.typed;
+    }
+}
+
 TEST_F(HostileNames, NamesWithControlsOrInvalidUtf8AreNotOffered) {
     const char* names[] = {
         "q\ntouch PWN", "bs\bx", "cr\rx", "bel\ax", "tab\tx", "esc\x1b[31mred", "del\x7fx",

@@ -46,23 +46,22 @@ TEST_F(BackgroundOutput, GoesAboveThePromptWhichIsDrawnAgainWithTheLineAndTheCur
     }
 }
 
-TEST_F(BackgroundOutput, WaitsOnceTheLineHasRunPastTheRow) {
+TEST_F(BackgroundOutput, GoesAboveALineThatRunsPastTheRowAndEveryRowOfItIsDrawnAgain) {
     std::string full(75, 'x');  // "C:\>" and 75 characters: the cursor is in column 80
     sim::TypeKeys(full);
     JobWrites("first\r\n");
-    Snapshot fits, wrapped, shortened;
-    std::vector<std::string> fitsLines, wrappedLines, shortenedLines;
+    Snapshot fits, wrapped;
+    std::vector<std::string> fitsLines, wrappedLines;
     Look(fits, fitsLines);
-    sim::TypeKeys("y");  // the cursor goes on to the next row
+    sim::TypeKeys("yz" + Key(kScanLeft));  // the line goes on on the next row, the cursor on its "z"
     JobWrites("second\r\n");
     Look(wrapped, wrappedLines);
-    sim::TypeKeys("\b\b");
-    Look(shortened, shortenedLines);
-    Edit("\r");
+    EXPECT_EQ(Edit("\b\r"), full + "z");
     EXPECT_EQ(fitsLines, std::vector<std::string>({"first", "C:\\>" + full}));
     EXPECT_EQ(fits.column, 80);
-    EXPECT_EQ(wrappedLines, std::vector<std::string>({"first", "C:\\>" + full + "y"}));
-    EXPECT_EQ(shortenedLines, wrappedLines) << "the editor's cursor is no longer on the prompt's row";
+    EXPECT_EQ(wrappedLines, std::vector<std::string>({"first", "second", "C:\\>" + full + "y", "z"}));
+    EXPECT_EQ(wrapped.row, "z");  // the cursor is back on the "z", on the line's second row
+    EXPECT_EQ(wrapped.column, 1);
 }
 
 class BackgroundOutputAndMouse : public BackgroundOutput {

@@ -38,6 +38,13 @@ TEST_F(CommandLoopTest, ChildOutputEndingMidRowGetsANewLineBeforeThePrompt) {
     EXPECT_EQ(Row(5), "C:\\>bye");
 }
 
+TEST_F(CommandLoopTest, ChildOutputFillingItsLastRowLeavesThePromptOnTheNextRow) {
+    sim::ScriptRun(0, std::string(80, 'o'));  // the cursor wraps to column 1 of row 5
+    Session("ver\rbye\r");
+    EXPECT_EQ(Row(4), std::string(80, 'o'));
+    EXPECT_EQ(Row(5), "C:\\>bye");
+}
+
 TEST_F(CommandLoopTest, FailedRunsAreReportedAndTheLoopGoesOn) {
     struct { uint8_t code; const char* message; } cases[] = {
         {2, "SHELL: Command interpreter missing"},
@@ -63,12 +70,45 @@ TEST_F(CommandLoopTest, FailedRunsAreReportedAndTheLoopGoesOn) {
     EXPECT_EQ(Row(4), "C:\\>bye");  // success writes nothing
 }
 
-TEST_F(CommandLoopTest, TheTailKeepsOnly123CharactersOfTheCommand) {
+TEST_F(CommandLoopTest, TheWholeCommandIsPassedAndDosReadsItsFirst123Characters) {
     std::string command(127, 'x');
     command[0] = 'e';
     Session(command + "\rbye\r");
     ASSERT_EQ(sim::Runs().size(), 1u);
+    EXPECT_EQ(sim::Runs()[0].passedTail, "/C " + command);
     EXPECT_EQ(sim::Runs()[0].tail, "/C " + command.substr(0, 123));
+}
+
+TEST_F(CommandLoopTest, EveryPassShowsThePointerAndRenewsItsRangeAndTheVectorsComeBack) {
+    sim::InstallMouseDriver();
+    struct Look {
+        bool pointerVisible, vectorsSwapped;
+        int least, greatest;
+    };
+    std::vector<Look> looks;
+    auto look = [&looks] {
+        looks.push_back(Look{sim::MousePointerVisible(), sim::VectorsSwapped(), sim::MouseVerticalLeast(),
+                             sim::MouseVerticalGreatest()});
+    };
+    // The child changes the pointer's range, as a graphics program would.
+    sim::ScriptRun(0, "", [] { MouseVerticalRange(0, 199); });
+    sim::AtThisPoint(look);
+    sim::TypeKeys("dir\r");
+    sim::AtThisPoint(look);
+    sim::TypeKeys("ver\r");
+    sim::AtThisPoint(look);
+    Session("bye\r");
+    ASSERT_EQ(looks.size(), 3u);
+    for (size_t i = 0; i < looks.size(); ++i) {
+        EXPECT_TRUE(looks[i].pointerVisible) << "prompt " << i;
+        EXPECT_FALSE(looks[i].vectorsSwapped) << "prompt " << i;
+        EXPECT_EQ(looks[i].least, 1) << "prompt " << i;
+        EXPECT_EQ(looks[i].greatest, 392) << "prompt " << i;
+    }
+    ASSERT_EQ(sim::Runs().size(), 2u);
+    EXPECT_TRUE(sim::Runs()[0].vectorsSwapped);
+    EXPECT_TRUE(sim::Runs()[1].vectorsSwapped);
+    EXPECT_FALSE(sim::VectorsSwapped());
 }
 
 TEST_F(CommandLoopTest, ALongHomeDirectoryGivesAnInterpreterPathCutTo79) {

@@ -151,3 +151,46 @@ TEST_F(CompletionTest, TheMachinesDirectorySearchFollowsDos) {
     EXPECT_EQ(FindFirstEntry(MakeText<kPathCapacity>("C:\\NOPE\\*.*"), 0x37, record), 3);
     EXPECT_EQ(Str(record.foundName), "Format.Com");  // kept on failure
 }
+
+TEST_F(CompletionTest, KeysThatLeaveTheLineAsItWasLeaveTheCompletionInForce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> history;
+        std::string between;
+    } cases[] = {
+        {"del at the end", {}, Key(kScanDel)},
+        {"up with an empty history", {}, Key(kScanUp)},
+        {"down with an empty history", {}, Key(kScanDown)},
+        {"f8 without a match", {"dir"}, Key(kScanF8)},
+        {"f1 past the newest entry", {"ab"}, Key(kScanF1)},
+        {"f3 with an empty history", {}, Key(kScanF3)},
+        {"cursor keys and ins", {}, Key(kScanHome) + Key(kScanRight) + Key(kScanLeft) + Key(kScanEnd) + Key(kScanIns)},
+        {"a right click with an empty clipboard", {}, ""},
+    };
+    for (const Case& c : cases) {
+        sim::Reset();
+        ResetGlobals();
+        sim::InstallMouseDriver();
+        MouseReset();
+        sim::AddFile("C:\\FOO.TXT");
+        sim::AddFile("C:\\FOB.TXT");
+        Record(c.history);
+        sim::TypeKeys("fo\t" + c.between);
+        if (c.between.empty()) {
+            sim::MouseStep(2, 40, 5, 2);
+            sim::MouseStep(0, 40, 5, 1);
+        }
+        EXPECT_EQ(Edit("\t\r"), "fob.txt") << c.name;
+    }
+}
+
+TEST_F(CompletionTest, KeysThatChangedTheLineEndTheCompletion) {
+    sim::AddFile("C:\\FOO.TXT");
+    sim::AddFile("C:\\FOB.TXT");
+    // Del took the last 't': the next Tab completes "foo.tx" afresh instead of
+    // removing five characters that are no longer the completion.
+    EXPECT_EQ(Edit("fo\t" + Key(kScanLeft) + Key(kScanDel) + "\t\r"), "foo.txt");
+    Record({"fo"});
+    // Up brought back "fo": the next Tab completes it afresh.
+    EXPECT_EQ(Edit("fo\t" + Key(kScanUp) + "\t\r"), "foo.txt");
+}

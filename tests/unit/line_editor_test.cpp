@@ -81,18 +81,24 @@ TEST_F(LineEditorTest, EditingKeysRedrawAsTheUserExpects) {
     }
 }
 
-TEST_F(LineEditorTest, AFullLineStoresNothingMoreAtTheEndInEitherMode) {
+TEST_F(LineEditorTest, AFullLineStoresNothingMoreAtTheEndInEitherModeAndRings) {
     std::string full(127, 'x');
     EXPECT_EQ(Edit(full + "yz\r"), full);
+    EXPECT_EQ(screen.bells, 2u);
     sim::Reset();
     sim::TypeKeys(full);
     Extended(kScanIns);
     EXPECT_EQ(Edit("yz\r"), full);
+    EXPECT_EQ(screen.bells, 2u);
     sim::Reset();
     sim::TypeKeys(full);
     Extended(kScanHome);
     Extended(kScanIns);
     EXPECT_EQ(Edit("a\r"), "a" + full.substr(0, 126));  // the last character is pushed out
+    EXPECT_EQ(screen.bells, 1u);
+    sim::Reset();
+    EXPECT_EQ(Edit(full.substr(1) + "\r"), full.substr(1));
+    EXPECT_EQ(screen.bells, 0u);  // up to the last place, nothing rings
 }
 
 TEST_F(LineEditorTest, EscClearsTheRowAndTheNextPromptUsesIt) {

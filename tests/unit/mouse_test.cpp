@@ -43,11 +43,27 @@ TEST_F(MouseTest, DraggingHighlightsUpToTheColumnBeforeTheReleaseAndPasteAppends
     std::string highlight;
     Drag(5, 10);
     LookAtHighlight(highlight);
+    // Black on light grey, as DOS users know a selection.
+    sim::AtThisPoint([] { EXPECT_EQ(sim::AttributeAt(0, 5), 0x70); EXPECT_EQ(sim::AttributeAt(0, 9), 0x70); });
     RightClick();
     EXPECT_EQ(Edit("\r"), "45678");
     EXPECT_EQ(highlight, "....HHHHH");
     EXPECT_EQ(sim::AttributeAt(0, 5), 0x1E);  // Enter put the row back
     EXPECT_FALSE(sim::MousePointerVisible());
+}
+
+TEST_F(MouseTest, EnterPutsTheHighlightedRowBackWithoutAPaste) {
+    Drag(5, 10);
+    EXPECT_EQ(Edit("ab\r"), "ab");
+    EXPECT_EQ(Highlighted(), "");
+    EXPECT_EQ(sim::AttributeAt(0, 5), 0x1E);
+}
+
+TEST_F(MouseTest, ARightButtonHeldForManyPollsPastesOnce) {
+    Drag(5, 8);
+    sim::MouseStep(2, 40, 5, 25);
+    sim::MouseStep(0, 40, 5, 1);
+    EXPECT_EQ(Edit("\r"), "456");
 }
 
 TEST_F(MouseTest, SelectionsThatGiveOneCharacterOrNone) {
@@ -128,12 +144,24 @@ TEST_F(MouseTest, EscLeavesTheHighlightAndTheNextPromptStartsWithAnEmptyClipboar
     EXPECT_EQ(Highlighted(), "....HHH");  // no row of this prompt to put back
 }
 
-TEST_F(MouseTest, TheClipboardIsCutToTheLinesCapacity) {
+TEST_F(MouseTest, APasteThatDoesNotFitIsRefusedWholeWithTheBell) {
     std::string typed(125, 'y');
+    uint32_t bells = 0;
+    std::string highlight = "unread";
     Drag(1, 10);
     sim::TypeKeys(typed);
     RightClick();
+    sim::AtThisPoint([&] { bells = screen.bells; highlight = Highlighted(); });
+    EXPECT_EQ(Edit("\r"), typed);
+    EXPECT_EQ(bells, 1u);
+    EXPECT_EQ(highlight, "");
+    // Two characters still fit: that paste is taken whole, without a sound.
+    SetUp();
+    Drag(1, 3);
+    sim::TypeKeys(typed);
+    RightClick();
     EXPECT_EQ(Edit("\r"), typed + "01");
+    EXPECT_EQ(screen.bells, 0u);
 }
 
 TEST_F(MouseTest, ThePointerIsHiddenWhileDraggingAndShownAfter) {

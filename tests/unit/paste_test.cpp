@@ -24,3 +24,36 @@ TEST_F(PasteTest, AfterThePasteKeysActAgain) {
     sim::TypeKeys("x");
     EXPECT_EQ(Edit("\r"), "x");
 }
+
+class PasteThatDoesNotFit : public SimTest {
+protected:
+    std::string PasteAfter(const std::string& before, const std::string& pasted) {
+        sim::TypeKeys(before);
+        Extended(kScanPasteStart);
+        sim::TypeKeys(pasted);
+        Extended(kScanPasteEnd);
+        return Edit("\r");
+    }
+};
+
+TEST_F(PasteThatDoesNotFit, IsRefusedWholeWithTheBellAndOneThatFitsIsTakenWhole) {
+    std::string typed(124, 'y');
+    struct Case {
+        const char* name;
+        std::string before, pasted, line;
+        uint32_t bells;
+    } cases[] = {
+        {"three fit", typed, "abc", typed + "abc", 0},
+        {"four do not", typed, "abcd", typed, 1},
+        {"more than a line holds", "", std::string(200, 'p'), "", 1},
+        {"overwriting the end of a full line fits",
+         std::string(127, 'y') + Key(kScanLeft) + Key(kScanLeft), "ab", std::string(125, 'y') + "ab", 0},
+        {"inserting into a full line does not",
+         std::string(127, 'y') + Key(kScanHome) + Key(kScanIns), "a", std::string(127, 'y'), 1},
+    };
+    for (const Case& c : cases) {
+        sim::Reset();
+        EXPECT_EQ(PasteAfter(c.before, c.pasted), c.line) << c.name;
+        EXPECT_EQ(screen.bells, c.bells) << c.name;
+    }
+}

@@ -32,6 +32,7 @@ std::string Str(const CountedString<N>& text) {
     return std::string(reinterpret_cast<const char*>(text.chars), text.Length());
 }
 
+// The cursor's column on its screen row, 1 to 80.
 inline int CursorColumn1() { return screen.cursorColumn + 1; }
 
 // What the prompt row shows at one moment of an edit.
@@ -72,6 +73,8 @@ protected:
         if (!keys.empty()) sim::TypeKeys(keys);
         std::string result;
         outcome = sim::RunOnMachine([&] { result = Str(ReadCommandLine()); });
+        // A script that runs out leaves the edit unfinished: its result means nothing.
+        EXPECT_FALSE(outcome.inputRanOut) << "the keys ran out before the edit ended";
         return result;
     }
     void Extended(uint8_t scan) { sim::TypeExtended(scan); }

@@ -1,0 +1,106 @@
+// Long commands and long prompts in a real terminal: the rows show the line
+// that runs, and the whole command runs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "terminal_session.h"
+
+namespace {
+
+std::string Text(size_t length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += char('a' + i % 26);
+    return text;
+}
+
+std::string Repeat(const std::string& key, int times) {
+    std::string keys;
+    for (int i = 0; i < times; ++i) keys += key;
+    return keys;
+}
+
+const char kHome[] = "\x1b[H", kEnd[] = "\x1b[F", kLeft[] = "\x1b[D", kRight[] = "\x1b[C", kInsert[] = "\x1b[2~",
+           kDelete[] = "\x1b[3~";
+
+class LongLinesInATerminal : public ::testing::TestWithParam<const char*> {
+protected:
+    void StartIn(const std::string& directory) {
+        session.Start({BinaryPath("shell")},
+                      {"KOMBA=" + SourcePath("komba"), "PATH=/usr/bin:/bin", std::string("TERM=") + GetParam()},
+                      directory);
+        ASSERT_TRUE(WaitForPrompt(directory)) << session.ScreenText();
+    }
+    bool WaitForPrompt(const std::string& directory) {
+        return session.WaitUntil([&] { return session.RowText(session.Cursor().row) == directory + ">"; });
+    }
+    // The rows from the one that begins with `prompt`, joined: the logical line.
+    std::string RowsFrom(const std::string& prompt, int& firstRow) {
+        firstRow = -1;
+        for (int row = 0; row < 25 && firstRow < 0; ++row)
+            if (session.RowText(row).compare(0, prompt.size(), prompt) == 0) firstRow = row;
+        std::string text;
+        for (int row = firstRow; firstRow >= 0 && row < 25; ++row) {
+            std::string cells = session.RowText(row);
+            cells.resize(80, ' ');
+            text += cells;
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+    TerminalSession session;
+};
+
+TEST_P(LongLinesInATerminal, ATypedCommandOfMoreThan300CharactersRunsWhole) {
+    TemporaryDirectory directory;
+    StartIn(directory.path);
+    std::string words;
+    for (int i = 1; i <= 40; ++i) {
+        char word[8];
+        snprintf(word, sizeof word, "word%03d", i);
+        words += (i > 1 ? " " : "") + std::string(word);
+    }
+    session.Type("echo " + words + " | wc -c\r");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow("320") != -1; })) << session.ScreenText();
+    ASSERT_TRUE(WaitForPrompt(directory.path)) << session.ScreenText();
+}
+
+TEST_P(LongLinesInATerminal, A200CharacterLineUnderA70CharacterPromptIsEditedTrue) {
+    TemporaryDirectory base;
+    std::string deep = base.path + "/" + std::string(70 - base.path.size() - 1, 'd');
+    ASSERT_EQ(deep.size(), 70u);
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    StartIn(deep);
+    const std::string t = Text(195);
+    session.Type("echo " + t + kHome + Repeat(kRight, 5) + kInsert + "+-+" + kEnd + Repeat(kLeft, 100) + kDelete +
+                 "\x7f");
+    // Insert put "+-+" before t; Del took character 104 of the line, Backspace the one before it.
+    std::string line = "echo +-+" + t;
+    line.erase(102, 2);
+    std::string prompt = deep + ">";
+    int firstRow = -1;
+    ASSERT_TRUE(session.WaitUntil([&] { return RowsFrom(prompt, firstRow) == prompt + line; }))
+        << session.ScreenText();
+    VTermPos cursor = session.Cursor();
+    int cell = int(prompt.size()) + 102;  // on the character after the two removed
+    EXPECT_EQ(cursor.row, firstRow + cell / 80);
+    EXPECT_EQ(cursor.col, cell % 80);
+    session.Type("\r");
+    std::string echoed = line.substr(5);
+    ASSERT_TRUE(session.WaitUntil([&] {
+        int row = firstRow + int(prompt.size() + line.size() - 1) / 80 + 1;
+        std::string out;
+        for (int r = row; r < row + 3; ++r) {
+            std::string cells = session.RowText(r);
+            cells.resize(80, ' ');
+            out += cells;
+        }
+        return out.compare(0, echoed.size(), echoed) == 0;
+    })) << session.ScreenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, LongLinesInATerminal, ::testing::Values("xterm-256color", "screen-256color"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, std::string(info.param).find('-'));
+                         });
+
+}  // namespace

@@ -1,0 +1,161 @@
+// A prompt and line that reach past column 80: the rows the line wraps onto
+// show it as it is, and the cursor stands on the character it edits.
+#include "sim_session.h"
+
+namespace {
+
+// A text whose characters tell their positions apart.
+std::string Text(size_t length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += char('a' + i % 26);
+    return text;
+}
+
+std::string Keys(uint8_t scan, int times) {
+    std::string keys;
+    for (int i = 0; i < times; ++i) keys += Key(scan);
+    return keys;
+}
+
+}  // namespace
+
+class LongLineTest : public SimTest {
+protected:
+    // A current directory whose prompt text has `width` characters.
+    std::string PromptOf(int width) {
+        std::string directory = "C:\\" + std::string(size_t(width - 3), 'D');
+        if (width > 3) sim::SetCurrentDirectory(directory);
+        return directory + ">";
+    }
+    // The logical line that begins with `prompt`: its rows joined, and the
+    // cursor's cell counted along them from 0; -1 when the prompt is not shown.
+    struct LogicalLine {
+        std::string text;
+        int cursorCell;
+        int firstRow;
+    };
+    static LogicalLine ReadLogicalLine(const std::string& prompt) {
+        LogicalLine line{"", -1, -1};
+        for (int row = 0; row < 25 && line.firstRow < 0; ++row)
+            if (sim::RowText(row).compare(0, prompt.size(), prompt) == 0) line.firstRow = row;
+        if (line.firstRow < 0) return line;
+        for (int row = line.firstRow; row < 25; ++row) line.text += sim::RowText(row);
+        line.cursorCell = (sim::CursorRow() - line.firstRow) * 80 + CursorColumn1() - 1;
+        return line;
+    }
+    // Runs `keys`, then checks the screen against the line that Enter returns.
+    void ExpectScreenTrue(const std::string& prompt, const std::string& keys, const std::string& line,
+                          int cursor, const std::string& name) {
+        LogicalLine shown;
+        sim::TypeKeys(keys);
+        sim::AtThisPoint([&] { shown = ReadLogicalLine(prompt); });
+        EXPECT_EQ(Edit("\r"), line) << name;
+        ASSERT_GE(shown.firstRow, 0) << name;
+        std::string expected = prompt + line;
+        expected.resize(shown.text.size(), ' ');
+        EXPECT_EQ(shown.text, expected) << name;
+        EXPECT_EQ(shown.cursorCell, int(prompt.size()) + cursor - 1) << name;
+    }
+};
+
+TEST_F(LongLineTest, EveryEditOfAWrappedLineShowsTheLineThatRuns) {
+    const std::string t = Text(120);
+    struct Case {
+        const char* name;
+        std::vector<std::string> history;
+        std::string keys;
+        std::string line;
+        int cursor;
+    } cases[] = {
+        {"typing", {}, t, t, 121},
+        {"insert in the middle", {}, t + Key(kScanHome) + Keys(kScanRight, 60) + Key(kScanIns) + "XYZ",
+         t.substr(0, 60) + "XYZ" + t.substr(60), 64},
+        {"overwrite in the middle", {}, t + Key(kScanHome) + Keys(kScanRight, 70) + "XY",
+         t.substr(0, 70) + "XY" + t.substr(72), 73},
+        {"backspace in the middle", {}, t + Key(kScanHome) + Keys(kScanRight, 80) + "\b", t.substr(0, 79) + t.substr(80), 80},
+        {"backspace twice at the end", {}, t + "\b\b", t.substr(0, 118), 119},
+        {"del in the middle", {}, t + Key(kScanHome) + Keys(kScanRight, 75) + Key(kScanDel), t.substr(0, 75) + t.substr(76), 76},
+        {"left back over the wrap", {}, t + Keys(kScanLeft, 50), t, 71},
+        {"home", {}, t + Key(kScanHome), t, 1},
+        {"home then end", {}, t + Key(kScanHome) + Key(kScanEnd), t, 121},
+        {"recall of a long entry, then a short one", {"short", t}, Key(kScanUp) + Key(kScanUp), "short", 6},
+        {"recall of a short entry, then a long one", {t, "short"}, Key(kScanUp) + Key(kScanUp), t, 121},
+        {"f8 to a long entry", {t}, "ab" + Key(kScanF8), t, 121},
+        {"f3 over a long entry", {t}, "XY" + Key(kScanF3), "XY" + t.substr(2), 121},
+        {"f1 copies to a long line", {t}, Keys(kScanF1, 100), t.substr(0, 100), 101},
+        {"insert at home pushes every row on", {}, t + Key(kScanHome) + Key(kScanIns) + "12", "12" + t, 3},
+    };
+    for (int width : {3, 40, 79}) {
+        for (const Case& c : cases) {
+            sim::Reset();
+            ResetGlobals();
+            Record(c.history);
+            std::string prompt = PromptOf(width);
+            ExpectScreenTrue(prompt, c.keys, c.line, c.cursor, std::string(c.name) + ", prompt " + std::to_string(width));
+        }
+    }
+}
+
+TEST_F(LongLineTest, ALineEndingAtARowsEdgePutsTheCursorOnTheNextRow) {
+    for (int width : {3, 40, 79}) {
+        sim::Reset();
+        std::string prompt = PromptOf(width);
+        // The line's last character in the last column of a row: 80 or 160.
+        std::string t = Text((prompt.size() + kLineCapacity) / 80 * 80 - prompt.size());
+        ExpectScreenTrue(prompt, t, t, int(t.size()) + 1, "to the edge, prompt " + std::to_string(width));
+        sim::Reset();
+        PromptOf(width);
+        ExpectScreenTrue(prompt, t + "\b", t.substr(0, t.size() - 1), int(t.size()),
+                         "back from the edge, prompt " + std::to_string(width));
+    }
+}
+
+TEST_F(LongLineTest, EscOnAWrappedLineClearsAllItsRows) {
+    for (int width : {3, 40, 79}) {
+        sim::Reset();
+        std::string prompt = PromptOf(width);
+        WriteText("kept above");
+        EndLine();
+        EXPECT_EQ(Edit(Text(150) + Key(kScanHome) + "\x1b"), "") << width;
+        EXPECT_EQ(Row(0), "kept above") << width;
+        for (int row = 1; row < 5; ++row) EXPECT_EQ(Row(row), "") << width << " row " << row;
+        EXPECT_EQ(sim::CursorRow(), 1) << width;
+        EXPECT_EQ(CursorColumn1(), 1) << width;
+        // The next prompt takes the cleared row, and a short line keeps to it.
+        EXPECT_EQ(Edit("dir\r"), "dir");
+        EXPECT_EQ(TrimRight(sim::RowText(1) + sim::RowText(2)), prompt + "dir") << width;
+        EXPECT_EQ(Row(3), "") << width;
+    }
+}
+
+TEST_F(LongLineTest, ALineThatScrollsTheScreenMovesItsStartUpWithIt) {
+    for (int width : {3, 40, 79}) {
+        sim::Reset();
+        ResetGlobals();
+        std::string prompt = PromptOf(width);
+        for (int i = 0; i < 24; ++i) EndLine();  // the prompt comes on the bottom row
+        const std::string t = Text(120);
+        const std::string line = t.substr(0, 10) + "+" + t.substr(10, 60) + t.substr(71);
+        std::string name = "prompt " + std::to_string(width);
+        ExpectScreenTrue(prompt, t + Key(kScanHome) + Keys(kScanRight, 10) + Key(kScanIns) + "+" + Key(kScanEnd) + Keys(kScanLeft, 50) +
+                                     Key(kScanDel),
+                         line, 72, name);
+        EXPECT_GT(screen.scrolls, 1u) << name;
+        // Enter leaves the cursor below the line's last row.
+        EXPECT_EQ(CursorColumn1(), 1) << name;
+        EXPECT_EQ(Row(sim::CursorRow()), "") << name;
+        std::string shown = prompt + line;
+        EXPECT_EQ(Row(sim::CursorRow() - 1), shown.substr(((shown.size() - 1) / 80) * 80)) << name;
+    }
+}
+
+TEST_F(LongLineTest, EnterInTheMiddleOfAWrappedLineEndsBelowAllItsRows) {
+    const std::string t = Text(120);
+    sim::ScriptRun(0, "child output\r\n");
+    sim::TypeKeys(t + Key(kScanHome) + "\rbye\r");
+    sim::RunShell();
+    EXPECT_EQ(Row(3), "C:\\>" + t.substr(0, 76));
+    EXPECT_EQ(Row(4), t.substr(76));  // a line of its own, not joined to the prompt's
+    EXPECT_EQ(Row(5), "child output");
+    EXPECT_EQ(Row(6), "C:\\>bye");
+}
