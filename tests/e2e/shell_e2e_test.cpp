@@ -157,6 +157,19 @@ TEST_F(ShellSession, TypeAheadDuringAChildReachesTheNextPrompt) {
     })) << session.ScreenText();
 }
 
+// Keys typed while the program that starts the shell still runs (a build
+// before `make run`) wait in the cooked terminal, Enter as a line feed.
+TEST_F(ShellSession, TypeAheadBeforeTheShellStartsRunsAtTheFirstPrompt) {
+    session.Start({"/bin/sh", "-c", "sleep 0.5; exec " + BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")},
+                  "/tmp");
+    session.Type("echo typed before\r");
+    ASSERT_TRUE(session.WaitUntil([&] {
+        int row = session.FindRow("/tmp>echo typed before");
+        return row >= 0 && session.RowText(row + 1) == "typed before";
+    })) << session.ScreenText();
+    EXPECT_EQ(session.FindRow("\xe2\x97\x99"), -1) << session.ScreenText();  // no line feed kept as ◙
+}
+
 TEST_F(ShellSession, LessAndQBringTheShellScreenBack) {
     std::ofstream("/tmp/shell-e2e-less.txt") << "first line of the file\nsecond line\n";
     StartShell();
