@@ -380,6 +380,9 @@ void CloseTerminal() {
     long deadline = MillisecondsNow() + kRestoreWaitMs;
     if (cut) WriteBounded(kCancelSequence, 1, deadline);
     WriteBounded(restoreBytes, restoreLength, deadline);
+    // An end at once (Ctrl+Backspace) leaves the cursor after the prompt:
+    // whatever runs next starts on a line of its own.
+    if (screen.cursorColumn != 0) WriteBounded("\r\n", 2, deadline);
     tcflush(terminal.in, TCIFLUSH);
     tcsetattr(terminal.in, TCSANOW, &terminal.original);
     if (originalFlags >= 0) fcntl(terminal.out, F_SETFL, originalFlags);

@@ -124,6 +124,11 @@ TEST_F(ShellSession, CtrlBackspaceEndsAtOnceWithExitCodeZero) {
     session.Type("dir\x08");  // the erase key is DEL here, so ^H is Ctrl+Backspace
     EXPECT_EQ(session.WaitForExit(), 0);
     EXPECT_EQ(session.FindRow("SHELL: Terminating"), -1);
+    // What runs next (the parent shell's prompt) begins a line of its own.
+    int promptRow = session.FindRow("/tmp>dir");
+    ASSERT_NE(promptRow, -1) << session.ScreenText();
+    EXPECT_EQ(session.Cursor().row, promptRow + 1);
+    EXPECT_EQ(session.Cursor().col, 0);
     EXPECT_TRUE(session.TerminalModes().c_lflag & ICANON);
 }
 
