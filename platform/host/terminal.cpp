@@ -192,6 +192,25 @@ void ReadCapabilities() {
     if (entry) unibi_destroy(entry);
 }
 
+// Keys typed while the program that started the shell still ran wait in the
+// terminal's input, cooked: already echoed, and each Enter turned into a line
+// feed. Read as soon as the terminal is raw, they are that program's leftovers
+// and become type-ahead, with their Enters back.
+std::string ReadCookedTypeAhead() {
+    std::string bytes;
+    char buffer[4096];
+    struct pollfd fd = {terminal.in, POLLIN, 0};
+    while (poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) {
+        ssize_t count = read(terminal.in, buffer, sizeof buffer);
+        if (count <= 0) break;
+        bytes.append(buffer, size_t(count));
+    }
+    if (terminal.original.c_iflag & ICRNL)
+        for (char& byte : bytes)
+            if (byte == '\n') byte = '\r';
+    return bytes;
+}
+
 // Asks the terminal where its cursor is, so that the model starts on that row.
 void QueryCursorRow(int& row, int& column) {
     row = -1;
@@ -256,11 +275,13 @@ bool OpenTerminal() {
     InstallSignalHandlers();
     ApplyRawMode();
     terminal.raw = true;
+    std::string typedAhead = ReadCookedTypeAhead();
     RefreshRestoreBytes();
     atexit(CloseTerminal);
     ReadSize();
     int row, column;
     QueryCursorRow(row, column);
+    terminal.earlyInput.insert(0, typedAhead);
     originalFlags = fcntl(terminal.out, F_GETFL);
     SetOutputNonBlocking();
     ScreenReset(uint8_t(ModelRows()));
@@ -366,6 +387,9 @@ void CloseTerminal() {
     long deadline = MillisecondsNow() + kRestoreWaitMs;
     if (cut) WriteBounded(kCancelSequence, 1, deadline);
     WriteBounded(restoreBytes, restoreLength, deadline);
+    // An end at once (Ctrl+Backspace) leaves the cursor after the prompt:
+    // whatever runs next starts on a line of its own.
+    if (screen.cursorColumn != 0) WriteBounded("\r\n", 2, deadline);
     tcflush(terminal.in, TCIFLUSH);
     tcsetattr(terminal.in, TCSANOW, &terminal.original);
     if (originalFlags >= 0) fcntl(terminal.out, F_SETFL, originalFlags);

@@ -124,6 +124,11 @@ TEST_F(ShellSession, CtrlBackspaceEndsAtOnceWithExitCodeZero) {
     session.Type("dir\x08");  // the erase key is DEL here, so ^H is Ctrl+Backspace
     EXPECT_EQ(session.WaitForExit(), 0);
     EXPECT_EQ(session.FindRow("SHELL: Terminating"), -1);
+    // What runs next (the parent shell's prompt) begins a line of its own.
+    int promptRow = session.FindRow("/tmp>dir");
+    ASSERT_NE(promptRow, -1) << session.ScreenText();
+    EXPECT_EQ(session.Cursor().row, promptRow + 1);
+    EXPECT_EQ(session.Cursor().col, 0);
     EXPECT_TRUE(session.TerminalModes().c_lflag & ICANON);
 }
 
@@ -155,6 +160,19 @@ TEST_F(ShellSession, TypeAheadDuringAChildReachesTheNextPrompt) {
         int row = session.FindRow("/tmp>echo ahead");
         return row >= 0 && session.RowText(row + 1) == "ahead";
     })) << session.ScreenText();
+}
+
+// Keys typed while the program that starts the shell still runs (a build
+// before `make run`) wait in the cooked terminal, Enter as a line feed.
+TEST_F(ShellSession, TypeAheadBeforeTheShellStartsRunsAtTheFirstPrompt) {
+    session.Start({"/bin/sh", "-c", "sleep 0.5; exec " + BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")},
+                  "/tmp");
+    session.Type("echo typed before\r");
+    ASSERT_TRUE(session.WaitUntil([&] {
+        int row = session.FindRow("/tmp>echo typed before");
+        return row >= 0 && session.RowText(row + 1) == "typed before";
+    })) << session.ScreenText();
+    EXPECT_EQ(session.FindRow("\xe2\x97\x99"), -1) << session.ScreenText();  // no line feed kept as ◙
 }
 
 TEST_F(ShellSession, LessAndQBringTheShellScreenBack) {
