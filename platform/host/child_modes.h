@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/memory_screen/text_screen.h"
+
 namespace host {
 
 struct ChildMode {
@@ -44,6 +46,8 @@ struct ScreenModes {
     uint32_t shellModes = 0;  // the editor's own: mouse reporting and bracketed paste
     bool cursorVisible = true;
     int cursorShape = kShellCursorShape;  // else the DECSCUSR value a child asked for
+    bool alternate = false;               // a child has the alternate screen: the model is that screen
+    const TextScreen* mainScreen = nullptr;  // then the shell's, as it was when the child left it
 };
 extern ScreenModes screenModes;
 

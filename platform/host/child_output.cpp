@@ -12,7 +12,6 @@
 #include "platform/host/cp437.h"
 #include "platform/host/scrolled_rows.h"
 #include "platform/host/sgr.h"
-#include "platform/host/terminal.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace host {
@@ -34,7 +33,6 @@ struct Emulator {
     Pen pen;
     OutputFilter filter;
     TextScreen mainScreen;       // the shell's screen while a child uses the alternate one
-    TerminalView mainView;
     bool keepModelCursor = false;  // the emulator is being put in step with the model
     bool starting = false;         // the emulator is being put back in its first state for a child
     int cursorShape = VTERM_PROP_CURSORSHAPE_BLOCK;
@@ -188,40 +186,25 @@ int OnSetPenAttr(VTermAttr attr, VTermValue* value, void*) {
     return 1;
 }
 
+// The alternate screen is the model's: the shell's screen waits in the
+// emulator while a child has it, and the frame code switches the terminal.
 void EnterAlternateScreen() {
-    if (terminal.altScreen) return;
-    AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes);
+    if (screenModes.alternate) return;
     emulator.mainScreen = screen;
-    emulator.mainView = terminal.view;
-    SendControl(terminal.enterAltScreen);
-    terminal.altScreen = true;
+    screenModes.mainScreen = &emulator.mainScreen;
+    screenModes.alternate = true;
     scrolledRows.keeping = false;
     for (int row = 0; row < kVideoRows; ++row) ScreenFillRow(uint8_t(row), 0, 0x07);
-    ResetView(terminal.view, screen, terminal.rows, terminal.columns);
-    RefreshRestoreBytes();
 }
 
 void LeaveAlternateScreen() {
-    if (!terminal.altScreen) return;
-    SendControl(terminal.exitAltScreen);
-    terminal.altScreen = false;
+    if (!screenModes.alternate) return;
+    screenModes.alternate = false;
     scrolledRows.keeping = true;
     uint8_t row = screen.cursorRow, column = screen.cursorColumn;
     screen = emulator.mainScreen;
-    uint32_t modes = terminal.view.modes;  // the terminal's modes are no part of either screen
-    bool modesKnown = terminal.view.modesKnown;
-    terminal.view = emulator.mainView;
-    terminal.view.modes = modes;
-    terminal.view.modesKnown = modesKnown;
-    terminal.view.cursorRow = terminal.view.cursorColumn = -1;
-    terminal.view.attribute = -1;
-    // The cursor's shape and visibility are the terminal's, not its screen's.
-    terminal.view.cursorShape = terminal.view.cursorVisible = -1;
     screen.cursorRow = row < screen.rows ? row : uint8_t(screen.rows - 1);
     screen.cursorColumn = column;
-    RefreshRestoreBytes();
-    // The terminal may have changed its size while the child had it.
-    if (screen.rows != ModelRows() || terminal.view.columns != terminal.columns) HandleResize();
 }
 
 // libvterm's shape (block, underline, bar) and blink as the DECSCUSR value

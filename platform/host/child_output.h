@@ -1,6 +1,8 @@
 // A child's output on its way to the screen model: a filter for what
 // libvterm 0.1.4 gets wrong or does not pass on, then libvterm's state layer,
-// whose callbacks write the model.
+// whose callbacks write the model: cells, cursor, the child's modes, cursor
+// visibility and shape, which screen is shown. Nothing here writes to the
+// terminal; the frame code alone does.
 #ifndef SHELL_PLATFORM_HOST_CHILD_OUTPUT_H
 #define SHELL_PLATFORM_HOST_CHILD_OUTPUT_H
 

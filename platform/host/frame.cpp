@@ -144,6 +144,42 @@ void SendModeChanges(std::string& out, TerminalView& view, uint32_t wanted) {
     view.modesKnown = true;
 }
 
+// The view of the shell's screen while the terminal shows its alternate one.
+TerminalView mainView;
+
+// Into the alternate screen the terminal takes the shell's screen as the
+// child left it, so that it comes back so; out of it the terminal shows the
+// shell's screen as it was, and the frame goes on from there.
+void SwitchScreens(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
+                   const host::ScreenModes& modes) {
+    if (modes.alternate) {
+        if (modes.mainScreen) {
+            ReplayScrolls(out, view, *modes.mainScreen, scrolled);
+            DrawChangedCells(out, view, *modes.mainScreen);
+        }
+        mainView = view;
+        out += view.enterAlternate;
+        for (auto& row : view.cells)
+            for (uint32_t& cell : row) cell = kBlankCell;
+        view.scrolls = model.scrolls;
+    } else {
+        out += view.exitAlternate;
+        uint32_t modesInForce = view.modes;
+        bool modesKnown = view.modesKnown;
+        int rows = view.rows, columns = view.columns, shape = view.cursorShape, visible = view.cursorVisible;
+        view = mainView;
+        view.modes = modesInForce;
+        view.modesKnown = modesKnown;
+        view.rows = rows;
+        view.columns = columns;
+        view.cursorShape = shape;
+        view.cursorVisible = visible;
+    }
+    view.alternate = modes.alternate;
+    view.cursorRow = view.cursorColumn = -1;
+    view.attribute = -1;
+}
+
 // Insert mode's tall cursor as a block, overwrite mode's low one as an underline.
 int CursorShapeOf(const TextScreen& model) { return model.cursorStart <= 2 ? 2 : 4; }
 
@@ -179,6 +215,7 @@ void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, 
 void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
                  const host::ScreenModes& modes) {
     SendModeChanges(out, view, modes.childModes | modes.shellModes);
+    if (modes.alternate != view.alternate) SwitchScreens(out, view, model, scrolled, modes);
     ReplayScrolls(out, view, model, scrolled);
     DrawChangedCells(out, view, model);
     int column = model.cursorColumn < VisibleColumns(view) ? model.cursorColumn : VisibleColumns(view) - 1;

@@ -26,6 +26,8 @@ struct TerminalView {
     int rows, columns;                           // the terminal's size
     uint32_t modes;                              // of kChildModes, in force
     bool modesKnown;
+    bool alternate;                              // the terminal shows its alternate screen
+    std::string enterAlternate, exitAlternate;   // the terminal's sequences for it
 };
 
 // The view of a terminal showing blanks in its own colours, cursor where the model's is.

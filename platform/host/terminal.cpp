@@ -246,7 +246,7 @@ void QueryCursorRow(int& row, int& column) {
 
 void RefreshRestoreBytes() {
     std::string bytes = std::string(kModesOff) + ChildModesOff();
-    if (terminal.altScreen) bytes += terminal.exitAltScreen;
+    if (terminal.view.alternate) bytes += terminal.exitAltScreen;
     restoreLength = bytes.size() < sizeof restoreBytes ? bytes.size() : sizeof restoreBytes;
     memcpy(restoreBytes, bytes.data(), restoreLength);
 }
@@ -291,6 +291,8 @@ bool OpenTerminal() {
     ResetView(terminal.view, screen, terminal.rows, terminal.columns);
     ForgetCells(terminal.view);  // the terminal shows what it showed before
     ForgetModes(terminal.view);
+    terminal.view.enterAlternate = terminal.enterAltScreen;
+    terminal.view.exitAlternate = terminal.exitAltScreen;
     return true;
 }
 
@@ -318,18 +320,38 @@ void FlushOutputFully() {
     }
 }
 
+namespace {
+
+// After a frame that switched screens: the bytes that put the terminal back
+// change, and the shell's screen, back from a child's alternate one, may be
+// of a size the terminal no longer has.
+void FollowTheScreenSwitch(bool wasAlternate) {
+    if (terminal.view.alternate == wasAlternate) return;
+    RefreshRestoreBytes();
+    if (!terminal.view.alternate && (screen.rows != ModelRows() || terminal.view.columns != terminal.columns)) {
+        HandleResize();
+        AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes);
+    }
+}
+
+}  // namespace
+
 void DrawFrame() {
     if (!terminal.raw) return;
     // A frame waits while the terminal has not taken the last one: it is
     // then dropped, and the next one shows the model as it is by then.
+    bool wasAlternate = terminal.view.alternate;
     if (FlushOutput()) AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes);
+    FollowTheScreenSwitch(wasAlternate);
     FlushOutput();
 }
 
 void DrawFrameNow() {
     if (!terminal.raw) return;
     FlushOutputFully();
+    bool wasAlternate = terminal.view.alternate;
     AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes);
+    FollowTheScreenSwitch(wasAlternate);
     FlushOutputFully();
 }
 
@@ -349,7 +371,7 @@ void HandleResize() {
 void TakeTerminalBackAfterStop() {
     SetOutputNonBlocking();
     ApplyRawMode();
-    if (terminal.altScreen) SendControl(terminal.enterAltScreen);
+    if (terminal.view.alternate) SendControl(terminal.enterAltScreen);
     ForgetModes(terminal.view);  // the stop switched them off
 }
 

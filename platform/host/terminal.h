@@ -22,7 +22,6 @@ struct Terminal {
     bool speaksMouse = false;  // the xterm mouse protocol, and SHELL_NOMOUSE does not forbid it
     TerminalView view;
     std::string pending;       // bytes not yet taken by the terminal
-    bool altScreen = false;    // a child is on the terminal's alternate screen
     std::string earlyInput;    // keys typed before the start-up query was answered
     int signalPipe[2] = {-1, -1};
 };

@@ -45,7 +45,7 @@ void StartAfresh(int rows, int columns) {
     host::terminal.out = -1;  // the size is the one set here, never read from a terminal
     host::terminal.enterAltScreen = "\x1b[?1049h";
     host::terminal.exitAltScreen = "\x1b[?1049l";
-    host::terminal.altScreen = false;
+    host::terminal.view.alternate = false;
     host::screenModes = host::ScreenModes();
     scrolledRows = ScrolledRows();
     SetSize(rows, columns);

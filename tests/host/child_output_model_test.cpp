@@ -172,3 +172,43 @@ TEST_F(ChildModesInFrames, WhenTheChildEndsOnlyTheDifferenceFromTheEditorsModesI
 }
 
 }  // namespace
+
+namespace {
+
+// Which screen is shown is the model's too: the frame finishes the shell's
+// screen before the switch, and after it the terminal's own copy is used.
+using ChildScreens = ChildOutputFixture;
+
+TEST_F(ChildScreens, TheFrameDrawsTheShellsScreenThenSwitchesAndBack) {
+    host::screenModes = host::ScreenModes();
+    view.enterAlternate = "<enter>";
+    view.exitAlternate = "<leave>";
+    FrameWithModes(view);
+    Feed("main text\r\n");
+    Feed("\x1b[?1049h\x1b[Halt text");
+    EXPECT_TRUE(host::terminal.pending.empty()) << "child output writes only the model";
+    std::string out = FrameWithModes(view);
+    size_t main = out.find("main"), enter = out.find("<enter>"), alt = out.find("alt");
+    ASSERT_NE(main, std::string::npos) << testing::PrintToString(out);
+    ASSERT_NE(enter, std::string::npos) << testing::PrintToString(out);
+    ASSERT_NE(alt, std::string::npos) << testing::PrintToString(out);
+    EXPECT_LT(main, enter);
+    EXPECT_LT(enter, alt);
+    Feed("\x1b[?1049l");
+    EXPECT_EQ(RowText(0), "main text");
+    out = FrameWithModes(view);
+    EXPECT_NE(out.find("<leave>"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("main"), std::string::npos) << "the terminal kept the shell's screen: " << testing::PrintToString(out);
+}
+
+TEST_F(ChildScreens, InAndOutBetweenTwoFramesSwitchesNothing) {
+    host::screenModes = host::ScreenModes();
+    view.enterAlternate = "<enter>";
+    FrameWithModes(view);
+    Feed("\x1b[?1049hflash\x1b[?1049lstays");
+    std::string out = FrameWithModes(view);
+    EXPECT_EQ(out.find("<enter>"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_NE(out.find("stays"), std::string::npos) << testing::PrintToString(out);
+}
+
+}  // namespace
