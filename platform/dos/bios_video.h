@@ -4,18 +4,15 @@
 
 #include <stdint.h>
 
-struct CursorPosition {
-    uint8_t row;
-    uint8_t column;  // both 0-based
-};
+#include "platform/logical_lines.h"
 
-inline CursorPosition ReadCursor() {
+inline ScreenPoint ReadCursor() {
     uint16_t position;
     asm volatile("int $0x10" : "=d"(position) : "a"(uint16_t(0x0300)), "b"(uint16_t(0)) : "cx", "cc");
-    return CursorPosition{uint8_t(position >> 8), uint8_t(position)};
+    return ScreenPoint{uint8_t(position >> 8), uint8_t(position)};
 }
 
-inline void SetCursor(CursorPosition cursor) {
+inline void SetCursor(ScreenPoint cursor) {
     asm volatile("int $0x10" : : "a"(uint16_t(0x0200)), "b"(uint16_t(0)), "d"(uint16_t(cursor.row << 8 | cursor.column)) : "cc");
 }
 

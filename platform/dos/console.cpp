@@ -1,43 +1,52 @@
 // The console on the real screen: BIOS video services for the cursor and
 // the cells, so that the cursor the BIOS keeps is the one the system sees.
+// The logical lines are kept beside the screen, as only this console knows
+// where its own text wrapped.
 #include "platform/dos/bios_video.h"
+#include "platform/dos/dos_program.h"
 #include "platform/dos/far_memory.h"
+#include "platform/logical_lines.h"
 #include "platform/platform.h"
 
 namespace {
 
 uint8_t textAttribute = 0x07;
 uint8_t screenRows = 25;
+LogicalLines lines;
 
-void NextRow(CursorPosition& cursor) {
-    if (cursor.row + 1 < screenRows)
+void NextRow(ScreenPoint& cursor) {
+    if (cursor.row + 1 < screenRows) {
         ++cursor.row;
-    else
+    } else {
         ScrollUpOneRow(uint8_t(screenRows - 1), textAttribute);
+        LogicalLinesScrolledUp(lines, uint8_t(screenRows - 1));
+    }
 }
 
 // Draws c whatever its code, as video memory holds every code as a glyph.
-void PutGlyph(CursorPosition& cursor, uint8_t c) {
+void PutGlyph(ScreenPoint& cursor, uint8_t c) {
     SetCursor(cursor);
     WriteCellsAtCursor(c, textAttribute, 1);
     if (++cursor.column == kScreenColumns) {
         cursor.column = 0;
         NextRow(cursor);
+        RowContinues(lines, cursor.row, true);
     }
 }
 
 // The character rules of every console write, on a cursor kept locally
 // while a run of characters is written.
-void PutCharacter(CursorPosition& cursor, uint8_t c) {
+void PutCharacter(ScreenPoint& cursor, uint8_t c) {
     switch (c) {
     case 7:
         TeletypeCharacter(7);
         return;
     case 8:
-        if (cursor.column > 0) --cursor.column;
+        cursor = PointBefore(lines, cursor);
         return;
     case 10:
         NextRow(cursor);
+        RowContinues(lines, cursor.row, false);
         return;
     case 13:
         cursor.column = 0;
@@ -55,10 +64,13 @@ void InitialiseConsole() {
     uint8_t lastRow = FarByte(kBiosDataSegment, 0x84);
     screenRows = (lastRow >= 24 && lastRow < kVideoRows) ? uint8_t(lastRow + 1) : 25;
     textAttribute = uint8_t(AttributeAtCursor() & 0x7F);
+    ForgetLogicalLines(lines);
 }
 
+void ForgetConsoleLines() { ForgetLogicalLines(lines); }
+
 void WriteBytes(const uint8_t* bytes, uint16_t count) {
-    CursorPosition cursor = ReadCursor();
+    ScreenPoint cursor = ReadCursor();
     for (uint16_t i = 0; i < count; ++i) PutCharacter(cursor, bytes[i]);
     SetCursor(cursor);
 }
@@ -66,7 +78,7 @@ void WriteBytes(const uint8_t* bytes, uint16_t count) {
 void WriteCharacter(uint8_t c) { WriteBytes(&c, 1); }
 
 void WriteGlyphs(const uint8_t* bytes, uint16_t count) {
-    CursorPosition cursor = ReadCursor();
+    ScreenPoint cursor = ReadCursor();
     for (uint16_t i = 0; i < count; ++i) PutGlyph(cursor, bytes[i]);
     SetCursor(cursor);
 }
@@ -93,8 +105,14 @@ void EndLine() {
 }
 
 void ClearToEndOfLine() {
-    CursorPosition cursor = ReadCursor();
-    if (cursor.column < kScreenColumns) WriteCellsAtCursor(' ', textAttribute, uint16_t(kScreenColumns - cursor.column));
+    ScreenPoint cursor = ReadCursor();
+    WriteCellsAtCursor(' ', textAttribute, uint16_t(kScreenColumns - cursor.column));
+    uint8_t last = DetachRowsAfter(lines, cursor.row, screenRows);
+    for (uint8_t row = uint8_t(cursor.row + 1); row <= last; ++row) {
+        SetCursor(ScreenPoint{row, 0});
+        WriteCellsAtCursor(' ', textAttribute, kScreenColumns);
+    }
+    SetCursor(cursor);
 }
 
 void SetTextColour(uint8_t colour) {
@@ -103,15 +121,9 @@ void SetTextColour(uint8_t colour) {
     textAttribute = attribute;
 }
 
-uint16_t CursorColumn() { return uint16_t(ReadCursor().column + 1); }
+uint16_t CursorColumn() { return LogicalColumn(lines, ReadCursor()); }
 
-void MoveCursorToColumn(uint16_t column) {
-    if (column < 1) column = 1;
-    if (column > kScreenColumns) column = kScreenColumns;
-    CursorPosition cursor = ReadCursor();
-    cursor.column = uint8_t(column - 1);
-    SetCursor(cursor);
-}
+void MoveCursorToColumn(uint16_t column) { SetCursor(PlaceOnLogicalColumn(lines, ReadCursor(), screenRows, column)); }
 
 void SetCursorShape(uint8_t startLine, uint8_t endLine) { SetBiosCursorShape(startLine, endLine); }
 

@@ -10,5 +10,7 @@
 void SaveInterruptVectors();
 void RestoreInterruptVectors();
 void SaveCommandTail();
+// A child writes to the screen on its own: none of the rows goes on with the shell's lines.
+void ForgetConsoleLines();
 
 #endif

@@ -128,6 +128,7 @@ uint8_t RunProgram(const PathText& path, const TailText& tail) {
     block[count + 1] = 13;
     uint16_t segment = ProgramSegment();
     ExecParameters parameters = {0, uint16_t(uintptr_t(block)), segment, 0x5C, segment, 0x6C, segment};
+    ForgetConsoleLines();
     return uint8_t(DosExec(program, &parameters));
 }
 

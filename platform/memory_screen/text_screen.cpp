@@ -14,10 +14,7 @@ void ScreenFillRow(uint8_t row, uint8_t fromColumn, uint8_t attribute) {
     screen.written[row] = 1;
 }
 
-void ScreenForgetLogicalLines() {
-    for (bool& flag : screen.continues) flag = false;
-    screen.rowsAboveTop = 0;
-}
+void ScreenForgetLogicalLines() { ForgetLogicalLines(screen.lines); }
 
 void ScreenReset(uint8_t rows) {
     screen.rows = (rows >= 1 && rows <= kVideoRows) ? rows : 25;
@@ -46,14 +43,7 @@ void ScreenScrollUp() {
     for (uint16_t i = 0; i < lastRowStart; ++i) screen.video[i] = screen.video[i + kRowBytes];
     for (uint8_t row = 0; row + 1 < screen.rows; ++row) screen.written[row] = screen.written[row + 1];
     ScreenFillRow(last, 0, screen.textAttribute);
-    // The logical line of the new top row keeps count of its rows that left the
-    // screen, so that its columns still count from where it began.
-    if (last >= 1 && screen.continues[1])
-        screen.rowsAboveTop = uint16_t((screen.continues[0] ? screen.rowsAboveTop : 0) + 1);
-    else
-        screen.rowsAboveTop = 0;
-    for (uint8_t row = 0; row < last; ++row) screen.continues[row] = screen.continues[row + 1];
-    screen.continues[last] = false;
+    LogicalLinesScrolledUp(screen.lines, last);
     ++screen.scrolls;
 }
 
@@ -69,18 +59,15 @@ void ScreenPutCharacter(uint8_t c) {
     case 7:
         ++screen.bells;
         return;
-    case 8:
-        // Back over a wrap within the logical line; at its column 1 nothing happens.
-        if (screen.cursorColumn > 0) {
-            --screen.cursorColumn;
-        } else if (screen.cursorRow > 0 && screen.continues[screen.cursorRow]) {
-            --screen.cursorRow;
-            screen.cursorColumn = kScreenColumns - 1;
-        }
+    case 8: {
+        ScreenPoint before = PointBefore(screen.lines, ScreenPoint{screen.cursorRow, screen.cursorColumn});
+        screen.cursorRow = before.row;
+        screen.cursorColumn = before.column;
         return;
+    }
     case 10:
         NextRow();
-        screen.continues[screen.cursorRow] = false;  // a line feed begins a line
+        RowContinues(screen.lines, screen.cursorRow, false);
         return;
     case 13:
         screen.cursorColumn = 0;
@@ -99,51 +86,20 @@ void ScreenPutGlyph(uint8_t c) {
     if (++screen.cursorColumn == kScreenColumns) {
         screen.cursorColumn = 0;
         NextRow();
-        screen.continues[screen.cursorRow] = true;
+        RowContinues(screen.lines, screen.cursorRow, true);
     }
 }
 
-static uint8_t LogicalLineStartRow() {
-    uint8_t row = screen.cursorRow;
-    while (row > 0 && screen.continues[row]) --row;
-    return row;
-}
-
-// Rows of the cursor's logical line above `startRow`, off the top of the screen.
-static uint16_t RowsOffScreen(uint8_t startRow) {
-    return (startRow == 0 && screen.continues[0]) ? screen.rowsAboveTop : 0;
-}
-
-uint16_t ScreenLogicalColumn() {
-    uint8_t start = LogicalLineStartRow();
-    uint32_t rowsBefore = uint32_t(screen.cursorRow - start) + RowsOffScreen(start);
-    uint32_t column = rowsBefore * kScreenColumns + screen.cursorColumn + 1;
-    return column > 0xFFFF ? 0xFFFF : uint16_t(column);
-}
+uint16_t ScreenLogicalColumn() { return LogicalColumn(screen.lines, ScreenPoint{screen.cursorRow, screen.cursorColumn}); }
 
 void ScreenMoveToLogicalColumn(uint16_t column) {
-    if (column < 1) column = 1;
-    uint8_t start = LogicalLineStartRow();
-    int32_t row = int32_t(start) - int32_t(RowsOffScreen(start)) + int32_t((column - 1) / kScreenColumns);
-    uint8_t columnInRow = uint8_t((column - 1) % kScreenColumns);
-    // The cursor cannot leave the screen: a column above its top or below its
-    // bottom row stands at the nearest end.
-    if (row < 0) {
-        row = 0;
-        columnInRow = 0;
-    } else if (row >= screen.rows) {
-        row = screen.rows - 1;
-        columnInRow = kScreenColumns - 1;
-    }
-    for (int32_t r = start + 1; r <= row; ++r) screen.continues[r] = true;
-    screen.cursorRow = uint8_t(row);
-    screen.cursorColumn = columnInRow;
+    ScreenPoint place = PlaceOnLogicalColumn(screen.lines, ScreenPoint{screen.cursorRow, screen.cursorColumn}, screen.rows, column);
+    screen.cursorRow = place.row;
+    screen.cursorColumn = place.column;
 }
 
 void ScreenClearToEndOfLogicalLine() {
     ScreenFillRow(screen.cursorRow, screen.cursorColumn, screen.textAttribute);
-    for (uint8_t row = uint8_t(screen.cursorRow + 1); row < screen.rows && screen.continues[row]; ++row) {
-        ScreenFillRow(row, 0, screen.textAttribute);
-        screen.continues[row] = false;
-    }
+    uint8_t last = DetachRowsAfter(screen.lines, screen.cursorRow, screen.rows);
+    for (uint8_t row = uint8_t(screen.cursorRow + 1); row <= last; ++row) ScreenFillRow(row, 0, screen.textAttribute);
 }

@@ -1,17 +1,13 @@
 // A colour text screen kept in memory, laid out as DOS video memory at
 // B800h: the simulated machine and the POSIX host both keep one, so the
 // console character rules are written once, here.
-//
-// Text that runs past column 80 goes on at column 1 of the next row, and the
-// rows it wraps onto belong to the row it began on: one logical line, in
-// which columns count on past 80 (81 is column 1 of the second row). The
-// console's column operations work on the logical line of the cursor, so a
-// line longer than a row is edited with the same columns as a short one.
+// Lines longer than a row are kept as logical lines (platform/logical_lines.h).
 #ifndef SHELL_PLATFORM_TEXT_SCREEN_H
 #define SHELL_PLATFORM_TEXT_SCREEN_H
 
 #include <stdint.h>
 
+#include "platform/logical_lines.h"
 #include "platform/platform.h"
 
 struct TextScreen {
@@ -27,8 +23,7 @@ struct TextScreen {
     // Rows written since the reset: the others still show, on a terminal,
     // whatever it showed before the system started.
     uint8_t written[kVideoRows];
-    bool continues[kVideoRows];  // the row goes on with the text that wrapped from the row above
-    uint16_t rowsAboveTop;       // rows of row 0's logical line that scrolled off the top
+    LogicalLines lines;
 };
 
 extern TextScreen screen;

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 namespace fs = std::filesystem;
 
 namespace dosbox {
@@ -154,6 +156,20 @@ int Screen::FindRow(const std::string& prefix) const {
     return -1;
 }
 
+Screen::LogicalLine Screen::ReadLogicalLine(const std::string& prompt) const {
+    LogicalLine line{"", -1, -1};
+    for (int row = raw.cursorRow; row >= 0 && line.firstRow < 0; --row)
+        if (Row(row).compare(0, prompt.size(), prompt) == 0) line.firstRow = row;
+    if (line.firstRow < 0) return line;
+    for (int row = line.firstRow; row < 25; ++row) {
+        std::string text = Row(row);
+        text.resize(80, ' ');
+        line.text += text;
+    }
+    line.cursorCell = (raw.cursorRow - line.firstRow) * 80 + raw.cursorColumn;
+    return line;
+}
+
 std::string Screen::Text() const {
     std::string text;
     for (int row = 0; row < 25; ++row) text += Row(row) + "\n";
@@ -172,6 +188,7 @@ Outcome RunInDosBox(const Machine& machine, const Script& script) {
     for (const std::string& name : machine.directories) fs::create_directories(drive / name);
     for (const auto& [name, content] : machine.files) WriteFile(drive / name, content);
     const std::vector<RigRecord>& records = script.Records();
+    EXPECT_LE(records.size(), kRigMaxRecords) << "the script is longer than the feeder holds";
     WriteFile(rig / "SCRIPT.BIN", std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(RigRecord)));
     WriteFile(directory / "dosbox.conf", Configuration(drive, machine));
 

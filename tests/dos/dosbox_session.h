@@ -46,6 +46,15 @@ struct Screen {
     // Row of the last line whose text begins with `prefix`, or -1.
     int FindRow(const std::string& prefix) const;
     std::string Text() const;  // every row, for failure messages
+    // The rows from the nearest one at or above the cursor that begins with
+    // `prompt` to the bottom, joined, and the cursor's cell counted along them
+    // from 0; -1 and -1 when there is no such row.
+    struct LogicalLine {
+        std::string text;
+        int cursorCell;
+        int firstRow;
+    };
+    LogicalLine ReadLogicalLine(const std::string& prompt) const;
 };
 
 // No driver: vector 33h at an IRET, or empty (0000:0000).

@@ -21,7 +21,6 @@ namespace {
 constexpr uint8_t kChain = 0, kZeroClear = 1, kZeroSet = 2;
 // Ctrl+Backspace (code 127) ends the shell at once once the script is used up.
 constexpr uint16_t kEndKey = 0x0E7F;
-constexpr uint16_t kMaxRecords = 1024;
 
 RigFeederState rig;
 RigRecord* records;
@@ -210,7 +209,7 @@ int16_t LoadScript(RigRecord* at) {
     uint16_t handle = ax;
     ax = 0x3F00;
     asm volatile("int $0x21\n\tsetc %1" : "+a"(ax), "=q"(failed)
-                 : "b"(handle), "c"(uint16_t(kMaxRecords * sizeof(RigRecord))), "d"(at) : "cc", "memory");
+                 : "b"(handle), "c"(uint16_t(kRigMaxRecords * sizeof(RigRecord))), "d"(at) : "cc", "memory");
     asm volatile("int $0x21" : : "a"(uint16_t(0x3E00)), "b"(handle) : "cc");
     return failed ? -1 : int16_t(ax / sizeof(RigRecord));
 }
@@ -221,7 +220,7 @@ extern "C" void DosMain() {
     uint16_t base = uint16_t((uintptr_t(__stack_top) + 15) & ~15u);
     records = reinterpret_cast<RigRecord*>(base);
     // Grow the block (the start-up code shrank it) to hold the script at its largest.
-    uint16_t paragraphs = uint16_t((base + kMaxRecords * sizeof(RigRecord)) / 16);
+    uint16_t paragraphs = uint16_t((base + kRigMaxRecords * sizeof(RigRecord)) / 16);
     asm volatile("int $0x21" : : "a"(uint16_t(0x4A00)), "b"(paragraphs) : "cc");
     int16_t count = LoadScript(records);
     if (count < 0) {

@@ -20,6 +20,9 @@ struct __attribute__((packed)) RigRecord {
     uint16_t y;
 };
 
+// The feeder holds this many records at most.
+constexpr uint16_t kRigMaxRecords = 1024;
+
 constexpr uint16_t kRigScreenBytes = 80 * 25 * 2;
 
 struct __attribute__((packed)) RigSnapshot {

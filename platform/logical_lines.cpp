@@ -1,0 +1,68 @@
+#include "platform/logical_lines.h"
+
+namespace {
+
+uint8_t LogicalLineStartRow(const LogicalLines& lines, uint8_t row) {
+    while (row > 0 && lines.continues[row]) --row;
+    return row;
+}
+
+// Rows of the logical line above `startRow`, off the top of the screen.
+uint16_t RowsOffScreen(const LogicalLines& lines, uint8_t startRow) {
+    return (startRow == 0 && lines.continues[0]) ? lines.rowsAboveTop : 0;
+}
+
+}  // namespace
+
+void ForgetLogicalLines(LogicalLines& lines) {
+    for (bool& flag : lines.continues) flag = false;
+    lines.rowsAboveTop = 0;
+}
+
+void LogicalLinesScrolledUp(LogicalLines& lines, uint8_t lastRow) {
+    // The logical line of the new top row keeps count of its rows that left the
+    // screen, so that its columns still count from where it began.
+    if (lastRow >= 1 && lines.continues[1])
+        lines.rowsAboveTop = uint16_t((lines.continues[0] ? lines.rowsAboveTop : 0) + 1);
+    else
+        lines.rowsAboveTop = 0;
+    for (uint8_t row = 0; row < lastRow; ++row) lines.continues[row] = lines.continues[row + 1];
+    lines.continues[lastRow] = false;
+}
+
+ScreenPoint PointBefore(const LogicalLines& lines, ScreenPoint cursor) {
+    if (cursor.column > 0) return ScreenPoint{cursor.row, uint8_t(cursor.column - 1)};
+    if (cursor.row > 0 && lines.continues[cursor.row]) return ScreenPoint{uint8_t(cursor.row - 1), kScreenColumns - 1};
+    return cursor;
+}
+
+uint16_t LogicalColumn(const LogicalLines& lines, ScreenPoint cursor) {
+    uint8_t start = LogicalLineStartRow(lines, cursor.row);
+    uint32_t rowsBefore = uint32_t(cursor.row - start) + RowsOffScreen(lines, start);
+    uint32_t column = rowsBefore * kScreenColumns + cursor.column + 1;
+    return column > 0xFFFF ? 0xFFFF : uint16_t(column);
+}
+
+ScreenPoint PlaceOnLogicalColumn(LogicalLines& lines, ScreenPoint cursor, uint8_t rows, uint16_t column) {
+    if (column < 1) column = 1;
+    uint8_t start = LogicalLineStartRow(lines, cursor.row);
+    int32_t row = int32_t(start) - int32_t(RowsOffScreen(lines, start)) + int32_t((column - 1) / kScreenColumns);
+    uint8_t columnInRow = uint8_t((column - 1) % kScreenColumns);
+    // The cursor cannot leave the screen: a column above its top or below its
+    // bottom row stands at the nearest end.
+    if (row < 0) {
+        row = 0;
+        columnInRow = 0;
+    } else if (row >= rows) {
+        row = rows - 1;
+        columnInRow = kScreenColumns - 1;
+    }
+    for (int32_t r = start + 1; r <= row; ++r) lines.continues[r] = true;
+    return ScreenPoint{uint8_t(row), columnInRow};
+}
+
+uint8_t DetachRowsAfter(LogicalLines& lines, uint8_t row, uint8_t rows) {
+    uint8_t last = row;
+    while (last + 1 < rows && lines.continues[last + 1]) lines.continues[++last] = false;
+    return last;
+}
