@@ -6,6 +6,8 @@
 
 #include "platform/host/child.h"
 #include "platform/host/child_output.h"
+#include "platform/host/keys.h"
+#include "platform/host/mouse_input.h"
 #include "platform/platform.h"
 
 namespace host {
@@ -45,4 +47,8 @@ void WriteBackgroundOutput() {
     host::BeginChildOutput();
     host::FeedHeldBackgroundOutput();
     host::EndChildOutput();
+    // The terminal is the shell's at the prompt: modes that the job switched
+    // have been put back to none, and the shell's own are set again.
+    host::ReassertMouseReporting();
+    host::ReassertPasteBracketing();
 }
