@@ -47,6 +47,8 @@ void WriteBackgroundOutput() {
     host::BeginChildOutput();
     host::FeedHeldBackgroundOutput();
     host::EndChildOutput();
+    // Answers to the job's queries must not become the next command's input.
+    host::DiscardChildTerminalInput();
     // The terminal is the shell's at the prompt: modes that the job switched
     // have been put back to none, and the shell's own are set again.
     host::ReassertMouseReporting();

@@ -169,6 +169,19 @@ TEST_F(Jobs, AJobsTerminalModesAtThePromptLeaveTheShellsModesAlone) {
         << session.ScreenText();
 }
 
+TEST_F(Jobs, AnswersToAJobsQueriesAtThePromptReachNoLaterCommand) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    // The job asks where the cursor is, as full-screen programs do; it cannot
+    // read the answer from the background.
+    ASSERT_TRUE(RunToPrompt("(sleep 0.3; printf '\\033[6nQUERIED\\n') &")) << session.ScreenText();
+    ASSERT_TRUE(session.WaitUntil([&] { return LastRowOf("QUERIED") != -1 && session.RowText(session.Cursor().row) == "/tmp>"; }, 4000))
+        << session.ScreenText();
+    // Whatever waits in the command's input shows, made visible by cat -v.
+    Run("stty -icanon min 0 time 3; cat -v; stty icanon; echo \"[read]\"");
+    ASSERT_TRUE(session.WaitForText("\n[read]\n")) << session.ScreenText();
+}
+
 TEST_F(Jobs, JobsSurviveTheirCommandWithoutAHangUpNohupAndSetsidAtOnce) {
     StartShell();
     ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
