@@ -6,8 +6,6 @@
 
 #include "platform/host/child.h"
 #include "platform/host/child_output.h"
-#include "platform/host/keys.h"
-#include "platform/host/mouse_input.h"
 #include "platform/platform.h"
 
 namespace host {
@@ -49,8 +47,4 @@ void WriteBackgroundOutput() {
     host::EndChildOutput();
     // Answers to the job's queries must not become the next command's input.
     host::DiscardChildTerminalInput();
-    // The terminal is the shell's at the prompt: modes that the job switched
-    // have been put back to none, and the shell's own are set again.
-    host::ReassertMouseReporting();
-    host::ReassertPasteBracketing();
 }
