@@ -8,8 +8,8 @@ namespace {
 constexpr uint8_t kMostWords = 16;
 
 struct Word {
-    uint8_t start;  // 1-based position in the command
-    uint8_t length;
+    uint16_t start;  // 1-based position in the command
+    uint16_t length;
 };
 
 struct Words {
@@ -50,8 +50,8 @@ Words SplitWords(const CommandText& command) {
             words.plain = false;  // too long a command to be only settings
             break;
         }
-        words.word[words.count].start = uint8_t(start);
-        words.word[words.count].length = uint8_t((i > length ? length + 1 : i) - start);
+        words.word[words.count].start = start;
+        words.word[words.count].length = uint16_t((i > length ? length + 1 : i) - start);
         ++words.count;
     }
     return words;
@@ -72,7 +72,7 @@ bool IsNameCharacter(uint8_t c, bool first) {
 
 // NAME=value, the name unquoted.
 bool IsAssignment(const CommandText& command, const Word& word) {
-    for (uint8_t k = 0; k < word.length; ++k) {
+    for (uint16_t k = 0; k < word.length; ++k) {
         uint8_t c = command.At(uint16_t(word.start + k));
         if (c == '=') return k > 0;
         if (!IsNameCharacter(c, k == 0)) return false;

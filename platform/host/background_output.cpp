@@ -45,4 +45,6 @@ void WriteBackgroundOutput() {
     host::BeginChildOutput();
     host::FeedHeldBackgroundOutput();
     host::EndChildOutput();
+    // Answers to the job's queries must not become the next command's input.
+    host::DiscardChildTerminalInput();
 }

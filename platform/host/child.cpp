@@ -261,6 +261,10 @@ uint8_t DosCodeForExecError(int error, const std::string& path) {
 
 int ChildTerminalMaster() { return master; }
 
+void DiscardChildTerminalInput() {
+    if (slave >= 0) tcflush(slave, TCIFLUSH);
+}
+
 void ResizeChildTerminal() {
     if (master < 0) return;
     struct winsize size = {};

@@ -153,6 +153,35 @@ TEST_F(Jobs, ALongBurstAtThePromptArrivesWholeAndInOrder) {
         EXPECT_EQ(session.RowText(row), "n" + std::to_string(3000 - (prompt - 1 - row))) << "row " << row;
 }
 
+TEST_F(Jobs, AJobsTerminalModesAtThePromptLeaveTheShellsModesAlone) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    ASSERT_NE(session.MouseMode(), VTERM_PROP_MOUSE_NONE) << "the shell takes the mouse at the prompt";
+    // Mouse reporting and bracketed paste off, the cursor keys in application mode.
+    ASSERT_TRUE(RunToPrompt("(sleep 0.5; printf '\\033[?1002l\\033[?1006l\\033[?2004l\\033[?1hMODES\\n') &"))
+        << session.ScreenText();
+    ASSERT_TRUE(session.WaitUntil([&] { return LastRowOf("MODES") != -1 && session.RowText(session.Cursor().row) == "/tmp>"; }, 4000))
+        << session.ScreenText();
+    session.Pump(100);
+    EXPECT_NE(session.MouseMode(), VTERM_PROP_MOUSE_NONE);
+    session.Type("\x1b[A");  // the keys still reach the editor: Up recalls the last command
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row).find("/tmp>(sleep 0.5") == 0; }))
+        << session.ScreenText();
+}
+
+TEST_F(Jobs, AnswersToAJobsQueriesAtThePromptReachNoLaterCommand) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    // The job asks where the cursor is, as full-screen programs do; it cannot
+    // read the answer from the background.
+    ASSERT_TRUE(RunToPrompt("(sleep 0.3; printf '\\033[6nQUERIED\\n') &")) << session.ScreenText();
+    ASSERT_TRUE(session.WaitUntil([&] { return LastRowOf("QUERIED") != -1 && session.RowText(session.Cursor().row) == "/tmp>"; }, 4000))
+        << session.ScreenText();
+    // Whatever waits in the command's input shows, made visible by cat -v.
+    Run("stty -icanon min 0 time 3; cat -v; stty icanon; echo \"[read]\"");
+    ASSERT_TRUE(session.WaitForText("\n[read]\n")) << session.ScreenText();
+}
+
 TEST_F(Jobs, JobsSurviveTheirCommandWithoutAHangUpNohupAndSetsidAtOnce) {
     StartShell();
     ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();

@@ -1,5 +1,6 @@
 // The screening's reading of a command as only variable settings, on any
-// bytes, against a plain reading of the same rules on std::string.
+// bytes up to the host's 1,024, against a plain reading of the same rules
+// on std::string.
 #include <stddef.h>
 #include <stdint.h>
 
