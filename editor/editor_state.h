@@ -29,7 +29,7 @@ struct EditorState {
     uint8_t promptWidth;  // characters of the directory text of the prompt
     bool pasting;         // between the paste markers: every code is text
     LineText pasted;      // the paste so far: it goes into the line whole or not at all
-    bool pasteTooLong;    // more was pasted than any line holds
+    bool pasteRefused;    // more was pasted than any line holds, or a character none holds
 };
 
 // Column of the first character of the line; columns past 80 are on the

@@ -58,6 +58,9 @@ constexpr uint8_t kScanAltF12 = 140;
 // the editor takes every code between them as text.
 constexpr uint8_t kScanPasteStart = 0xF0;
 constexpr uint8_t kScanPasteEnd = 0xF1;
+// A character the terminal sent that the line cannot hold: typed, it rings
+// the bell; pasted, the paste is refused, as it would run another command.
+constexpr uint8_t kScanUnheldCharacter = 0xF2;
 
 inline bool IsAltLetterScan(uint8_t scan) {
     return (scan >= kScanAltQ && scan <= kScanAltP) || (scan >= kScanAltA && scan <= kScanAltL) ||

@@ -39,7 +39,7 @@ void BeginEdit(EditorState& state) {
     state.selRowOffset = kNoSavedRow;
     state.pasting = false;
     state.pasted.Clear();
-    state.pasteTooLong = false;
+    state.pasteRefused = false;
 }
 
 // Output of a job that an earlier command left running goes above the
@@ -84,7 +84,7 @@ static void EndCompletionIfChanged(const EditorState& state, const LineText& bef
 static void BeginPaste(EditorState& state) {
     state.pasting = true;
     state.pasted.Clear();
-    state.pasteTooLong = false;
+    state.pasteRefused = false;
 }
 
 static bool PasteFits(const EditorState& state) {
@@ -94,7 +94,7 @@ static bool PasteFits(const EditorState& state) {
         uint32_t overwritten = state.cursor - 1 + count;
         after = overwritten > length ? overwritten : length;
     }
-    return !state.pasteTooLong && after <= kLineCapacity;
+    return !state.pasteRefused && after <= kLineCapacity;
 }
 
 // A paste goes in whole or not at all: a cut one would run a command other
@@ -134,6 +134,12 @@ static void DispatchExtendedKey(EditorState& state) {
     case kScanDel: DeleteUnderCursor(state); break;
     case kScanPasteStart: BeginPaste(state); break;
     case kScanPasteEnd: FinishPaste(state); break;
+    case kScanUnheldCharacter:
+        if (state.pasting)
+            state.pasteRefused = true;
+        else
+            WriteCharacter(7);
+        break;
     default: break;  // PgUp, PgDn and unnamed keys do nothing
     }
     EndCompletionIfChanged(state, before);
@@ -144,7 +150,7 @@ static bool DispatchOrdinaryKey(EditorState& state) {
     // A paste never acts by itself: its Tabs and line breaks stay in the line
     // as characters of the command, which runs on the next Enter.
     if (state.pasting && state.lastKey != kExtendedPrefix) {
-        if (state.pasted.Length() == state.pasted.capacity) state.pasteTooLong = true;
+        if (state.pasted.Length() == state.pasted.capacity) state.pasteRefused = true;
         state.pasted.AppendCharacter(state.lastKey);
         return true;
     }

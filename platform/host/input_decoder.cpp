@@ -34,6 +34,15 @@ void EmitExtended(InputDecoder& d, std::vector<InputEvent>& events, uint8_t scan
     EmitCodes(d, events, kExtendedPrefix, scan, 2, false);
 }
 
+// Dropped without a word, such a character would change a pasted command
+// and vanish unheard from a typed one.
+void EmitUnheld(InputDecoder& d, std::vector<InputEvent>& events) {
+    InputEvent event = {};
+    event.kind = InputEvent::kUnheldCharacter;
+    event.pasted = d.inPaste;
+    events.push_back(event);
+}
+
 void EmitMarker(std::vector<InputEvent>& events, InputEvent::Kind kind) {
     InputEvent event = {};
     event.kind = kind;
@@ -247,12 +256,14 @@ void GroundByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
     } else if (b == kSs38Bit) {
         StartSequence(d, InputDecoder::kSs3);
         d.alt = false;
+    } else {
+        EmitUnheld(d, events);  // no valid UTF-8
     }
-    // Every other byte is no valid UTF-8 and gives nothing.
 }
 
 void Utf8Byte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
     if ((b & 0xC0) != 0x80) {
+        if (!d.alt) EmitUnheld(d, events);  // a cut character
         Abandon(d, events, b);
         return;
     }
@@ -261,9 +272,12 @@ void Utf8Byte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
     d.state = InputDecoder::kGround;
     uint32_t c = d.codepoint;
     bool valid = c >= d.least && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    if (!valid || d.alt) return;  // Alt with a character has no PC code
-    int code = UnicodeToCp437(c);
-    if (code >= 0) EmitOrdinary(d, events, uint8_t(code), true);
+    if (d.alt) return;  // Alt with a character has no PC code
+    int code = valid ? UnicodeToCp437(c) : -1;
+    if (code >= 0)
+        EmitOrdinary(d, events, uint8_t(code), true);
+    else
+        EmitUnheld(d, events);
 }
 
 void EscapeByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {

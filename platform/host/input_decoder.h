@@ -14,12 +14,14 @@
 namespace host {
 
 struct InputEvent {
-    enum Kind : uint8_t { kKey, kMouse, kPasteStart, kPasteEnd };
+    // kUnheldCharacter: a character that no line can hold (no CP437 form,
+    // or no valid UTF-8), typed or pasted (`pasted`); it has no code.
+    enum Kind : uint8_t { kKey, kMouse, kPasteStart, kPasteEnd, kUnheldCharacter };
     Kind kind;
     // kKey: one ordinary code, or kExtendedPrefix and a scan code.
     uint8_t codes[2];
     uint8_t count;
-    // kKey: typed between the paste markers, not by a key. Pasted text holds
+    // kKey, kUnheldCharacter: typed between the paste markers, not by a key. Pasted text holds
     // only characters, Tabs and line breaks (LF), never a key's code.
     bool pasted;
     // kMouse: the SGR button code, the 0-based cell and press or release.

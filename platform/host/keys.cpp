@@ -33,6 +33,10 @@ void DeliverEvents() {
             keyCodes.push_back(kExtendedPrefix);
             keyCodes.push_back(kScanPasteEnd);
             break;
+        case InputEvent::kUnheldCharacter:
+            keyCodes.push_back(kExtendedPrefix);
+            keyCodes.push_back(kScanUnheldCharacter);
+            break;
         }
     }
     events.clear();

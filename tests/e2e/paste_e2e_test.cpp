@@ -35,4 +35,18 @@ TEST(PasteInATerminal, AThreeLinePasteRunsOnceOnEnterWithItsTabsAsText) {
     EXPECT_GT(tail.rfind("\x1b[?2004h"), tail.rfind("\x1b[?2004l"));  // on again at the prompt
 }
 
+// A paste holding a character that no line can hold would run a command that
+// was never pasted if the character were dropped: the paste is refused with the
+// bell, and a typed one rings too.
+TEST(PasteInATerminal, APasteHoldingACharacterNoLineHoldsIsRefusedWithTheBell) {
+    TerminalSession session;
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")}, "/tmp");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }))
+        << session.ScreenText();
+    session.Type("echo [200~xâ¬y[201~zð.");
+    ASSERT_TRUE(session.WaitForText("/tmp>echo z.")) << session.ScreenText();
+    const std::string& tail = session.OutputTail();
+    EXPECT_NE(tail.find('\a'), std::string::npos);
+}
+
 }  // namespace

@@ -23,6 +23,7 @@ bool SameEvent(const InputEvent& a, const InputEvent& b) {
         return a.count == b.count && a.pasted == b.pasted && memcmp(a.codes, b.codes, a.count) == 0;
     if (a.kind == InputEvent::kMouse)
         return a.button == b.button && a.column == b.column && a.row == b.row && a.release == b.release;
+    if (a.kind == InputEvent::kUnheldCharacter) return a.pasted == b.pasted;
     return true;
 }
 
@@ -64,6 +65,9 @@ void RequireWellFormed(const std::vector<InputEvent>& events) {
                         event.row <= host::kParameterLimit && event.button >= 0 &&
                         event.button <= host::kParameterLimit,
                     "a mouse report stays within the parameter limit");
+            break;
+        case InputEvent::kUnheldCharacter:
+            Require(event.pasted == inPaste, "a character no line holds is pasted between the markers only");
             break;
         case InputEvent::kPasteStart:
             Require(!inPaste, "a paste does not start twice");

@@ -16,7 +16,8 @@ using host::InputEvent;
 constexpr long kAfterTimeout = 10000;
 
 // Events as text, so that tables compare whole streams: "0,71" for a key,
-// "m0@4,1" / "m0@4,1r" for a mouse press or release, "[paste" and "paste]".
+// "m0@4,1" / "m0@4,1r" for a mouse press or release, "[paste" and "paste]",
+// "?" for a character that no line holds.
 std::string Render(const std::vector<InputEvent>& events) {
     std::string out;
     for (const InputEvent& e : events) {
@@ -33,6 +34,7 @@ std::string Render(const std::vector<InputEvent>& events) {
             break;
         case InputEvent::kPasteStart: out += "[paste"; break;
         case InputEvent::kPasteEnd: out += "paste]"; break;
+        case InputEvent::kUnheldCharacter: out += e.pasted ? "?p" : "?"; break;
         }
     }
     return out;
@@ -70,7 +72,7 @@ std::vector<Case> KeyCases() {
         {"a", "97"}, {"\r", "13"}, {"\t", "9"}, {"\x03", "3"}, {"\x01", "1"}, {"\n", "10"},
         {"\x7f", "8"}, {"\x08", "127"}, {std::string(1, '\0'), Ext(kScanCtrlAt)}, {"\x1c", "28"},
         // UTF-8 into CP437; characters CP437 lacks give nothing.
-        {"\xc3\xa9", "130"}, {"\xe2\x96\x88", "219"}, {"\xe2\x82\xac", ""}, {"\xf0\x9f\x98\x80", ""},
+        {"\xc3\xa9", "130"}, {"\xe2\x96\x88", "219"}, {"\xe2\x82\xac", "?"}, {"\xf0\x9f\x98\x80", "?"},
         // Alt as an ESC prefix.
         {"\x1bq", Ext(kScanAltQ)}, {"\x1bm", Ext(kScanAltM)}, {"\x1b" "a", Ext(kScanAltA)}, {"\x1bZ", Ext(kScanAltZ)},
         {"\x1b" "1", Ext(kScanAlt1)}, {"\x1b" "0", Ext(kScanAlt0)}, {"\x1b-", ""}, {"\x1b\xc3\xa9", ""},
@@ -209,10 +211,12 @@ TEST(InputDecoder, HostileBytesGiveNothingHarmful) {
         {"\x1b[[\x1b[Ax", Ext(kScanUp) + " 120"},
         {"\x1b[M!\x1b[Ax", Ext(kScanUp) + " 120"},  // a cut old-style mouse report
         // Invalid UTF-8: overlong forms, surrogates, past U+10FFFF, stray and missing continuations.
-        {"\xc0\xaf" "x", "120"}, {"\xe0\x80\xaf" "x", "120"}, {"\xc0\x9b" "A", Ext(kScanUp)}, {"\xc0\x80" "x", "120"},
-        {"\xed\xa0\x80x", "120"}, {"\xf4\x90\x80\x80x", "120"}, {"\xf8\x88\x80\x80\x80x", "120"},
-        {"\x80\xbfx", "120"}, {"\xc3x", "120"}, {"\xe2\x82x", "120"}, {"\xc3\x1b[A", Ext(kScanUp)},
-        {"\xff\xfe", ""},
+        // Each is a character no line holds: a byte that begins none, or a whole or cut form.
+        {"\xc0\xaf" "x", "? ? 120"}, {"\xe0\x80\xaf" "x", "? 120"}, {"\xc0\x9b" "A", "? " + Ext(kScanUp)},
+        {"\xc0\x80" "x", "? ? 120"}, {"\xed\xa0\x80x", "? 120"}, {"\xf4\x90\x80\x80x", "? 120"},
+        {"\xf8\x88\x80\x80\x80x", "? ? ? ? ? 120"}, {"\x80\xbfx", "? ? 120"}, {"\xc3x", "? 120"},
+        {"\xe2\x82x", "? 120"}, {"\xc3\x1b[A", "? " + Ext(kScanUp)}, {"\xff\xfe", "? ?"},
+        {"\x1b\xe2\x82\xac", ""}, {"\x1b\xc3x", "120"},  // Alt with a character is no key at all
     };
     for (const Hostile& c : cases) EXPECT_EQ(Decode(c.bytes), c.events) << testing::PrintToString(c.bytes.substr(0, 40));
 }
@@ -251,6 +255,8 @@ TEST(InputDecoder, APasteIsMarkedAndHoldsOnlyText) {
     // Every form of line break is one LF.
     EXPECT_EQ(Decode("\x1b[200~a\rb\nc\r\nd\r\re\x1b[201~"), "[paste 97p 10p 98p 10p 99p 10p 100p 10p 10p 101p paste]");
     EXPECT_EQ(Decode("\x1b[201~x"), "120");  // an end without a start is nothing
+    // A pasted character that no line holds is said, so that the paste can be refused.
+    EXPECT_EQ(Decode("\x1b[200~a\xe2\x82\xac\xff\x1b[201~"), "[paste 97p ?p ?p paste]");
 }
 
 TEST(InputDecoder, APasteThatNeverEndsEndsWhenInputPauses) {

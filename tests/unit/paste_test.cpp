@@ -57,3 +57,22 @@ TEST_F(PasteThatDoesNotFit, IsRefusedWholeWithTheBellAndOneThatFitsIsTakenWhole)
         EXPECT_EQ(screen.bells, c.bells) << c.name;
     }
 }
+
+// A character the terminal sent that no line can hold has no code of its own.
+TEST_F(PasteThatDoesNotFit, ACharacterNoLineHoldsRingsWhenTypedAndRefusesItsPaste) {
+    const std::string unheld = Key(kScanUnheldCharacter);
+    struct Case {
+        const char* name;
+        std::string before, pasted, line;
+        uint32_t bells;
+    } cases[] = {
+        {"typed between two letters", "a" + unheld + "b", "", "ab", 1},
+        {"inside a paste", "rm -i ", "/tmp/x" + unheld + "y", "rm -i ", 1},
+        {"a paste of nothing else", "ls", unheld, "ls", 1},
+    };
+    for (const Case& c : cases) {
+        sim::Reset();
+        EXPECT_EQ(c.pasted.empty() ? Edit(c.before + "\r") : PasteAfter(c.before, c.pasted), c.line) << c.name;
+        EXPECT_EQ(screen.bells, c.bells) << c.name;
+    }
+}
