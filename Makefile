@@ -59,7 +59,9 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	sh tests/fuzz/run_targets.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# Not tests: figures against tmux, bash and a bare pty (BENCH_QUICK=1: a short run).
 bench: build
+	cmake --build $(BUILD) --target vterm_render
 	sh bench/run-all.sh $(BUILD)
 
 # DESTDIR is honoured too, as cmake --install honours it.
