@@ -20,6 +20,7 @@ import subprocess
 import sys
 import termios
 import time
+import unicodedata
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -241,7 +242,8 @@ def text_of(line):
 
 
 def display_width(c):
-    import unicodedata
+    if c.isascii():
+        return 1
     if unicodedata.combining(c):
         return 0
     return 2 if unicodedata.east_asian_width(c) in "WF" else 1
@@ -249,8 +251,11 @@ def display_width(c):
 
 def rows_of(line):
     """The screen rows a line fills at 80 columns, as a terminal wraps it."""
+    text = text_of(line) if "\x1b" in line else line.rstrip("\n")
+    if text.isascii() and len(text) <= COLUMNS:
+        return [text.rstrip(" ")]
     rows, row, width = [], "", 0
-    for c in text_of(line):
+    for c in text:
         w = display_width(c)
         if width + w > COLUMNS:
             rows.append(row)
@@ -301,9 +306,10 @@ def child_command(stream):
 
 # ---------------------------------------------------------------- one run
 
-def run_output(kind, stream, rate=None, env=None):
+def run_output(kind, stream, rate=None, env=None, profile=None):
     """One run: the child writes the stream, the user's terminal reads at
-    `rate` bytes a second (None: as fast as it can). Returns the figures."""
+    `rate` bytes a second (None: as fast as it can). Returns the figures.
+    With `profile` (a file name), perf records the contestant meanwhile."""
     stamp = os.path.join(WORK, "stamp")
     for suffix in (".start", ".end"):
         if os.path.exists(stamp + suffix):
@@ -313,6 +319,11 @@ def run_output(kind, stream, rate=None, env=None):
     terminal.capture = []
     terminal.tail = b""
     before = terminal.total
+    recorder = None
+    if profile:
+        recorder = subprocess.Popen(["perf", "record", "-q", "-F", "2000", "-o", profile, "-p", str(terminal.pid)],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
     contestant.go()
     start = now()
     seen = None
@@ -330,6 +341,9 @@ def run_output(kind, stream, rate=None, env=None):
         if MARK in terminal.tail[-len(data) - len(MARK):]:
             seen = now()
     figures = {"bytes": terminal.total - before}
+    if recorder:
+        recorder.send_signal(signal.SIGINT)
+        recorder.wait()
     try:
         with open(stamp + ".start") as f:
             child_start = float(f.read())
@@ -686,6 +700,22 @@ def command_overhead():
     alone = now() - start
     row("command", "overhead per command", fmt((through_shell - alone) / runs * 1000, "ms"),
         f"(through the shell {through_shell:.2f} s, interpreter alone {alone:.2f} s, {runs} runs)")
+
+
+def profile():
+    """Where the shell's time goes on the plain lines, by function (not in
+    the default run: `terminal_bench.py BUILD profile`)."""
+    stream = Stream("plain", "plain", plain_line, PLAIN_BYTES)
+    data = os.path.join(WORK, "perf.data")
+    figures = run_output("shell", stream, profile=data)
+    print(f"plain {PLAIN_BYTES // MB} MB through the shell under perf: {fmt(figures.get('time'))}, "
+          f"render {figures['check']}")
+    report = subprocess.run(["perf", "report", "-i", data, "--stdio", "--no-children", "--sort", "dso,symbol",
+                             "--percent-limit", "0.7"], capture_output=True, text=True).stdout
+    print("\n".join(line for line in report.splitlines() if line.strip() and not line.startswith("#")))
+    report = subprocess.run(["perf", "report", "-i", data, "--stdio", "--no-children", "--sort", "dso"],
+                            capture_output=True, text=True).stdout
+    print("\n".join(line for line in report.splitlines() if line.strip() and not line.startswith("#")))
 
 
 def prepare():
