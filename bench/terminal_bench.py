@@ -20,7 +20,6 @@ import subprocess
 import sys
 import termios
 import time
-import unicodedata
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -228,53 +227,15 @@ def seq_line(i):
     return f"{i}\n"
 
 
-def text_of(line):
-    """The characters a line leaves on the screen, without its colours."""
-    out, escape = [], False
-    for c in line.rstrip("\n"):
-        if escape:
-            escape = not c.isalpha()
-        elif c == "\x1b":
-            escape = True
-        else:
-            out.append(c)
-    return "".join(out)
-
-
-def display_width(c):
-    if c.isascii():
-        return 1
-    if unicodedata.combining(c):
-        return 0
-    return 2 if unicodedata.east_asian_width(c) in "WF" else 1
-
-
-def rows_of(line):
-    """The screen rows a line fills at 80 columns, as a terminal wraps it."""
-    text = text_of(line) if "\x1b" in line else line.rstrip("\n")
-    if text.isascii() and len(text) <= COLUMNS:
-        return [text.rstrip(" ")]
-    rows, row, width = [], "", 0
-    for c in text:
-        w = display_width(c)
-        if width + w > COLUMNS:
-            rows.append(row)
-            row, width = "", 0
-        row += c
-        width += w
-    rows.append(row)
-    return [r.rstrip(" ") for r in rows]
-
-
 class Stream:
-    def __init__(self, name, label, line, total_bytes):
+    def __init__(self, name, label, line, total_bytes, total_lines=0):
         self.name, self.label, self.line = name, label, line
         self.path = os.path.join(WORK, name)
         self.lines = 0
         size = 0
         with open(self.path, "w") as out:
             chunk = []
-            while size < total_bytes:
+            while size < total_bytes or self.lines < total_lines:
                 text = line(self.lines + 1)
                 chunk.append(text)
                 size += len(text.encode())
@@ -286,9 +247,13 @@ class Stream:
         self.bytes = size
 
     def expected_rows(self):
-        rows = []
-        for i in range(1, self.lines + 1):
-            rows.extend(rows_of(self.line(i)))
+        """The rows the stream leaves on a terminal of its own, oldest first."""
+        with open(self.path, "rb") as stream:
+            as_on_a_terminal = stream.read().replace(b"\n", b"\r\n")
+        scrollback, screen = render(as_on_a_terminal)
+        rows = scrollback + screen
+        while rows and not text(rows[-1]):
+            rows.pop()
         return rows
 
 
@@ -374,42 +339,50 @@ def render(capture):
     return lines[1:1 + kept], lines[2 + kept:2 + kept + ROWS]
 
 
+def text(row):
+    return row.split("\t", 1)[0]
+
+
 EXPECTED = {}
 
 
 def check_render(capture, stream):
     """What the user's terminal shows after the run, against what it must:
     "ok" when the final screen ends with the stream's last rows and the mark
-    and every row of the stream is in the scrollback or on the screen once,
-    in order; else what is wrong. When rows are missing but the rest is in
-    order, the share kept."""
+    and every row of the stream, in its colours, is in the scrollback or on
+    the screen once, in order; else what is wrong. When rows are missing but
+    the rest is in order, the share kept."""
     if stream.name not in EXPECTED:
         EXPECTED[stream.name] = stream.expected_rows()
     expected = EXPECTED[stream.name]
     scrollback, screen = render(capture)
-    mark = [i for i, row in enumerate(screen) if row == MARK.decode()]
+    mark = [i for i, row in enumerate(screen) if text(row) == MARK.decode()]
     if not mark:
         return "FAIL: no mark on the screen"
     above = screen[:mark[-1]]
-    last = [row for row in above if row][-min(len(above), 5):]
+    last = [row for row in above if text(row)][-min(len(above), 5):]
     problems = []
     if not last or expected[-len(last):] != last:
         problems.append("final screen wrong")
     seen = scrollback + above
     # The rows before the stream (a banner, the command line) are not its.
     index = {row: i for i, row in enumerate(expected)}
+    texts = {text(row) for row in expected}
     begin = 0
-    while begin < len(seen) and seen[begin] not in index:
+    while begin < len(seen) and text(seen[begin]) not in texts:
         begin += 1
     got = seen[begin:]
     if got == expected:
         return "ok" if not problems else "FAIL: " + ", ".join(problems)
     positions = [index.get(row, -1) for row in got]
-    foreign = sum(1 for p in positions if p < 0)
+    recoloured = sum(1 for p, row in zip(positions, got) if p < 0 and text(row) in texts)
+    foreign = sum(1 for p in positions if p < 0) - recoloured
     in_order = all(a < b for a, b in zip(positions, positions[1:]) if a >= 0 and b >= 0)
     kept = len(set(p for p in positions if p >= 0))
     if foreign:
         problems.append(f"{foreign} wrong rows")
+    if recoloured:
+        problems.append(f"{recoloured} rows in wrong colours")
     if not in_order:
         problems.append("rows out of order or twice")
     problems.append(f"{kept / len(expected):.1%} of rows kept")
@@ -483,16 +456,11 @@ def output_section(stream, rate, count, label):
 def throughput():
     streams = [
         Stream("plain", f"plain {PLAIN_BYTES // MB} MB", plain_line, PLAIN_BYTES),
-        Stream("seq", "seq 1-" + ("100000" if QUICK else "300000"), seq_line, 0),
+        Stream("seq", "seq 1-" + ("100000" if QUICK else "300000"), seq_line, 0, 100000 if QUICK else 300000),
         Stream("long", "long lines " + ("4" if QUICK else "10") + " MB", long_line, (4 if QUICK else 10) * MB),
         Stream("sgr", "heavy SGR " + ("4" if QUICK else "10") + " MB", sgr_line, (4 if QUICK else 10) * MB),
         Stream("utf8", "UTF-8 " + ("4" if QUICK else "10") + " MB", utf8_line, (4 if QUICK else 10) * MB),
     ]
-    seq = streams[1]
-    seq.lines = 100000 if QUICK else 300000
-    with open(seq.path, "w") as out:
-        out.write("".join(seq_line(i) for i in range(1, seq.lines + 1)))
-    EXPECTED["seq"] = [str(i) for i in range(1, seq.lines + 1)]
     plain = None
     for stream in streams:
         results = output_section(stream, None, ROUNDS, "fast reader")

@@ -5,7 +5,7 @@
 //     vterm_render STREAM ROWS COLUMNS
 //
 // Output: "scrollback N", N rows, "screen R", R rows; each row right-trimmed,
-// in UTF-8, a double-width character once.
+// in UTF-8, a double-width character once, then a tab and its colours.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -33,20 +33,53 @@ void AppendUtf8(std::string& out, uint32_t c) {
     }
 }
 
-// A blank cell reads as a space so that gaps inside a row survive the trim.
+// One colour as a terminal of 16 colours shows it: bold on one of the
+// first eight is its bright twin, and the defaults are grey on black, so
+// that "\e[1;31m" and "\e[91m", "\e[0m" and "\e[37;40m" look alike.
+std::string ColourName(const VTermColor& colour, bool foreground, bool bold) {
+    char name[16];
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+        snprintf(name, sizeof name, "%x", (foreground ? 7 : 0) + (foreground && bold ? 8 : 0));
+    } else if (VTERM_COLOR_IS_INDEXED(&colour)) {
+        int index = colour.indexed.idx;
+        snprintf(name, sizeof name, index < 16 ? "%x" : "i%d", index + (foreground && bold && index < 8 ? 8 : 0));
+    } else {
+        snprintf(name, sizeof name, "#%02x%02x%02x", colour.rgb.red, colour.rgb.green, colour.rgb.blue);
+    }
+    return name;
+}
+
+// A blank cell reads as a space so that gaps inside a row survive the trim;
+// after a tab come the colours of the cells up to the end of the text, as
+// runs of foreground/background*count.
 std::string RowText(const VTermScreenCell* cells, int columns) {
-    std::string row;
+    std::string row, colours, run, textColours;
+    size_t length = 0;
+    int runLength = 0;
     for (int column = 0; column < columns; column += cells[column].width > 1 ? cells[column].width : 1) {
         const VTermScreenCell& cell = cells[column];
+        bool blank = cell.chars[0] == 0 || cell.chars[0] == ' ';
         if (cell.chars[0] == 0) {
             row += ' ';
-            continue;
+        } else {
+            for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) AppendUtf8(row, cell.chars[i]);
         }
-        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) AppendUtf8(row, cell.chars[i]);
+        const VTermColor& foreground = cell.attrs.reverse ? cell.bg : cell.fg;
+        const VTermColor& background = cell.attrs.reverse ? cell.fg : cell.bg;
+        std::string colour = ColourName(foreground, true, cell.attrs.bold) + "/" + ColourName(background, false, false);
+        if (colour != run) {
+            if (runLength) colours += run + "*" + std::to_string(runLength) + " ";
+            run = colour;
+            runLength = 0;
+        }
+        ++runLength;
+        if (!blank) {
+            length = row.size();
+            textColours = colours + run + "*" + std::to_string(runLength);
+        }
     }
-    size_t end = row.find_last_not_of(' ');
-    row.erase(end == std::string::npos ? 0 : end + 1);
-    return row;
+    row.erase(length);
+    return row + "\t" + textColours;
 }
 
 // libvterm 0.1.4 turns a UTF-8 sequence split across two writes into
