@@ -61,7 +61,6 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 
 # Not tests: figures against tmux, bash and a bare pty (BENCH_QUICK=1: a short run).
 bench: build
-	cmake --build $(BUILD) --target vterm_render
 	sh bench/run-all.sh $(BUILD)
 
 # DESTDIR is honoured too, as cmake --install honours it.
