@@ -476,27 +476,29 @@ def throughput():
 
 def backlog_memory():
     """The shell's memory with its backlog of scrolled rows full: the user's
-    terminal takes nothing until the child has ended."""
-    limit = os.environ.get(SCROLLBACK_VARIABLE)
-    stream = Stream("backlog", "backlog", plain_line, 2 * MB)
-    figures = {}
-    for kind in ("shell", "tmux"):
-        stamp = os.path.join(WORK, "stamp")
-        if os.path.exists(stamp + ".end"):
-            os.remove(stamp + ".end")
-        contestant = Contestant(kind, child_command(stream))
-        contestant.go()
-        deadline = now() + 10
-        while not os.path.exists(stamp + ".end") and now() < deadline:
-            time.sleep(0.05)
-        ended = os.path.exists(stamp + ".end")
-        time.sleep(0.5)
-        rss = max(proc_status(pid, "VmRSS") for pid in contestant.pids()) / 1024
-        figures[kind] = f"{rss:.1f} MB" + ("" if ended else " (child held back)")
-        contestant.terminal.quiet(0.5)
-        contestant.close()
-    row("memory", f"RSS, {stream.lines} rows unread by the terminal", figures["shell"], figures["tmux"],
-        f"{SCROLLBACK_VARIABLE}={limit or 'default'}")
+    terminal takes nothing until the child has ended. Once with the default
+    limit, once with a limit five times as large."""
+    stream = Stream("backlog", "backlog", plain_line, 4 * MB)
+    for limit in (None, 50000):
+        env = {SCROLLBACK_VARIABLE: str(limit)} if limit else {}
+        figures = {}
+        for kind in ("shell", "tmux"):
+            stamp = os.path.join(WORK, "stamp")
+            if os.path.exists(stamp + ".end"):
+                os.remove(stamp + ".end")
+            contestant = Contestant(kind, child_command(stream), env=env if kind == "shell" else None)
+            contestant.go()
+            deadline = now() + 10
+            while not os.path.exists(stamp + ".end") and now() < deadline:
+                time.sleep(0.05)
+            ended = os.path.exists(stamp + ".end")
+            time.sleep(0.5)
+            rss = max(proc_status(pid, "VmRSS") for pid in contestant.pids()) / 1024
+            figures[kind] = f"{kind} {rss:.1f} MB" + ("" if ended else " (child held back)")
+            contestant.terminal.quiet(0.5)
+            contestant.close()
+        row("memory", f"RSS, {stream.lines} rows unread, {SCROLLBACK_VARIABLE}={limit or 'unset'}",
+            figures["shell"], figures["tmux"] + " (history-limit 10000)")
 
 
 # ---------------------------------------------------------------- keys
