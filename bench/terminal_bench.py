@@ -64,7 +64,8 @@ class Terminal:
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
         self.tail = b""
         self.total = 0
-        self.capture = None
+        # Everything from the start: a render of the run needs the screen it began on.
+        self.capture = []
 
     def read(self, timeout, limit=65536):
         ready, _, _ = select.select([self.fd], [], [], timeout)
@@ -200,6 +201,7 @@ def context_switches(pid):
 
 LINE_TEXT = " the quick brown fox jumps over the lazy dog 01234"  # 59 bytes with a 9-digit number and \n
 SGR_WORDS = "the quick brown fox jumps over the lazy dog".split()
+FILLER = "abcdefghijklmnopqrstuvwxyz0123456789" * 3
 UTF8_TEXT = " wörld façade ½ ═╬═ αβγ 日本語 カナ 😀 ✓"
 
 
@@ -208,9 +210,10 @@ def plain_line(i):
 
 
 def long_line(i):
-    # 1,001 columns: twelve full rows and a part, never a multiple of 80.
-    head = f"{i:09d} "
-    return head + ("abcdefghijklmnopqrstuvwxyz0123456789" * 28)[:1001 - len(head)] + "\n"
+    # 1,001 columns, never a multiple of 80: twelve full rows and a part,
+    # each row tagged with the line and its place, so that no two rows match.
+    rows = [f"{i:09d}.{k:02d} " + FILLER[:COLUMNS - 13] for k in range(12)]
+    return "".join(rows) + f"{i:09d}.12 " + FILLER[:41 - 13] + "\n"
 
 
 def sgr_line(i):
@@ -281,7 +284,6 @@ def run_output(kind, stream, rate=None, env=None, profile=None):
             os.remove(stamp + suffix)
     contestant = Contestant(kind, child_command(stream), env=env)
     terminal = contestant.terminal
-    terminal.capture = []
     terminal.tail = b""
     before = terminal.total
     recorder = None
