@@ -327,6 +327,9 @@ def run_output(kind, stream, rate=None, env=None, profile=None):
     capture = b"".join(terminal.capture)
     contestant.close()
     figures["check"] = check_render(capture, stream)
+    if rate is None and figures["check"].startswith("oldest dropped"):
+        # A terminal that reads as fast as it can must get every row.
+        figures["check"] = "FAIL: " + figures["check"]
     return figures
 
 
@@ -352,8 +355,9 @@ def check_render(capture, stream):
     """What the user's terminal shows after the run, against what it must:
     "ok" when the final screen ends with the stream's last rows and the mark
     and every row of the stream, in its colours, is in the scrollback or on
-    the screen once, in order; else what is wrong. When rows are missing but
-    the rest is in order, the share kept."""
+    the screen once, in order; "oldest dropped" when the final screen is
+    right and the rows there are right and in order, but some are missing;
+    else "FAIL" and what is wrong."""
     if stream.name not in EXPECTED:
         EXPECTED[stream.name] = stream.expected_rows()
     expected = EXPECTED[stream.name]
@@ -387,6 +391,9 @@ def check_render(capture, stream):
         problems.append(f"{recoloured} rows in wrong colours")
     if not in_order:
         problems.append("rows out of order or twice")
+    if not problems:
+        # What a bounded backlog does when the terminal is far slower than the child.
+        return f"oldest dropped: {kept / len(expected):.1%} of rows kept, in order"
     problems.append(f"{kept / len(expected):.1%} of rows kept")
     return "FAIL: " + ", ".join(problems)
 
