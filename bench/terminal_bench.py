@@ -40,6 +40,10 @@ MB = 1000 * 1000
 ROUNDS = 3 if QUICK else 5
 SLOW_ROUNDS = 2 if QUICK else 3
 PLAIN_BYTES = (10 if QUICK else 50) * MB
+OTHER_BYTES = (2 if QUICK else 5) * MB
+SEQ_LINES = 50000 if QUICK else 200000
+# The slow readers get this many seconds' worth of plain lines.
+SLOW_SECONDS = 1 if QUICK else 1.5
 
 
 def now():
@@ -140,7 +144,7 @@ class Contestant:
         if kind == "shell":
             self.terminal = Terminal([SHELL], env={"KOMBA": os.path.join(SOURCE, "komba"), **(env or {})}, cwd=cwd)
             self.terminal.wait_for(f"{cwd}>")
-            self.terminal.quiet(0.2)
+            self.terminal.quiet(0.1)
             self.terminal.type(command)
         else:
             waiting = f"printf READY; read go; {command}"
@@ -151,7 +155,7 @@ class Contestant:
                 argv = ["/bin/sh", "-c", waiting]
             self.terminal = Terminal(argv, env=env, cwd=cwd)
             self.terminal.wait_for("READY")
-        self.terminal.quiet(0.2)
+        self.terminal.quiet(0.15)
 
     def go(self):
         self.terminal.type("\r")
@@ -465,10 +469,10 @@ def output_section(stream, rate, count, label):
 def throughput():
     streams = [
         Stream("plain", f"plain {PLAIN_BYTES // MB} MB", plain_line, PLAIN_BYTES),
-        Stream("seq", "seq 1-" + ("100000" if QUICK else "300000"), seq_line, 0, 100000 if QUICK else 300000),
-        Stream("long", "long lines " + ("4" if QUICK else "10") + " MB", long_line, (4 if QUICK else 10) * MB),
-        Stream("sgr", "heavy SGR " + ("4" if QUICK else "10") + " MB", sgr_line, (4 if QUICK else 10) * MB),
-        Stream("utf8", "UTF-8 " + ("4" if QUICK else "10") + " MB", utf8_line, (4 if QUICK else 10) * MB),
+        Stream("seq", f"seq 1-{SEQ_LINES}", seq_line, 0, SEQ_LINES),
+        Stream("long", f"long lines {OTHER_BYTES // MB} MB", long_line, OTHER_BYTES),
+        Stream("sgr", f"heavy SGR {OTHER_BYTES // MB} MB", sgr_line, OTHER_BYTES),
+        Stream("utf8", f"UTF-8 {OTHER_BYTES // MB} MB", utf8_line, OTHER_BYTES),
     ]
     plain = None
     for stream in streams:
@@ -477,9 +481,9 @@ def throughput():
             plain = results
     row("memory", f"peak RSS after {PLAIN_BYTES // MB} MB (tmux: server)",
         fmt(median(r["rss"] for r in plain["shell"]), "MB", 1), fmt(median(r["rss"] for r in plain["tmux"]), "MB", 1))
-    seconds = 1 if QUICK else 2
     for rate, name in ((1 * MB, "1 MB/s"), (100 * 1000, "100 KB/s"), (10 * 1000, "10 KB/s")):
-        stream = Stream(f"slow{rate}", f"plain {rate * seconds // 1000} KB", plain_line, rate * seconds)
+        size = int(rate * SLOW_SECONDS)
+        stream = Stream(f"slow{rate}", f"plain {size // 1000} KB", plain_line, size)
         output_section(stream, rate, SLOW_ROUNDS, f"reader {name}")
 
 
@@ -621,7 +625,8 @@ def vim_paging():
             before = contestant.terminal.total
             for _ in range(pages):
                 contestant.terminal.type("\x06")
-                contestant.terminal.quiet(0.15)
+                contestant.terminal.quiet(0.1)
+            contestant.terminal.quiet(0.5)
             results[kind].append(contestant.terminal.total - before)
             contestant.close()
     sizes = {kind: median(results[kind]) for kind in KINDS}
@@ -723,7 +728,9 @@ def main(names):
           f"{'; quick' if QUICK else ''}; load {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores", flush=True)
     try:
         for name in names or SECTIONS:
+            begun = now()
             globals()[name]()
+            print(f"  [{name}: {now() - begun:.0f} s]", flush=True)
     finally:
         shutil.rmtree(WORK, ignore_errors=True)
         tmux("kill-server")
