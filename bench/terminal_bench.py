@@ -184,6 +184,17 @@ def proc_status(pid, field):
     return 0
 
 
+def write_calls(pid):
+    try:
+        with open(f"/proc/{pid}/io") as io:
+            for line in io:
+                if line.startswith("syscw:"):
+                    return int(line.split()[1])
+    except (OSError, TypeError):
+        pass
+    return 0
+
+
 def context_switches(pid):
     total = 0
     try:
@@ -290,6 +301,9 @@ def run_output(kind, stream, rate=None, env=None, profile=None):
     terminal = contestant.terminal
     terminal.tail = b""
     before = terminal.total
+    # The process that writes to the user's terminal: the shell, tmux's server.
+    writer = contestant.pids()[-1] if kind != "bare" else None
+    writes_before = write_calls(writer)
     recorder = None
     if profile:
         recorder = subprocess.Popen(["perf", "record", "-q", "-F", "2000", "-o", profile, "-p", str(terminal.pid)],
@@ -311,7 +325,7 @@ def run_output(kind, stream, rate=None, env=None, profile=None):
             break
         if MARK in terminal.tail[-len(data) - len(MARK):]:
             seen = now()
-    figures = {"bytes": terminal.total - before}
+    figures = {"bytes": terminal.total - before, "writes": write_calls(writer) - writes_before}
     if recorder:
         recorder.send_signal(signal.SIGINT)
         recorder.wait()
@@ -459,8 +473,10 @@ def output_section(stream, rate, count, label):
     row(label, f"{stream.label}: final screen after child",
         fmt(delays["shell"]), fmt(delays["tmux"]), fmt(delays["bare"]))
     written = {kind: median(r["bytes"] for r in results[kind]) for kind in KINDS}
+    writes = {kind: median(r["writes"] for r in results[kind]) for kind in ("shell", "tmux")}
     row(label, f"{stream.label}: MB to the terminal",
-        fmt(written["shell"] / MB, "MB"), fmt(written["tmux"] / MB, "MB"), fmt(written["bare"] / MB, "MB"))
+        fmt(written["shell"] / MB, "MB"), fmt(written["tmux"] / MB, "MB"), fmt(written["bare"] / MB, "MB"),
+        f"write calls: shell {writes['shell']:.0f}, tmux server {writes['tmux']:.0f}")
     row(label, f"{stream.label}: render check",
         "shell " + checks(results, "shell"), "tmux " + checks(results, "tmux"), "bare " + checks(results, "bare"))
     return results
@@ -659,12 +675,10 @@ def idle_wakeups():
 
 def paste_writes():
     peer = KeyPeer("shell")
-    with open(f"/proc/{peer.terminal.pid}/io") as io:
-        before = int([line for line in io if line.startswith("syscw:")][0].split()[1])
+    before = write_calls(peer.terminal.pid)
     peer.terminal.type("y" * 5000)
     peer.terminal.quiet(0.5)
-    with open(f"/proc/{peer.terminal.pid}/io") as io:
-        after = int([line for line in io if line.startswith("syscw:")][0].split()[1])
+    after = write_calls(peer.terminal.pid)
     peer.close()
     row("paste", "write calls for 5,000 characters", f"shell {after - before}")
 
