@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs every benchmark against the programs in the build directory given;
-# BENCH_QUICK=1 for a short run.
+# BENCH_QUICK=1 for a short run. The terminal benchmark's table includes
+# the Tab benchmark (completion_bench.py, which also runs alone).
 set -e
 build=${1:-build}
 here=$(dirname "$0")

@@ -725,9 +725,17 @@ def prepare():
 
 
 def completion():
+    """Tab in large directories against bash, from completion_bench.py."""
     import completion_bench
     completion_bench.bench = sys.modules[__name__]  # one table, not a second copy of this module's
-    completion_bench.completion()
+    if QUICK:
+        completion_bench.ROUNDS = 3
+    for size in completion_bench.SIZES[:2] if QUICK else completion_bench.SIZES:
+        medians = completion_bench.measure(size)
+        for change, kind in ((False, "unchanged"), (True, "changed before each Tab")):
+            shell, bash = medians[change]
+            row("Tab", f"{size:,} entries, {kind}", f"shell {shell * 1000:.1f} ms", f"bash {bash * 1000:.1f} ms",
+                f"shell/bash {shell / bash:.2f} (of the medians of {completion_bench.ROUNDS} interleaved rounds)")
 
 
 SECTIONS = ["throughput", "backlog_memory", "bytes_per_key", "vim_paging", "idle_wakeups", "paste_writes",
