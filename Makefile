@@ -59,6 +59,7 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	sh tests/fuzz/run_targets.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# Not tests: figures against tmux, bash and a bare pty (BENCH_QUICK=1: a short run).
 bench: build
 	sh bench/run-all.sh $(BUILD)
 

@@ -1,184 +1,769 @@
 #!/usr/bin/env python3
-"""Benchmarks of the shell on a terminal: output throughput against tmux and a
-bare pseudo-terminal, bytes per key, frames per paste, idle CPU and the cost
-of one command. Run by `make bench`; prints one line per figure."""
+"""Benchmarks of the shell on a terminal, against its peers in the same run:
+tmux and a bare pseudo-terminal for output, bash for keys and idle.
+
+Every timed figure comes from interleaved rounds (one run of each contestant
+per round, the order rotating), so that a busy machine slows all alike; the
+table gives each contestant's median and the median of the per-round ratios.
+Every captured output stream is rendered through libvterm and checked against
+the final screen and the scrollback it must leave. Run by `make bench`
+(`BENCH_QUICK=1` for a short run); prints one table."""
+import fcntl
 import os
 import pty
 import select
 import shutil
+import signal
+import statistics
+import struct
 import subprocess
 import sys
-import tempfile
+import termios
 import time
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SHELL = os.path.join(BUILD, "shell")
+RENDER = os.path.join(BUILD, "bench", "vterm_render")
 INTERPRETER = os.path.join(SOURCE, "komba", "COMMAND.COM")
-MARK = "END-OF-BENCH"
-PRINT_MARK = "printf '%s-%s\\n' END-OF BENCH"  # the typed command must not show the mark itself
-OUTPUT_BYTES = 50 * 1000 * 1000
-PRODUCER = f"yes 'the quick brown fox jumps over the lazy dog 0123456789' | head -c {OUTPUT_BYTES}"
+QUICK = bool(os.environ.get("BENCH_QUICK"))
+ROWS, COLUMNS = 25, 80
+# What the shell gives its children, so every contestant's programs see the same.
+TERM = "xterm-256color"
+MARK = b"END-OF-BENCH"
+TMUX_SOCKET = f"shellbench-{os.getpid()}"
+# Short: the shell's line holds 127 characters, and the paths go on it.
+WORK = f"/tmp/sb{os.getpid()}"
+SCROLLBACK_VARIABLE = "SHELL_SCROLLBACK_ROWS"
+
+MB = 1000 * 1000
+ROUNDS = 3 if QUICK else 5
+SLOW_ROUNDS = 2 if QUICK else 3
+PLAIN_BYTES = (10 if QUICK else 50) * MB
+OTHER_BYTES = (2 if QUICK else 5) * MB
+SEQ_LINES = 50000 if QUICK else 200000
+# The slow readers get this many seconds' worth of plain lines.
+SLOW_SECONDS = 1 if QUICK else 1.5
+
+
+def now():
+    return time.time()
 
 
 class Terminal:
-    """A program in a pseudo-terminal of 80 by 25, read by one reader."""
+    """A program in a pseudo-terminal of 80 by 25: this object is the user's
+    terminal, reading what the program writes."""
 
     def __init__(self, argv, env=None, cwd="/tmp"):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            os.chdir(cwd)
-            environment = dict(os.environ, TERM="xterm", **(env or {}))
-            os.execve(argv[0], argv, environment)
-        import fcntl, struct, termios
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        self.received = b""
+            try:
+                os.chdir(cwd)
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+                environment = dict(os.environ, TERM=TERM, **(env or {}))
+                environment.pop("TMUX", None)
+                os.execve(argv[0], argv, environment)
+            finally:
+                os._exit(127)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        self.tail = b""
         self.total = 0
+        # Everything from the start: a render of the run needs the screen it began on.
+        self.capture = []
 
-    def read(self, timeout, slow=False):
+    def read(self, timeout, limit=65536):
         ready, _, _ = select.select([self.fd], [], [], timeout)
         if not ready:
             return b""
         try:
-            data = os.read(self.fd, 4096 if slow else 65536)
+            data = os.read(self.fd, limit)
         except OSError:
-            return b""
-        if b"\x1b[6n" in data:
-            os.write(self.fd, b"\x1b[1;1R")
+            return None
+        if b"\x1b[6n" in self.tail[-3:] + data:
+            os.write(self.fd, b"\x1b[%d;1R" % ROWS)
         self.total += len(data)
-        self.received = (self.received + data)[-4096:]
-        if slow:
-            time.sleep(0.001)
+        self.tail = (self.tail + data)[-4096:]
+        if self.capture is not None:
+            self.capture.append(data)
         return data
 
-    def wait_for(self, text, timeout=60, slow=False):
-        deadline = time.time() + timeout
-        needle = text.encode()
-        while needle not in self.received:
-            if time.time() > deadline:
-                raise TimeoutError(f"no {text!r} in {self.received[-300:]!r}")
-            self.read(0.05, slow)
-        self.received = b""
+    def wait_for(self, text, timeout=20):
+        deadline = now() + timeout
+        needle = text.encode() if isinstance(text, str) else text
+        while needle not in self.tail:
+            if now() > deadline:
+                raise TimeoutError(f"no {needle!r} in {self.tail[-300:]!r}")
+            if self.read(0.05) is None:
+                raise EOFError(f"ended before {needle!r}: {self.tail[-300:]!r}")
+        self.tail = b""
 
-    def quiet(self, seconds=0.3):
+    def quiet(self, seconds=0.3, limit=30):
         """Reads until nothing has come for `seconds`."""
-        while self.read(seconds):
-            pass
+        deadline = now() + limit
+        while now() < deadline:
+            data = self.read(seconds)
+            if not data:
+                return
 
     def type(self, text):
         os.write(self.fd, text.encode() if isinstance(text, str) else text)
 
     def close(self):
         try:
-            os.kill(self.pid, 9)
+            os.kill(self.pid, signal.SIGKILL)
+        except OSError:
+            pass
+        try:
             os.waitpid(self.pid, 0)
         except OSError:
             pass
+        os.close(self.fd)
 
 
-def start_shell():
-    terminal = Terminal([SHELL], env={"KOMBA": os.path.join(SOURCE, "komba")})
-    terminal.wait_for("/tmp>")
-    terminal.quiet(0.2)
-    return terminal
+# ---------------------------------------------------------------- contestants
+
+def tmux(*args):
+    return subprocess.run(["tmux", "-L", TMUX_SOCKET, *args], capture_output=True, text=True).stdout.strip()
 
 
-def time_output(kind, slow):
-    if kind == "shell":
-        terminal = start_shell()
-        start = time.time()
-        terminal.type(f"{PRODUCER}; {PRINT_MARK}\r")
-    elif kind == "tmux":
-        terminal = Terminal(["/usr/bin/tmux", "-L", "shellbench", "-f", "/dev/null", "new-session",
-                             f"sh -c \"sleep 0.5; {PRODUCER}; echo {MARK}; sleep 30\""])
-        time.sleep(0.4)
-        start = time.time() + 0.1
-    else:
-        terminal = Terminal(["/bin/sh", "-c", f"{PRODUCER}; echo {MARK}"])
-        start = time.time()
-    terminal.wait_for(MARK, timeout=600, slow=slow)
-    elapsed = time.time() - start
-    terminal.close()
-    if kind == "tmux":
-        subprocess.run(["tmux", "-L", "shellbench", "kill-server"], stderr=subprocess.DEVNULL)
-    return elapsed
+def tmux_config():
+    path = os.path.join(WORK, "tmux.conf")
+    with open(path, "w") as config:
+        # The whole 80x25 for the pane, as the shell and the bare pty have it.
+        config.write("set -g status off\nset -g history-limit 10000\n"
+                     "set -g default-terminal tmux-256color\nset -g escape-time 10\n")
+    return path
+
+
+class Contestant:
+    """One program between the child and the user's terminal, started fresh
+    for each run; `go()` starts the child's command."""
+
+    def __init__(self, kind, command, env=None, cwd="/tmp"):
+        self.kind = kind
+        if kind == "shell":
+            self.terminal = Terminal([SHELL], env={"KOMBA": os.path.join(SOURCE, "komba"), **(env or {})}, cwd=cwd)
+            self.terminal.wait_for(f"{cwd}>")
+            self.terminal.quiet(0.1)
+            self.terminal.type(command)
+        else:
+            waiting = f"printf READY; read go; {command}"
+            if kind == "tmux":
+                argv = ["/usr/bin/tmux", "-L", TMUX_SOCKET, "-f", tmux_config(), "new-session",
+                        f"{waiting}; exec sleep 600"]
+            else:
+                argv = ["/bin/sh", "-c", waiting]
+            self.terminal = Terminal(argv, env=env, cwd=cwd)
+            self.terminal.wait_for("READY")
+        self.terminal.quiet(0.15)
+
+    def go(self):
+        self.terminal.type("\r")
+
+    def pids(self):
+        """The processes that stand between child and terminal."""
+        if self.kind == "tmux":
+            server = tmux("display-message", "-p", "#{pid}")
+            return [self.terminal.pid] + ([int(server)] if server.isdigit() else [])
+        return [self.terminal.pid]
+
+    def close(self):
+        if self.kind == "tmux":
+            tmux("kill-server")
+        self.terminal.close()
+
+
+def proc_status(pid, field):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def write_calls(pid):
+    try:
+        with open(f"/proc/{pid}/io") as io:
+            for line in io:
+                if line.startswith("syscw:"):
+                    return int(line.split()[1])
+    except (OSError, TypeError):
+        pass
+    return 0
+
+
+def context_switches(pid):
+    total = 0
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return 0
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as status:
+                for line in status:
+                    if "ctxt_switches" in line:
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+# ---------------------------------------------------------------- streams
+
+LINE_TEXT = " the quick brown fox jumps over the lazy dog 01234"  # 59 bytes with a 9-digit number and \n
+SGR_WORDS = "the quick brown fox jumps over the lazy dog".split()
+FILLER = "abcdefghijklmnopqrstuvwxyz0123456789" * 3
+UTF8_TEXT = " wörld façade ½ ═╬═ αβγ 日本語 カナ 😀 ✓"
+
+
+def plain_line(i):
+    return f"{i:09d}{LINE_TEXT}\n"
+
+
+def long_line(i):
+    # 1,001 columns, never a multiple of 80: twelve full rows and a part,
+    # each row tagged with the line and its place, so that no two rows match.
+    rows = [f"{i:09d}.{k:02d} " + FILLER[:COLUMNS - 13] for k in range(12)]
+    return "".join(rows) + f"{i:09d}.12 " + FILLER[:41 - 13] + "\n"
+
+
+def sgr_line(i):
+    words = [f"\x1b[{30 + (i + n) % 8};{40 + (i + 3 * n) % 8}{';1' if n % 3 == 0 else ''}m{word}"
+             for n, word in enumerate(SGR_WORDS)]
+    return f"\x1b[0m{i:09d} " + " ".join(words) + "\x1b[0m\n"
+
+
+def utf8_line(i):
+    return f"{i:09d}{UTF8_TEXT}\n"
+
+
+def seq_line(i):
+    return f"{i}\n"
+
+
+class Stream:
+    def __init__(self, name, label, line, total_bytes, total_lines=0):
+        self.name, self.label, self.line = name, label, line
+        self.path = os.path.join(WORK, name)
+        self.lines = 0
+        size = 0
+        with open(self.path, "w") as out:
+            chunk = []
+            while size < total_bytes or self.lines < total_lines:
+                text = line(self.lines + 1)
+                chunk.append(text)
+                size += len(text.encode())
+                self.lines += 1
+                if len(chunk) >= 10000:
+                    out.write("".join(chunk))
+                    chunk = []
+            out.write("".join(chunk))
+        self.bytes = size
+
+    def expected_rows(self):
+        """The rows the stream leaves on a terminal of its own, oldest first."""
+        with open(self.path, "rb") as stream:
+            as_on_a_terminal = stream.read().replace(b"\n", b"\r\n")
+        scrollback, screen = render(as_on_a_terminal)
+        rows = scrollback + screen
+        while rows and not text(rows[-1]):
+            rows.pop()
+        return rows
+
+
+CHILD = """#!/bin/sh
+date +%s.%N > "$2.start"
+cat "$1"
+date +%s.%N > "$2.end"
+printf '%s-%s\\n' END-OF BENCH
+"""
+
+
+def child_command(stream):
+    return f"sh {WORK}/c {stream.path} {WORK}/stamp"
+
+
+# ---------------------------------------------------------------- one run
+
+def run_output(kind, stream, rate=None, env=None, profile=None):
+    """One run: the child writes the stream, the user's terminal reads at
+    `rate` bytes a second (None: as fast as it can). Returns the figures.
+    With `profile` (a file name), perf records the contestant meanwhile."""
+    stamp = os.path.join(WORK, "stamp")
+    for suffix in (".start", ".end"):
+        if os.path.exists(stamp + suffix):
+            os.remove(stamp + suffix)
+    contestant = Contestant(kind, child_command(stream), env=env)
+    terminal = contestant.terminal
+    terminal.tail = b""
+    before = terminal.total
+    # The process that writes to the user's terminal: the shell, tmux's server.
+    writer = contestant.pids()[-1] if kind != "bare" else None
+    writes_before = write_calls(writer)
+    recorder = None
+    if profile:
+        recorder = subprocess.Popen(["perf", "record", "-q", "-F", "2000", "-o", profile, "-p", str(terminal.pid)],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+    contestant.go()
+    start = now()
+    seen = None
+    # Small reads for slow readers, so that the pace is even.
+    limit = 65536 if rate is None else max(64, min(65536, rate // 100))
+    deadline = start + 600
+    while seen is None and now() < deadline:
+        if rate is not None:
+            ahead = (terminal.total - before) / rate - (now() - start)
+            if ahead > 0:
+                time.sleep(ahead)
+        data = terminal.read(10, limit)
+        if data is None:
+            break
+        if MARK in terminal.tail[-len(data) - len(MARK):]:
+            seen = now()
+    figures = {"bytes": terminal.total - before, "writes": write_calls(writer) - writes_before}
+    if recorder:
+        recorder.send_signal(signal.SIGINT)
+        recorder.wait()
+    try:
+        with open(stamp + ".start") as f:
+            child_start = float(f.read())
+        with open(stamp + ".end") as f:
+            child_end = float(f.read())
+    except (OSError, ValueError):
+        child_start = child_end = None
+    if seen is not None and child_start is not None:
+        figures["time"] = seen - child_start
+        figures["delay"] = seen - child_end
+    # What comes after the mark (the prompt) belongs to the final screen.
+    terminal.quiet(0.3)
+    figures["rss"] = max(proc_status(pid, "VmHWM") for pid in contestant.pids()) / 1024
+    capture = b"".join(terminal.capture)
+    contestant.close()
+    figures["check"] = check_render(capture, stream)
+    if rate is None and figures["check"].startswith("oldest dropped"):
+        # A terminal that reads as fast as it can must get every row.
+        figures["check"] = "FAIL: " + figures["check"]
+    return figures
+
+
+def render(capture):
+    path = os.path.join(WORK, "capture")
+    with open(path, "wb") as out:
+        out.write(capture)
+    result = subprocess.run([RENDER, path, str(ROWS), str(COLUMNS)], capture_output=True)
+    os.remove(path)
+    lines = result.stdout.decode("utf-8", "replace").split("\n")
+    kept = int(lines[0].split()[1])
+    return lines[1:1 + kept], lines[2 + kept:2 + kept + ROWS]
+
+
+def text(row):
+    return row.split("\t", 1)[0]
+
+
+EXPECTED = {}
+
+
+def check_render(capture, stream):
+    """What the user's terminal shows after the run, against what it must:
+    "ok" when the final screen ends with the stream's last rows and the mark
+    and every row of the stream, in its colours, is in the scrollback or on
+    the screen once, in order; "oldest dropped" when the final screen is
+    right and the rows there are right and in order, but some are missing;
+    else "FAIL" and what is wrong."""
+    if stream.name not in EXPECTED:
+        EXPECTED[stream.name] = stream.expected_rows()
+    expected = EXPECTED[stream.name]
+    scrollback, screen = render(capture)
+    mark = [i for i, row in enumerate(screen) if text(row) == MARK.decode()]
+    if not mark:
+        return "FAIL: no mark on the screen"
+    above = screen[:mark[-1]]
+    last = [row for row in above if text(row)][-min(len(above), 5):]
+    problems = []
+    if not last or expected[-len(last):] != last:
+        problems.append("final screen wrong")
+    seen = scrollback + above
+    # The rows before the stream (a banner, the command line) are not its.
+    index = {row: i for i, row in enumerate(expected)}
+    texts = {text(row) for row in expected}
+    begin = 0
+    while begin < len(seen) and text(seen[begin]) not in texts:
+        begin += 1
+    got = seen[begin:]
+    if got == expected:
+        return "ok" if not problems else "FAIL: " + ", ".join(problems)
+    positions = [index.get(row, -1) for row in got]
+    recoloured = sum(1 for p, row in zip(positions, got) if p < 0 and text(row) in texts)
+    foreign = sum(1 for p in positions if p < 0) - recoloured
+    in_order = all(a < b for a, b in zip(positions, positions[1:]) if a >= 0 and b >= 0)
+    kept = len(set(p for p in positions if p >= 0))
+    if foreign:
+        problems.append(f"{foreign} wrong rows")
+    if recoloured:
+        problems.append(f"{recoloured} rows in wrong colours")
+    if not in_order:
+        problems.append("rows out of order or twice")
+    if not problems:
+        # What a bounded backlog does when the terminal is far slower than the child.
+        return f"oldest dropped: {kept / len(expected):.1%} of rows kept, in order"
+    problems.append(f"{kept / len(expected):.1%} of rows kept")
+    return "FAIL: " + ", ".join(problems)
+
+
+# ---------------------------------------------------------------- rounds
+
+KINDS = ("shell", "tmux", "bare")
+
+
+def rounds(count, run):
+    """`count` rounds, one run of each contestant per round in rotating
+    order; returns {kind: [figures per round]}."""
+    results = {kind: [] for kind in KINDS}
+    for r in range(count):
+        order = KINDS[r % 3:] + KINDS[:r % 3]
+        for kind in order:
+            results[kind].append(run(kind))
+    return results
+
+
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def ratios(results, key, other):
+    return [s.get(key) / o.get(key) if s.get(key) and o.get(key) else None
+            for s, o in zip(results["shell"], results[other])]
+
+
+TABLE = []
+
+
+def row(section, what, *cells):
+    TABLE.append((section, what, cells))
+    print(f"  {section:<24} {what:<36} " + "  ".join(str(c) for c in cells), flush=True)
+
+
+def fmt(value, unit="s", digits=2):
+    return "-" if value is None else f"{value:.{digits}f} {unit}".strip()
+
+
+def checks(results, kind):
+    verdicts = [r["check"] for r in results[kind]]
+    failed = [v for v in verdicts if v != "ok"]
+    return "ok" if not failed else f"{len(failed)}/{len(verdicts)} {failed[0]}"
+
+
+def output_section(stream, rate, count, label):
+    results = rounds(count, lambda kind: run_output(kind, stream, rate))
+    times = {kind: median(r.get("time") for r in results[kind]) for kind in KINDS}
+    tmux_ratio = median(ratios(results, "time", "tmux"))
+    bare_ratio = median(ratios(results, "time", "bare"))
+    per_round = " ".join(f"{x:.2f}" if x else "-" for x in ratios(results, "time", "tmux"))
+    row(label, f"{stream.label}: time s/tmux/bare",
+        fmt(times["shell"]), fmt(times["tmux"]), fmt(times["bare"]),
+        f"shell/tmux {fmt(tmux_ratio, '')} (rounds {per_round})", f"shell/bare {fmt(bare_ratio, '')}")
+    delays = {kind: median(r.get("delay") for r in results[kind]) for kind in KINDS}
+    row(label, f"{stream.label}: final screen after child",
+        fmt(delays["shell"]), fmt(delays["tmux"]), fmt(delays["bare"]))
+    written = {kind: median(r["bytes"] for r in results[kind]) for kind in KINDS}
+    writes = {kind: median(r["writes"] for r in results[kind]) for kind in ("shell", "tmux")}
+    row(label, f"{stream.label}: MB to the terminal",
+        fmt(written["shell"] / MB, "MB"), fmt(written["tmux"] / MB, "MB"), fmt(written["bare"] / MB, "MB"),
+        f"write calls: shell {writes['shell']:.0f}, tmux server {writes['tmux']:.0f}")
+    row(label, f"{stream.label}: render check",
+        "shell " + checks(results, "shell"), "tmux " + checks(results, "tmux"), "bare " + checks(results, "bare"))
+    return results
 
 
 def throughput():
-    for slow in (False, True):
-        label = "slow reader (4 KiB per ms)" if slow else "fast reader"
-        # The median of three runs: a single run varies with where the scheduler puts the writer.
-        times = {kind: sorted(time_output(kind, slow) for _ in range(3))[1] for kind in ("shell", "tmux", "direct")}
-        print(f"throughput, {OUTPUT_BYTES // 1000000} MB of lines, {label}, median of 3: shell {times['shell']:.2f} s, "
-              f"tmux {times['tmux']:.2f} s, bare pty {times['direct']:.2f} s; "
-              f"shell/tmux {times['shell'] / times['tmux']:.2f}, shell/bare {times['shell'] / times['direct']:.2f}")
+    streams = [
+        Stream("plain", f"plain {PLAIN_BYTES // MB} MB", plain_line, PLAIN_BYTES),
+        Stream("seq", f"seq 1-{SEQ_LINES}", seq_line, 0, SEQ_LINES),
+        Stream("long", f"long lines {OTHER_BYTES // MB} MB", long_line, OTHER_BYTES),
+        Stream("sgr", f"heavy SGR {OTHER_BYTES // MB} MB", sgr_line, OTHER_BYTES),
+        Stream("utf8", f"UTF-8 {OTHER_BYTES // MB} MB", utf8_line, OTHER_BYTES),
+    ]
+    plain = None
+    for stream in streams:
+        results = output_section(stream, None, ROUNDS, "fast reader")
+        if stream.name == "plain":
+            plain = results
+    row("memory", f"peak RSS after {PLAIN_BYTES // MB} MB (tmux: server)",
+        fmt(median(r["rss"] for r in plain["shell"]), "MB", 1), fmt(median(r["rss"] for r in plain["tmux"]), "MB", 1))
+    for rate, name in ((1 * MB, "1 MB/s"), (100 * 1000, "100 KB/s"), (10 * 1000, "10 KB/s")):
+        size = int(rate * SLOW_SECONDS)
+        stream = Stream(f"slow{rate}", f"plain {size // 1000} KB", plain_line, size)
+        output_section(stream, rate, SLOW_ROUNDS, f"reader {name}")
+
+
+def backlog_memory():
+    """The shell's memory with its backlog of scrolled rows full: the user's
+    terminal takes nothing until the child has ended. Once with the default
+    limit, once with a limit five times as large."""
+    stream = Stream("backlog", "backlog", plain_line, 4 * MB)
+    for limit in (None, 50000):
+        env = {SCROLLBACK_VARIABLE: str(limit)} if limit else {}
+        figures = {}
+        for kind in ("shell", "tmux"):
+            stamp = os.path.join(WORK, "stamp")
+            if os.path.exists(stamp + ".end"):
+                os.remove(stamp + ".end")
+            contestant = Contestant(kind, child_command(stream), env=env if kind == "shell" else None)
+            contestant.go()
+            deadline = now() + 10
+            while not os.path.exists(stamp + ".end") and now() < deadline:
+                time.sleep(0.05)
+            ended = os.path.exists(stamp + ".end")
+            time.sleep(0.5)
+            rss = max(proc_status(pid, "VmRSS") for pid in contestant.pids()) / 1024
+            figures[kind] = f"{kind} {rss:.1f} MB" + ("" if ended else " (child held back)")
+            contestant.terminal.quiet(0.5)
+            contestant.close()
+        row("memory", f"RSS, {stream.lines} rows unread, {SCROLLBACK_VARIABLE}={limit or 'unset'}",
+            figures["shell"], figures["tmux"] + " (history-limit 10000)")
+
+
+# ---------------------------------------------------------------- keys
+
+LINE = "echo " + ("abcdefghij" * 7)[:65]  # 70 characters
+KEY = {"up": "\x1b[A", "right": "\x1b[C", "home": "\x1b[H", "ins": "\x1b[2~", "del": "\x1b[3~", "backspace": "\x7f"}
+
+
+class KeyPeer:
+    """The shell, bash, or bash in tmux, at a "/tmp>" prompt."""
+
+    def __init__(self, kind):
+        self.kind = kind
+        self.insert = kind != "shell"  # the shell begins each line in overwrite mode
+        inputrc = os.path.join(WORK, "inputrc")
+        with open(inputrc, "w") as f:
+            f.write('"\\e[2~": overwrite-mode\nset bell-style none\n')
+        bash = f"env PS1=/tmp\\> INPUTRC={inputrc} HISTFILE=/dev/null /bin/bash --norc --noprofile -i"
+        if kind == "shell":
+            self.terminal = Terminal([SHELL], env={"KOMBA": os.path.join(SOURCE, "komba")})
+        elif kind == "tmux":
+            self.terminal = Terminal(["/usr/bin/tmux", "-L", TMUX_SOCKET, "-f", tmux_config(), "new-session", bash])
+        else:
+            self.terminal = Terminal(["/bin/sh", "-c", f"exec {bash}"])
+        self.terminal.wait_for("/tmp>")
+        self.terminal.quiet(0.3)
+
+    def press(self, keys):
+        self.terminal.type(keys)
+        self.terminal.quiet(0.15)
+
+    def measure(self, keys):
+        before = self.terminal.total
+        self.press(keys)
+        return self.terminal.total - before
+
+    def mode(self, insert):
+        if self.insert != insert:
+            self.press(KEY["ins"])
+            self.insert = insert
+
+    def clear_line(self):
+        self.press("\x1b" if self.kind == "shell" else "\x15")
+        self.insert = self.kind != "shell"
+
+    def close(self):
+        if self.kind == "tmux":
+            tmux("kill-server")
+        self.terminal.close()
+
+
+def key_figures(kind, tab_word):
+    peer = KeyPeer(kind)
+    figures = {}
+    peer.press(f"cat {tab_word}")
+    figures["Tab (one match)"] = peer.measure("\t")
+    peer.clear_line()
+    peer.press(LINE + "\r")
+    peer.insert = kind != "shell"
+    figures["Up (recall 70 chars)"] = peer.measure(KEY["up"])
+    figures["append at the end"] = peer.measure("x")
+    figures["Backspace at the end"] = peer.measure(KEY["backspace"])
+    peer.press(KEY["home"] + KEY["right"] * 35)
+    peer.mode(True)
+    figures["insert in the middle"] = peer.measure("y")
+    figures["Del in the middle"] = peer.measure(KEY["del"])
+    figures["Backspace in the middle"] = peer.measure(KEY["backspace"])
+    peer.press(KEY["home"])
+    figures["insert at the start"] = peer.measure("y")
+    peer.press(KEY["home"])
+    figures["Del at the start"] = peer.measure(KEY["del"])
+    peer.mode(False)
+    peer.press(KEY["right"] * 35)
+    figures["overwrite in the middle"] = peer.measure("z")
+    peer.close()
+    return figures
 
 
 def bytes_per_key():
-    terminal = start_shell()
-    terminal.type("echo abc")
-    terminal.quiet()
-    before = terminal.total
-    terminal.type("x")
-    terminal.quiet()
-    typed = terminal.total - before
-    before = terminal.total
-    terminal.type("\x7f")
-    terminal.quiet()
-    erased = terminal.total - before
-    redraw = len("\r\x1b[0;94m/tmp>\x1b[0mecho abc\x1b[K")
-    print(f"bytes sent per typed character at the end of the line: {typed}; per Backspace: {erased}; "
-          f"a full-line redraw would be {redraw}")
-    terminal.type("\x1b")
-    terminal.quiet()
-    writes_before = writes_of(terminal.pid)
-    terminal.type("y" * 5000)
-    terminal.quiet(0.5)
-    print(f"write calls of the shell for a 5,000-character paste: {writes_of(terminal.pid) - writes_before}")
-    terminal.close()
+    tab_file = f"sbench-tab-{os.getpid()}-notes.txt"
+    open(os.path.join("/tmp", tab_file), "w").close()
+    try:
+        peers = ("shell", "bash", "tmux")
+        # Bytes do not vary with load; one round is the figure.
+        figures = {kind: key_figures(kind, tab_file[:-7]) for kind in peers}
+    finally:
+        os.remove(os.path.join("/tmp", tab_file))
+    for key in figures["shell"]:
+        row("bytes per key", key, *(f"{kind} {figures[kind][key]}" for kind in peers))
 
 
-def writes_of(pid):
-    with open(f"/proc/{pid}/io") as io:
-        for line in io:
-            if line.startswith("syscw:"):
-                return int(line.split()[1])
-    return -1
+# ---------------------------------------------------------------- vim paging
+
+def vim_paging():
+    path = os.path.join(WORK, "page.c")
+    with open(path, "w") as f:
+        for i in range(3000):
+            depth = (i * 7) % 5
+            if i % 9 == 0:
+                f.write("\n")
+            else:
+                f.write("    " * depth + f"value_{i} = compute(value_{i - 1}, {i % 13}); /* step {i} */"[:76 - 4 * depth] + "\n")
+    command = f"vim -u NONE -i NONE -N -n {path}"
+    pages = 10 if QUICK else 20
+    results = {kind: [] for kind in KINDS}
+    for r in range(SLOW_ROUNDS):
+        for kind in KINDS[r % 3:] + KINDS[:r % 3]:
+            contestant = Contestant(kind, command)
+            contestant.go()
+            contestant.terminal.quiet(0.5)
+            before = contestant.terminal.total
+            for _ in range(pages):
+                contestant.terminal.type("\x06")
+                contestant.terminal.quiet(0.1)
+            contestant.terminal.quiet(0.5)
+            results[kind].append(contestant.terminal.total - before)
+            contestant.close()
+    sizes = {kind: median(results[kind]) for kind in KINDS}
+    row("vim paging", f"bytes for {pages} Ctrl+F", *(f"{kind} {int(sizes[kind])}" for kind in KINDS),
+        f"shell/tmux {sizes['shell'] / sizes['tmux']:.2f}")
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+# ---------------------------------------------------------------- idle
+
+def idle_wakeups():
+    seconds = 3 if QUICK else 5
+    figures = {}
+    for kind in ("shell", "bash", "tmux"):
+        peer = KeyPeer(kind)
+        pids = [peer.terminal.pid]
+        if kind == "tmux":
+            server = tmux("display-message", "-p", "#{pid}")
+            pane = tmux("display-message", "-p", "#{pane_pid}")
+            pids += [int(p) for p in (server, pane) if p.isdigit()]
+        before = sum(context_switches(pid) for pid in pids)
+        end = now() + seconds
+        while now() < end:
+            peer.terminal.read(end - now())
+        figures[kind] = (sum(context_switches(pid) for pid in pids) - before) / seconds
+        peer.close()
+    row("idle at the prompt", f"wake-ups a second (over {seconds} s)", *(f"{k} {v:.1f}" for k, v in figures.items()))
 
 
-def idle_cpu():
-    terminal = start_shell()
-    before = cpu_seconds(terminal.pid)
-    end = time.time() + 10
-    while time.time() < end:
-        terminal.read(0.5)
-    used = cpu_seconds(terminal.pid) - before
-    print(f"idle CPU at the prompt over 10 s: {used * 10:.2f} % of one core ({used:.3f} s)")
-    terminal.close()
+# ---------------------------------------------------------------- the rest
+
+def paste_writes():
+    peer = KeyPeer("shell")
+    before = write_calls(peer.terminal.pid)
+    peer.terminal.type("y" * 5000)
+    peer.terminal.quiet(0.5)
+    after = write_calls(peer.terminal.pid)
+    peer.close()
+    row("paste", "write calls for 5,000 characters", f"shell {after - before}")
 
 
-def command_overhead(runs=200):
-    terminal = start_shell()
-    start = time.time()
+def command_overhead():
+    runs = 50 if QUICK else 200
+    peer = KeyPeer("shell")
+    start = now()
     for _ in range(runs):
-        terminal.type("true\r")
-        terminal.wait_for("/tmp>")
-    through_shell = time.time() - start
-    terminal.close()
-    start = time.time()
+        peer.terminal.type("true\r")
+        peer.terminal.wait_for("/tmp>")
+    through_shell = now() - start
+    peer.close()
+    start = now()
     for _ in range(runs):
         subprocess.run([INTERPRETER, "/C true"], cwd="/tmp")
-    alone = time.time() - start
-    print(f"{runs} runs of true: through the shell {through_shell:.2f} s, interpreter alone {alone:.2f} s; "
-          f"overhead per command {(through_shell - alone) / runs * 1000:.2f} ms")
+    alone = now() - start
+    row("command", "overhead per command", fmt((through_shell - alone) / runs * 1000, "ms"),
+        f"(through the shell {through_shell:.2f} s, interpreter alone {alone:.2f} s, {runs} runs)")
+
+
+def profile():
+    """Where the shell's time goes on the plain lines, by function (not in
+    the default run: `terminal_bench.py BUILD profile`)."""
+    stream = Stream("plain", "plain", plain_line, PLAIN_BYTES)
+    data = os.path.join(WORK, "perf.data")
+    figures = run_output("shell", stream, profile=data)
+    print(f"plain {PLAIN_BYTES // MB} MB through the shell under perf: {fmt(figures.get('time'))}, "
+          f"render {figures['check']}")
+    report = subprocess.run(["perf", "report", "-i", data, "--stdio", "--no-children", "--sort", "dso,symbol",
+                             "--percent-limit", "0.7"], capture_output=True, text=True).stdout
+    print("\n".join(line for line in report.splitlines() if line.strip() and not line.startswith("#")))
+    report = subprocess.run(["perf", "report", "-i", data, "--stdio", "--no-children", "--sort", "dso"],
+                            capture_output=True, text=True).stdout
+    print("\n".join(line for line in report.splitlines() if line.strip() and not line.startswith("#")))
+
+
+def prepare():
+    os.makedirs(WORK, exist_ok=True)
+    with open(os.path.join(WORK, "c"), "w") as f:
+        f.write(CHILD)
+    if not os.access(RENDER, os.X_OK):
+        sys.exit(f"{RENDER} is missing: cmake --build {BUILD} --target vterm_render")
+
+
+def completion():
+    """Tab in large directories against bash, from completion_bench.py."""
+    import completion_bench
+    completion_bench.bench = sys.modules[__name__]  # one table, not a second copy of this module's
+    if QUICK:
+        completion_bench.ROUNDS = 3
+    for size in completion_bench.SIZES[:2] if QUICK else completion_bench.SIZES:
+        medians = completion_bench.measure(size)
+        for change, kind in ((False, "unchanged"), (True, "changed before each Tab")):
+            shell, bash = medians[change]
+            row("Tab", f"{size:,} entries, {kind}", f"shell {shell * 1000:.1f} ms", f"bash {bash * 1000:.1f} ms",
+                f"shell/bash {shell / bash:.2f} (of the medians of {completion_bench.ROUNDS} interleaved rounds)")
+
+
+SECTIONS = ["throughput", "backlog_memory", "bytes_per_key", "vim_paging", "idle_wakeups", "paste_writes",
+            "command_overhead", "completion"]
+
+
+def main(names):
+    prepare()
+    started = now()
+    print(f"shell {SHELL}; peers tmux {tmux('-V') or subprocess.run(['tmux', '-V'], capture_output=True, text=True).stdout.strip()}, "
+          f"bash, a bare pty; {ROWS}x{COLUMNS}, TERM={TERM}; {ROUNDS} rounds ({SLOW_ROUNDS} for slow readers)"
+          f"{'; quick' if QUICK else ''}; load {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores", flush=True)
+    try:
+        for name in names or SECTIONS:
+            begun = now()
+            globals()[name]()
+            print(f"  [{name}: {now() - begun:.0f} s]", flush=True)
+    finally:
+        shutil.rmtree(WORK, ignore_errors=True)
+        tmux("kill-server")
+    print(f"\n{'':=<100}\nSUMMARY (medians; ratios are medians of per-round ratios; {now() - started:.0f} s)")
+    section = None
+    for s, what, cells in TABLE:
+        if s != section:
+            print(f"{s}")
+            section = s
+        print(f"  {what:<40} " + " | ".join(str(c) for c in cells))
 
 
 if __name__ == "__main__":
-    for name in sys.argv[2:] or ["throughput", "bytes_per_key", "idle_cpu", "command_overhead"]:
-        globals()[name]()
+    main(sys.argv[2:])

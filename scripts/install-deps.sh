@@ -3,6 +3,8 @@
 set -e
 packages="g++ cmake make ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 libvterm-dev libunibilium-dev dosbox clang-14 libclang-rt-14-dev ncurses-bin ncurses-base ncurses-term less procps tmux python3"
+# The benchmarks' paging peer and their profiler.
+packages="$packages vim linux-perf"
 missing=""
 # The Debian package's library dependencies (dpkg-shlibdeps), and the manual page's check.
 packages="$packages dpkg-dev groff-base man-db"

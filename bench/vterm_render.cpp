@@ -1,0 +1,163 @@
+// Renders a captured output stream through libvterm, as the user's terminal
+// would show it, and prints what the user could then read: every row the
+// terminal pushed into its scrollback, oldest first, then the screen.
+//
+//     vterm_render STREAM ROWS COLUMNS
+//
+// Output: "scrollback N", N rows, "screen R", R rows; each row right-trimmed,
+// in UTF-8, a double-width character once, then a tab and its colours.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <vterm.h>
+
+#include <string>
+
+namespace {
+
+void AppendUtf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// One colour as a terminal of 16 colours shows it: bold on one of the
+// first eight is its bright twin, and the defaults are grey on black, so
+// that "\e[1;31m" and "\e[91m", "\e[0m" and "\e[37;40m" look alike.
+std::string ColourName(const VTermColor& colour, bool foreground, bool bold) {
+    char name[16];
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+        snprintf(name, sizeof name, "%x", (foreground ? 7 : 0) + (foreground && bold ? 8 : 0));
+    } else if (VTERM_COLOR_IS_INDEXED(&colour)) {
+        int index = colour.indexed.idx;
+        snprintf(name, sizeof name, index < 16 ? "%x" : "i%d", index + (foreground && bold && index < 8 ? 8 : 0));
+    } else {
+        snprintf(name, sizeof name, "#%02x%02x%02x", colour.rgb.red, colour.rgb.green, colour.rgb.blue);
+    }
+    return name;
+}
+
+// A blank cell reads as a space so that gaps inside a row survive the trim;
+// after a tab come the colours of the cells up to the end of the text, as
+// runs of foreground/background*count.
+std::string RowText(const VTermScreenCell* cells, int columns) {
+    std::string row, colours, run, textColours;
+    size_t length = 0;
+    int runLength = 0;
+    for (int column = 0; column < columns; column += cells[column].width > 1 ? cells[column].width : 1) {
+        const VTermScreenCell& cell = cells[column];
+        bool blank = cell.chars[0] == 0 || cell.chars[0] == ' ';
+        if (cell.chars[0] == 0) {
+            row += ' ';
+        } else {
+            for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) AppendUtf8(row, cell.chars[i]);
+        }
+        const VTermColor& foreground = cell.attrs.reverse ? cell.bg : cell.fg;
+        const VTermColor& background = cell.attrs.reverse ? cell.fg : cell.bg;
+        std::string colour = ColourName(foreground, true, cell.attrs.bold) + "/" + ColourName(background, false, false);
+        if (colour != run) {
+            if (runLength) colours += run + "*" + std::to_string(runLength) + " ";
+            run = colour;
+            runLength = 0;
+        }
+        ++runLength;
+        if (!blank) {
+            length = row.size();
+            textColours = colours + run + "*" + std::to_string(runLength);
+        }
+    }
+    row.erase(length);
+    return row + "\t" + textColours;
+}
+
+// libvterm 0.1.4 turns a UTF-8 sequence split across two writes into
+// U+FFFD, so a write ends before an unfinished sequence; its bytes start the next.
+size_t CompleteUtf8(const char* bytes, size_t count) {
+    for (size_t back = 1; back <= 3 && back <= count; ++back) {
+        unsigned char c = bytes[count - back];
+        if ((c & 0xC0) == 0x80) continue;
+        size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? count - back : count;
+    }
+    return count;
+}
+
+// The scrollback can hold a million rows; they go to a file as they come.
+struct Scrollback {
+    FILE* rows;
+    long count;
+};
+
+int PushLine(int columns, const VTermScreenCell* cells, void* user) {
+    Scrollback* scrollback = static_cast<Scrollback*>(user);
+    std::string row = RowText(cells, columns);
+    fputs(row.c_str(), scrollback->rows);
+    fputc('\n', scrollback->rows);
+    ++scrollback->count;
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        fprintf(stderr, "usage: %s STREAM ROWS COLUMNS\n", argv[0]);
+        return 2;
+    }
+    FILE* stream = fopen(argv[1], "rb");
+    if (!stream) {
+        perror(argv[1]);
+        return 1;
+    }
+    int rows = atoi(argv[2]), columns = atoi(argv[3]);
+    VTerm* vt = vterm_new(rows, columns);
+    vterm_set_utf8(vt, 1);
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    Scrollback scrollback = {tmpfile(), 0};
+    VTermScreenCallbacks callbacks;
+    memset(&callbacks, 0, sizeof callbacks);
+    callbacks.sb_pushline = PushLine;
+    vterm_screen_set_callbacks(screen, &callbacks, &scrollback);
+    vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_reset(screen, 1);
+
+    static char buffer[1 << 16];
+    size_t count, carried = 0;
+    while ((count = fread(buffer + carried, 1, sizeof buffer - carried, stream)) > 0) {
+        count += carried;
+        size_t whole = CompleteUtf8(buffer, count);
+        vterm_input_write(vt, buffer, whole);
+        carried = count - whole;
+        memmove(buffer, buffer + whole, carried);
+    }
+    if (carried) vterm_input_write(vt, buffer, carried);
+    fclose(stream);
+
+    printf("scrollback %ld\n", scrollback.count);
+    rewind(scrollback.rows);
+    while ((count = fread(buffer, 1, sizeof buffer, scrollback.rows)) > 0) fwrite(buffer, 1, count, stdout);
+    printf("screen %d\n", rows);
+    VTermScreenCell* cells = new VTermScreenCell[columns];
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            VTermPos position = {row, column};
+            vterm_screen_get_cell(screen, position, &cells[column]);
+        }
+        printf("%s\n", RowText(cells, columns).c_str());
+    }
+    delete[] cells;
+    vterm_free(vt);
+    return 0;
+}
