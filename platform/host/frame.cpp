@@ -49,14 +49,48 @@ bool RewriteShortGap(std::string& out, TerminalView& view, int row, int column) 
     return true;
 }
 
+// Where the blanks that end a row begin, when they need no background of
+// their own (a terminal without background-colour erase clears in its
+// default colours); `columns` when there are none.
+int TrailingBlanks(const uint8_t* cells, int columns) {
+    int from = columns;
+    while (from > 0 && cells[(from - 1) * 2] == ' ' && cells[(from - 1) * 2 + 1] == cells[(columns - 1) * 2 + 1]) --from;
+    uint8_t attribute = cells[(columns - 1) * 2 + 1];
+    return (attribute & 0xF0) == 0 ? from : columns;
+}
+
+// Clears the rest of a row that ends in blanks with one erase (EL) instead
+// of writing each blank, when enough of them have to change.
+bool EraseRestOfRow(std::string& out, TerminalView& view, int row, int column, uint32_t blank, bool written) {
+    constexpr int kFewestWorthAnErase = 4;
+    int columns = VisibleColumns(view), changed = 0;
+    for (int c = column; c < columns; ++c) {
+        uint32_t shown = view.cells[row][c];
+        if (shown == kUnknownCell && !written) return false;  // the terminal's own text, which must stay
+        if (shown != blank) ++changed;
+    }
+    if (changed < kFewestWorthAnErase) return false;
+    MoveTo(out, view, row, column);
+    uint8_t attribute = uint8_t(blank >> 24);
+    if (view.attribute != attribute) {
+        AppendSgr(out, attribute);
+        view.attribute = attribute;
+    }
+    out += "\x1b[K";
+    for (int c = column; c < columns; ++c) view.cells[row][c] = blank;
+    return true;
+}
+
 // Brings one terminal row up to `cells` (a row of video memory). A row the
 // model never wrote leaves alone what the terminal shows where it is unknown.
 void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, bool written) {
     int columns = VisibleColumns(view);
+    int blanksFrom = TrailingBlanks(cells, columns);
     for (int column = 0; column < columns; ++column) {
         uint32_t cell = ShownCell(cells + column * 2);
         uint32_t shown = view.cells[row][column];
         if (shown == cell || (shown == kUnknownCell && !written)) continue;
+        if (column >= blanksFrom && EraseRestOfRow(out, view, row, column, cell, written)) return;
         if (!RewriteShortGap(out, view, row, column)) MoveTo(out, view, row, column);
         uint8_t attribute = uint8_t(cell >> 24);
         if (view.attribute != attribute) {

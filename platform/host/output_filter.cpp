@@ -263,7 +263,7 @@ void FilterEscape(OutputFilter& filter, unsigned char byte, std::string& toEmula
         PassText(filter, byte, toEmulator);
         return;
     }
-    if (byte == '=' || byte == '>') {
+    if (!intermediates && (byte == '=' || byte == '>')) {  // with intermediates, a character set
         const ChildMode* keypad = FindChildMode(kKeypadMode);
         toTerminal += byte == '=' ? keypad->on : keypad->off;
     }

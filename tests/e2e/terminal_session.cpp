@@ -172,10 +172,13 @@ void TerminalSession::Pump(int waitMs) {
         usleep(useconds_t(slowReadPauseMs) * 1000);
         return;
     }
-    for (;;) {
+    // Bounded, so that a program that never stops writing still lets the
+    // caller look at the screen between reads.
+    for (size_t taken = 0; taken < 1024 * 1024;) {
         ssize_t count = read(master, buffer, sizeof buffer);
         if (count <= 0) break;
         Take(buffer, size_t(count));
+        taken += size_t(count);
     }
 }
 

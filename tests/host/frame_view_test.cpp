@@ -41,7 +41,7 @@ TEST_F(FrameView, BlanksWrittenOnAnUnknownRowAreSent) {
     std::string out = Frame();
     EXPECT_NE(out.find("a b c"), std::string::npos) << testing::PrintToString(out);
     // The rest of the row is the model's too: blanks, not what the terminal had.
-    EXPECT_NE(out.find("     "), std::string::npos) << testing::PrintToString(out);
+    EXPECT_NE(out.find("\x1b[K"), std::string::npos) << testing::PrintToString(out);
     EXPECT_EQ(Frame().find_first_not_of("\x1b[0123456789;?hlq "), std::string::npos);  // nothing more to send
 }
 

@@ -125,6 +125,24 @@ TEST_F(FrameTest, TheCursorHiddenBeforeAResizeIsShownAgain) {
     EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << testing::PrintToString(out);
 }
 
+TEST_F(FrameTest, BlanksThatEndARowGoAsOneErase) {
+    for (int i = 0; i < 70; ++i) ScreenPutCharacter('w');
+    Frame();
+    ScreenFillRow(0, 2, 0x07);  // as an erase to the end of the line leaves it
+    std::string out = Frame();
+    EXPECT_NE(out.find("\x1b[K"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_LT(out.size(), 16u) << testing::PrintToString(out);
+    for (uint8_t row = 1; row < 25; ++row) {
+        for (int i = 0; i < 78; ++i) ScreenPutCharacter('x');
+        ScreenPutCharacter('\r');
+        ScreenPutCharacter('\n');
+    }
+    Frame();
+    for (uint8_t row = 0; row < 25; ++row) ScreenFillRow(row, 0, 0x07);  // a clear, as vim pages
+    out = Frame();
+    EXPECT_LT(out.size(), 25u * 12) << "a cursor move and an erase a row, not 2,000 blanks";
+}
+
 TEST_F(FrameTest, ANarrowTerminalIsDrawnClipped) {
     ResetView(view, screen, 25, 40);
     for (int i = 0; i < 60; ++i) ScreenPutCharacter('z');

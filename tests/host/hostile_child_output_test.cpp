@@ -81,6 +81,7 @@ TEST(HostileChildOutput, OnlyPlainDigitListsOfModesReachTheTerminal) {
     EXPECT_EQ(Filter("\x1b[? 1000h").toTerminal, "");
     EXPECT_EQ(Filter("\x1b[?1000;1006h").toTerminal, "\x1b[?1000h\x1b[?1006h");
     EXPECT_EQ(Filter("\x1b[?00000000000000000001h").toTerminal, "\x1b[?1h");
+    EXPECT_EQ(Filter("\x1b(=\x1b)>").toTerminal, "");  // character sets, not the keypad
 }
 
 TEST(HostileChildOutput, ACharacterSplitAcrossReadsIsKeptWhole) {
