@@ -6,7 +6,8 @@ OUT ?= build/dos
 include $(SRC)/platform/dos/toolchain.mk
 
 LOGIC := $(sort $(wildcard $(addprefix $(SRC)/,core/*.cpp editor/*.cpp history/*.cpp completion/*.cpp mouse/*.cpp))) \
-    $(SRC)/platform/parameters.cpp $(SRC)/platform/logical_lines.cpp
+    $(SRC)/platform/parameters.cpp $(SRC)/platform/logical_lines.cpp \
+    $(SRC)/platform/console_text.cpp
 PLATFORM := $(sort $(wildcard $(SRC)/platform/dos/*.cpp))
 HEADERS := $(wildcard $(addprefix $(SRC)/,core/*.h editor/*.h history/*.h completion/*.h mouse/*.h platform/*.h platform/dos/*.h)) $(SRC)/platform/dos/toolchain.mk
 

@@ -13,24 +13,6 @@ void WriteGlyphs(const uint8_t* bytes, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) ScreenPutGlyph(bytes[i]);
 }
 
-void WriteNumber(int32_t n, uint8_t width) {
-    uint8_t digits[12];
-    uint8_t count = 0;
-    uint32_t magnitude = n < 0 ? 0u - uint32_t(n) : uint32_t(n);
-    do {
-        digits[count++] = uint8_t('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (n < 0) digits[count++] = '-';
-    for (uint8_t pad = count; pad < width; ++pad) ScreenPutCharacter(' ');
-    while (count > 0) ScreenPutCharacter(digits[--count]);
-}
-
-void EndLine() {
-    ScreenPutCharacter(13);
-    ScreenPutCharacter(10);
-}
-
 void ClearToEndOfLine() { ScreenClearToEndOfLogicalLine(); }
 
 void SetTextColour(uint8_t colour) {

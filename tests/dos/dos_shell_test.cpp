@@ -2,6 +2,8 @@
 // driver and DOS services under the behaviour the rest of the system needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/dos/dosbox_session.h"
 
 using namespace dosbox;
@@ -236,4 +238,16 @@ TEST(DosShell, InsertModeHasItsCursorShapeAndTheGreyKeysMove) {
     const Screen& edited = run.snapshots[1];
     EXPECT_EQ(edited.Row(3), "C:\\>abc") << edited.Text();
     EXPECT_EQ(edited.raw.cursorColumn, 4);
+}
+
+TEST(DosShell, ChildrenRunWithTheVectorsDosHadAndTheEndPutsThemBack) {
+    Machine machine = MachineWithKomba();
+    machine.before.push_back("C:\\RIG\\VECTORS >C:\\RIG\\BEFORE.TXT");
+    machine.after = {"C:\\RIG\\VECTORS >C:\\RIG\\AFTER.TXT"};
+    Outcome run = RunInDosBox(machine, Script().Type("C:\\RIG\\VECTORS >C:\\RIG\\CHILD.TXT\r").Snapshot().Type("bye\r"));
+    ExpectRan(run, 1);
+    const std::string& before = run.files["BEFORE.TXT"];
+    ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), 19) << before;
+    EXPECT_EQ(run.files["CHILD.TXT"], before);
+    EXPECT_EQ(run.files["AFTER.TXT"], before);
 }

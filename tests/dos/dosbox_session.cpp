@@ -21,7 +21,7 @@ namespace dosbox {
 namespace {
 
 constexpr const char* kShellPrograms[] = {"SHELL.COM", "SHELLCS.COM"};
-constexpr const char* kRigPrograms[] = {"FEEDER.COM", "DUMP.COM", "EXITCODE.COM", "FREEMEM.COM"};
+constexpr const char* kRigPrograms[] = {"FEEDER.COM", "DUMP.COM", "EXITCODE.COM", "FREEMEM.COM", "VECTORS.COM"};
 constexpr int kTimeLimitSeconds = 30;
 
 RigRecord Record(RigRecordType type, uint8_t polls, uint16_t value, uint16_t x = 0, uint16_t y = 0) {
@@ -68,8 +68,9 @@ std::string Configuration(const fs::path& drive, const Machine& machine) {
          << "C:\\RIG\\" << machine.program << (machine.arguments.empty() ? "" : " ") << machine.arguments << "\n"
          << "if errorlevel 1 goto ended\n"
          << "echo zero>C:\\RIG\\EXIT.TXT\n"
-         << ":ended\n"
-         << "C:\\RIG\\DUMP.COM\n"
+         << ":ended\n";
+    for (const std::string& line : machine.after) conf << line << "\n";
+    conf << "C:\\RIG\\DUMP.COM\n"
          << "exit\n";
     return conf.str();
 }
@@ -197,6 +198,8 @@ Outcome RunInDosBox(const Machine& machine, const Script& script) {
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.log = ReadFile(directory / "dosbox.log");
     run.exitCodeZero = fs::exists(rig / "EXIT.TXT");
+    for (const fs::directory_entry& entry : fs::directory_iterator(rig))
+        if (entry.path().extension() == ".TXT") run.files[entry.path().filename().string()] = ReadFile(entry.path());
 
     std::string dump = ReadFile(rig / "SNAPS.BIN");
     if (dump.size() >= sizeof(RigDumpHeader)) {

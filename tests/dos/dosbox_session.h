@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ struct Machine {
     // Files of the C: drive, path relative to its root with '/' ("KOMBA/SH_Q.BAT"), and content.
     std::vector<std::pair<std::string, std::string>> files;
     std::vector<std::string> directories;
+    // Lines of the [autoexec] section after the program has ended.
+    std::vector<std::string> after;
 };
 
 struct Outcome {
@@ -77,6 +80,7 @@ struct Outcome {
     RigDumpHeader counters = {};
     std::vector<Screen> snapshots;  // the script's snapshots, then the screen at the end
     bool exitCodeZero = false;      // ERRORLEVEL of the program after it ended
+    std::map<std::string, std::string> files;  // C:\RIG\*.TXT after the run, by name
     double seconds = 0;
     std::string log;
     const Screen& Final() const { return snapshots.back(); }

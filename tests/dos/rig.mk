@@ -9,7 +9,7 @@ RIG_HEADERS := $(wildcard $(SRC)/tests/dos/*.h $(SRC)/platform/dos/*.h) $(SRC)/p
 COMMON := $(OUT)/startup.o $(OUT)/runtime.o
 
 .PHONY: all
-all: $(OUT)/FEEDER.COM $(OUT)/DUMP.COM $(OUT)/EXITCODE.COM $(OUT)/FREEMEM.COM
+all: $(OUT)/FEEDER.COM $(OUT)/DUMP.COM $(OUT)/EXITCODE.COM $(OUT)/FREEMEM.COM $(OUT)/VECTORS.COM
 
 $(OUT)/%.o: $(SRC)/tests/dos/%.cpp $(RIG_HEADERS)
 	@mkdir -p $(dir $@)
@@ -28,6 +28,7 @@ $(OUT)/feeder.elf: $(OUT)/feeder.o $(OUT)/rig_interrupts.o $(COMMON)
 $(OUT)/dump.elf: $(OUT)/dump.o $(COMMON)
 $(OUT)/exit_code.elf: $(OUT)/exit_code.o $(COMMON)
 $(OUT)/free_memory.elf: $(OUT)/free_memory.o $(COMMON)
+$(OUT)/vectors.elf: $(OUT)/vectors.o $(COMMON)
 $(OUT)/%.elf: $(SRC)/platform/dos/link.ld
 	ld $(LDFLAGS) -Map $(OUT)/$*.map -o $@ $(filter %.o,$^)
 
@@ -38,4 +39,6 @@ $(OUT)/DUMP.COM: $(OUT)/dump.elf
 $(OUT)/EXITCODE.COM: $(OUT)/exit_code.elf
 	objcopy -O binary $< $@
 $(OUT)/FREEMEM.COM: $(OUT)/free_memory.elf
+	objcopy -O binary $< $@
+$(OUT)/VECTORS.COM: $(OUT)/vectors.elf
 	objcopy -O binary $< $@
