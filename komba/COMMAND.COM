@@ -12,6 +12,9 @@
 interpreter=${KOMBA_INTERPRETER:-}
 if [ -z "$interpreter" ]; then
     if command -v bash >/dev/null 2>&1; then interpreter=bash; else interpreter=sh; fi
+elif ! command -v "$interpreter" >/dev/null 2>&1; then
+    echo "KOMBA_INTERPRETER names no program: $interpreter" >&2
+    exit 127
 fi
 # The shell names the descriptor for the report and gives the last status;
 # the command itself sees neither variable.

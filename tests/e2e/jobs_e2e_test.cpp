@@ -334,6 +334,13 @@ TEST_F(Jobs, AnotherInterpreterIsNamedByKombaInterpreter) {
     EXPECT_NE(session.FindRow("status 1"), -1) << session.ScreenText();
 }
 
+TEST_F(Jobs, AnInterpreterThatIsNotThereIsNamed) {
+    StartShell({"KOMBA_INTERPRETER=no-such-shell"});
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    Run("echo hi");
+    ASSERT_TRUE(session.WaitForText("\nKOMBA_INTERPRETER names no program: no-such-shell\n")) << session.ScreenText();
+}
+
 TEST_F(Jobs, ABatchFileRunsInTheInterpretersProcess) {
     std::ofstream(File("GO.BAT")) << "cd /usr\necho \"args [$1] [$2]\"\n";
     StartShell();
