@@ -98,6 +98,38 @@ TEST_P(LongLinesInATerminal, A200CharacterLineUnderA70CharacterPromptIsEditedTru
     })) << session.ScreenText();
 }
 
+// On the bottom row the line scrolls the screen; recall of a long entry and
+// then a short one, and Esc, leave no row of the long one behind.
+TEST_P(LongLinesInATerminal, AtTheBottomALongLineScrollsAndRecallAndEscLeaveNothingBehind) {
+    TemporaryDirectory directory;
+    StartIn(directory.path);
+    std::string prompt = directory.path + ">";
+    session.Type("seq 30\r");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(24) == prompt; })) << session.ScreenText();
+    const std::string t = Text(180);
+    session.Type("echo " + t + kHome + Repeat(kRight, 5) + kInsert + "<>");
+    std::string line = "echo <>" + t;
+    int firstRow = -1;
+    ASSERT_TRUE(session.WaitUntil([&] { return RowsFrom(prompt, firstRow) == prompt + line; })) << session.ScreenText();
+    EXPECT_EQ(firstRow, 25 - int(prompt.size() + line.size() + 79) / 80);
+    EXPECT_EQ(session.Cursor().row, firstRow + int(prompt.size() + 7) / 80);
+    session.Type("\x1b");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(firstRow) == prompt; })) << session.ScreenText();
+    for (int row = firstRow + 1; row < 25; ++row) EXPECT_EQ(session.RowText(row), "") << row;
+    session.Type("echo short\r");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == prompt; }))
+        << session.ScreenText();
+    session.Type("echo " + t + "\r");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow(t.substr(0, 60)) != -1 &&
+                                               session.RowText(session.Cursor().row) == prompt; }))
+        << session.ScreenText();
+    // Up shows the long entry, Up again the short one: its rows are blank again.
+    session.Type(std::string("\x1b[A") + "\x1b[A");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == prompt + "echo short"; }))
+        << session.ScreenText();
+    for (int row = session.Cursor().row + 1; row < 25; ++row) EXPECT_EQ(session.RowText(row), "") << row;
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, LongLinesInATerminal, ::testing::Values("xterm-256color", "screen-256color"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).substr(0, std::string(info.param).find('-'));
