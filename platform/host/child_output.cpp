@@ -251,8 +251,15 @@ void OnAnswer(const char* bytes, size_t count, void*) {
 }
 
 void FeedEmulator(const std::string& bytes) {
-    for (size_t done = 0; done < bytes.size(); done += kLargestFeed)
-        vterm_input_write(emulator.vt, bytes.data() + done, std::min(kLargestFeed, bytes.size() - done));
+    // libvterm 0.1.4 decodes a character cut between two writes as U+FFFD:
+    // the pieces end where a character does.
+    for (size_t done = 0; done < bytes.size();) {
+        size_t piece = std::min(kLargestFeed, bytes.size() - done);
+        while (done + piece < bytes.size() && piece > 4 && (static_cast<unsigned char>(bytes[done + piece]) & 0xC0) == 0x80)
+            --piece;
+        vterm_input_write(emulator.vt, bytes.data() + done, piece);
+        done += piece;
+    }
 }
 
 }  // namespace

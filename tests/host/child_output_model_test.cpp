@@ -93,6 +93,19 @@ namespace {
 // The cursor while a child runs: the terminal's own shape, or the one the
 // child asks for, never the editor's; and what it asks of visibility.
 using ChildCursor = ChildOutputFixture;
+using ChildOutputFeed = ChildOutputFixture;
+
+TEST_F(ChildOutputFeed, ACharacterAtTheEdgeOfTheEmulatorsLargestWriteStaysWhole) {
+    for (size_t before : {65535u, 65534u, 65533u}) {
+        std::string bytes(before, 'a');
+        bytes += "\xe2\x94\x80\xc3\xa9";  // a box-drawing line and an e acute
+        Feed("\x1b[H\x1b[2J");
+        Feed(bytes);
+        int row = screen.cursorRow, column = screen.cursorColumn;
+        EXPECT_EQ(int(screen.video[CellOffset(uint8_t(row), uint8_t(column - 2))]), 0xC4) << before;
+        EXPECT_EQ(int(screen.video[CellOffset(uint8_t(row), uint8_t(column - 1))]), 0x82) << before;
+    }
+}
 
 std::string FrameWithModes(TerminalView& view) {
     std::string out;
