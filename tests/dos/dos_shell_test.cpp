@@ -138,7 +138,8 @@ TEST(DosShell, TabWalksTheOwnDirectoryThenBothPathDirectories) {
     machine.files = {{"WORK/README.TXT", "x"}, {"BIN1/RECOVER.EXE", "x"}, {"BIN2/REPAIR.COM", "x"}};
     machine.before.insert(machine.before.end(), {"set PATH=C:\\BIN1;C:\\BIN2", "cd \\WORK"});
     Script script;
-    script.Type("type re");
+    // A child first: DOSBox leaves the search area at the ended child's PSP.
+    script.Type("echo x\r").Type("type re");
     for (int i = 0; i < 5; ++i) script.Type("\t").Snapshot();
     script.Type("\x1b").Type("bye\r");
     Outcome run = RunInDosBox(machine, script);
