@@ -25,6 +25,7 @@ void SendFrame(Run& run) {
     std::string why;
     if (!IsSafeForTerminal(host::terminal.pending, why)) fprintf(stderr, "%s\n", why.c_str());
     Require(why.empty(), "only safe bytes reach the terminal");
+    // Set when replaying an input, to see what each frame sent.
     if (getenv("FUZZ_DEBUG")) fprintf(stderr, "frame: %s\n", host::terminal.pending.c_str());
     run.reference.Feed(host::terminal.pending);
     host::terminal.pending.clear();
