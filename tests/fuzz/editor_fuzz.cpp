@@ -16,7 +16,7 @@
 namespace {
 
 void RequireSound(const EditorState& state) {
-    if (getenv("FUZZ_DEBUG"))
+    if (getenv("FUZZ_DEBUG"))  // set it when replaying an input to follow the edit
         fprintf(stderr, "key %d cursor %d line [%.*s] completion [%.*s]\n", state.lastKey, state.cursor,
                 state.line.Length(), reinterpret_cast<const char*>(state.line.chars), state.lastCompletion.Length(),
                 reinterpret_cast<const char*>(state.lastCompletion.chars));

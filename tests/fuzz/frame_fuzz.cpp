@@ -10,6 +10,7 @@
 
 #include "terminal_checks.h"
 #include "platform/host/frame.h"
+#include "platform/host/scrolled_rows.h"
 #include "platform/host/terminal.h"
 
 namespace {
@@ -25,6 +26,7 @@ void SendFrame(Run& run) {
     std::string why;
     if (!IsSafeForTerminal(host::terminal.pending, why)) fprintf(stderr, "%s\n", why.c_str());
     Require(why.empty(), "only safe bytes reach the terminal");
+    // Set when replaying an input, to see what each frame sent.
     if (getenv("FUZZ_DEBUG")) fprintf(stderr, "frame: %s\n", host::terminal.pending.c_str());
     run.reference.Feed(host::terminal.pending);
     host::terminal.pending.clear();
@@ -48,6 +50,7 @@ void Step(Run& run) {
         uint8_t row = uint8_t(in.Take() % screen.rows), column = uint8_t(in.Take() % kScreenColumns);
         screen.video[CellOffset(row, column)] = in.Take();
         screen.video[CellOffset(row, column) + 1] = in.Take();
+        screen.written[row] = 1;  // as every write through the model marks its row
         break;
     }
     case 2:
@@ -79,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host::terminal.rows = rows;
     host::terminal.columns = columns;
     host::terminal.pending.clear();
+    scrolledRows = ScrolledRows();  // nothing left over from the input before
     ScreenReset(uint8_t(host::ModelRows()));
     ResetView(host::terminal.view, screen, rows, columns);
     Run run{input, ReferenceTerminal(rows, columns)};

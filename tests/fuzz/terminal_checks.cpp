@@ -125,10 +125,18 @@ void ReferenceTerminal::RequireShows(const TextScreen& model, bool wantCursorVis
             VTermScreenCell cell;
             vterm_screen_get_cell(vtScreen, VTermPos{row, column}, &cell);
             uint32_t shown = cell.chars[0] ? cell.chars[0] : ' ';
-            if (shown != Cp437ToUnicode(character) || !SameColour(cell.fg, attribute & 0x0F, true) ||
-                !SameColour(cell.bg, (attribute >> 4) & 0x07, false) || bool(cell.attrs.blink) != bool(attribute & 0x80)) {
-                fprintf(stderr, "cell %d,%d: model %02X/%02X, terminal U+%04X\n", row, column, character, attribute,
-                        shown);
+            // A blank shows only its background: the terminal may fill new
+            // lines with any pen's foreground, as libvterm does on a scroll.
+            bool blank = shown == ' ' || shown == 0xA0;
+            bool looksSame = shown == Cp437ToUnicode(character) &&
+                             SameColour(cell.bg, (attribute >> 4) & 0x07, false) &&
+                             (blank || (SameColour(cell.fg, attribute & 0x0F, true) &&
+                                        bool(cell.attrs.blink) == bool(attribute & 0x80)));
+            if (!looksSame) {
+                fprintf(stderr, "cell %d,%d: model %02X/%02X, terminal U+%04X fg %s %d bg %s %d blink %d\n", row,
+                        column, character, attribute, shown, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? "default" : "index",
+                        cell.fg.indexed.idx, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? "default" : "index",
+                        cell.bg.indexed.idx, int(cell.attrs.blink));
                 Require(false, "the terminal shows the model's cells");
             }
         }
