@@ -26,6 +26,10 @@ void MoveTo(std::string& out, TerminalView& view, int row, int column) {
         } else {
             out += "\x1b[" + std::to_string(-delta) + "D";
         }
+    } else if (view.cursorRow >= 0 && row == view.cursorRow + 1 && (column == 0 || column == view.cursorColumn)) {
+        // The next row down, never past the model's last: a line feed moves
+        // there without scrolling, in a byte or two instead of an address.
+        out += column == view.cursorColumn ? "\n" : "\r\n";
     } else {
         out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
     }

@@ -125,6 +125,16 @@ TEST_F(FrameTest, TheCursorHiddenBeforeAResizeIsShownAgain) {
     EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << testing::PrintToString(out);
 }
 
+TEST_F(FrameTest, TheNextRowIsReachedWithALineFeed) {
+    for (const char* c = "C:\\>dir"; *c; ++c) ScreenPutCharacter(uint8_t(*c));
+    Frame();
+    ScreenPutCharacter('\r');
+    ScreenPutCharacter('\n');
+    ScreenPutCharacter('x');
+    std::string out = Frame();
+    EXPECT_EQ(out, "\r\nx") << testing::PrintToString(out);
+}
+
 TEST_F(FrameTest, BlanksThatEndARowGoAsOneErase) {
     for (int i = 0; i < 70; ++i) ScreenPutCharacter('w');
     Frame();
