@@ -31,6 +31,8 @@ void ServeBackgroundOutput() {
     }
 }
 
+int BackgroundOutputSource() { return held.size() < kHeldLimit ? ChildTerminalMaster() : -1; }
+
 void FeedHeldBackgroundOutput() {
     if (held.empty()) return;
     FeedChildOutput(held.data(), held.size());

@@ -8,6 +8,8 @@ namespace host {
 
 // Reads what such jobs have written so far; called from the wait for input.
 void ServeBackgroundOutput();
+// The descriptor to wait on for more of it, or -1 while there is none or no room.
+int BackgroundOutputSource();
 // Output held when a command starts comes first in that command's output.
 void FeedHeldBackgroundOutput();
 

@@ -66,6 +66,8 @@ void SetMouseReporting(bool on) {
 
 bool MouseButtonsHeld() { return driver.buttons != 0; }
 
+bool MouseReportsQueued() { return !driver.reports.empty(); }
+
 
 }  // namespace host
 

@@ -14,6 +14,8 @@ void QueueMouseReport(int code, int column, int row, bool release);
 // mode of the model: the next frame sends it.
 void SetMouseReporting(bool on);
 bool MouseButtonsHeld();
+// Reports that came but that the editor has not read yet.
+bool MouseReportsQueued();
 
 }  // namespace host
 

@@ -93,6 +93,14 @@ TEST(MouseInATerminal, AChildsMouseModeGivesWayToTheEditorsWhenItEnds) {
     ASSERT_TRUE(session.WaitUntil([&] { return session.MouseMode() == VTERM_PROP_MOUSE_MOVE; }, 900));
     ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }));
     ASSERT_TRUE(session.WaitUntil([&] { return session.MouseMode() == VTERM_PROP_MOUSE_DRAG; }));
+    // Ended as vim ends it: a reset of 1000 ends the terminal's 1002 too.
+    session.Type("printf '\\033[?1000h\\033[?1002h'; sleep 0.2; printf '\\033[?1000l'\r");
+    ASSERT_TRUE(session.WaitUntil([&] {
+        int command = session.FindRow("sleep 0.2");
+        return command >= 0 && session.Cursor().row > command && session.RowText(session.Cursor().row) == "/tmp>";
+    })) << session.ScreenText();
+    EXPECT_TRUE(session.WaitUntil([&] { return session.MouseMode() == VTERM_PROP_MOUSE_DRAG; }))
+        << "the editor's mouse reporting is back at the prompt";
 }
 
 TEST(MacroKeysInATerminal, AltLetterRunsTheLettersBatchFileOfTheHomeDirectory) {

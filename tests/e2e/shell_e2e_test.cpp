@@ -242,6 +242,34 @@ TEST_F(ShellSession, HistoryFlowWithReferencesAndRecall) {
     ASSERT_TRUE(session.WaitForText(" 1 echo two\n 2 echo three\n 3 echo one\n 4 history")) << session.ScreenText();
 }
 
+long WakeUps(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    long total = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.find("voluntary_ctxt_switches:") != std::string::npos) total += atol(line.c_str() + line.find(':') + 1);
+    return total;
+}
+
+// Nothing changes at a prompt without a key, a signal or a job's output, so
+// the shell sleeps there (it polled every 5 ms, 200 wake-ups a second), and
+// still answers at once when something comes.
+TEST_F(ShellSession, AnIdlePromptSleepsUntilSomethingComes) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt());
+    session.Type("ab");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>ab"; }));
+    session.Pump(100);
+    long before = WakeUps(session.Pid());
+    usleep(500 * 1000);
+    EXPECT_LE(WakeUps(session.Pid()) - before, 5);
+    session.Type("\x1b");  // Esc, alone: only its timeout ends the wait for what follows it
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }, 1000))
+        << session.ScreenText();
+    Run("(sleep 0.3; echo from' 'the job) &");
+    ASSERT_TRUE(WaitForPrompt());
+    EXPECT_TRUE(session.WaitForText("from the job", 2000)) << session.ScreenText();
+}
+
 TEST(NoTerminal, OutputOrInputNotATerminalOrDumbTerm) {
     std::string command = "KOMBA=" + SourcePath("komba") + " " + BinaryPath("shell") + " </dev/null 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

@@ -184,6 +184,25 @@ TEST_F(ChildModesInFrames, WhenTheChildEndsOnlyTheDifferenceFromTheEditorsModesI
     EXPECT_NE(out.find("\x1b[?2004h"), std::string::npos);
 }
 
+// The terminal tracks the mouse one way at a time: a reset of any tracking
+// mode (vim and ncurses end with 1000's) ends the 1002 the child set too.
+TEST_F(ChildModesInFrames, ResettingOneMouseTrackingModeEndsTheOtherAsTheTerminalDoes) {
+    uint32_t editor = host::ChildModeBit(1002) | host::ChildModeBit(1006);
+    host::screenModes = host::ScreenModes();
+    host::screenModes.shellModes = editor;
+    FrameWithModes(view);
+    host::screenModes.shellModes = 0;  // handed to the child
+    FrameWithModes(view);
+    Feed("\x1b[?1000h\x1b[?1002h\x1b[?1006h");
+    FrameWithModes(view);
+    Feed("\x1b[?1000l");
+    FrameWithModes(view);
+    host::EndChildOutput();
+    host::screenModes.shellModes = editor;  // taken back
+    std::string out = FrameWithModes(view);
+    EXPECT_NE(out.find("\x1b[?1002h"), std::string::npos) << testing::PrintToString(out);
+}
+
 }  // namespace
 
 namespace {
