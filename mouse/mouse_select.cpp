@@ -50,8 +50,12 @@ ClipboardText MouseSelect(EditorState& state) {
     state.selEnd = uint8_t(column - 1);
     ClipboardText text;
     text.Clear();
-    for (uint8_t c = state.selStart; c <= state.selEnd; ++c)
+    // The copy stops before a character the line cannot hold: a stand-in
+    // such as '?' would be another character (a wildcard, even).
+    for (uint8_t c = state.selStart; c <= state.selEnd; ++c) {
+        if (!CellShowsItsCharacter(CharacterOffset(state.selRowOffset, c))) break;
         text.AppendCharacter(VideoByte(CharacterOffset(state.selRowOffset, c)));
+    }
     return text;
 }
 

@@ -63,6 +63,10 @@ void MoveCursorToColumn(uint16_t column);
 void SetCursorShape(uint8_t startLine, uint8_t endLine);
 uint8_t VideoByte(uint16_t offset);
 void SetVideoByte(uint16_t offset, uint8_t value);
+// False when the screen shows, at this character's offset, a character that
+// VideoByte cannot give (a host terminal showing what a child wrote in
+// Unicode): copying it would put a different character into the line.
+bool CellShowsItsCharacter(uint16_t offset);
 void SetKeyboardFlags(uint8_t flags);
 
 // --- mouse driver (interrupt 33h) ----------------------------------------

@@ -106,6 +106,8 @@ void MoveCursorToColumn(uint16_t column) { SetCursor(PlaceOnLogicalColumn(lines,
 
 void SetCursorShape(uint8_t startLine, uint8_t endLine) { SetBiosCursorShape(startLine, endLine); }
 
+bool CellShowsItsCharacter(uint16_t) { return true; }  // the screen shows its video memory
+
 uint8_t VideoByte(uint16_t offset) { return offset < kVideoRows * kRowBytes ? FarByte(kVideoSegment, offset) : 0; }
 
 void SetVideoByte(uint16_t offset, uint8_t value) {

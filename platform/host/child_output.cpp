@@ -85,21 +85,35 @@ uint8_t EraseAttribute() { return uint8_t(0x07 | (PenAttribute() & 0x70)); }
 
 bool InModel(int row, int column) { return row >= 0 && row < screen.rows && column >= 0 && column < kScreenColumns; }
 
-void PutCell(int row, int column, uint8_t character, uint8_t attribute) {
+// `shown`: what the cell shows where CP437 has no such character (0: the
+// character itself), kept for display only.
+void PutCell(int row, int column, uint8_t character, uint8_t attribute, uint32_t shown = 0) {
     if (!InModel(row, column)) return;
     uint16_t offset = CellOffset(uint8_t(row), uint8_t(column));
+    if (shown != kShownContinuation) ScreenCellRewritten(uint8_t(row), uint8_t(column));
     screen.video[offset] = character;
     screen.video[offset + 1] = attribute;
+    screen.shown[row][column] = shown;
     screen.written[row] = 1;
 }
 
+// The screen shows the child's own character; the system reads its CP437
+// code, or '?' where CP437 has none.
 int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
     uint32_t c = info->chars[0];
     int code = (c >= 32 && c < 127) ? int(c) : UnicodeToCp437(c);
     if (code < 32 || code == 127) code = c == 0 ? ' ' : '?';
+    // Format characters (bidirectional overrides, zero-width ones) would act
+    // on the terminal's text instead of showing: they stay '?'.
+    bool format = (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+                  c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
+    bool showable = c >= 0xA0 && c <= 0x10FFFF && !(c >= 0xD800 && c < 0xE000) && !format;
+    uint32_t shown = showable && Cp437ToUnicode(uint8_t(code)) != c ? c : 0;
+    bool wide = info->width == 2 && pos.col + 1 < kScreenColumns;
     uint8_t attribute = PenAttribute();
-    PutCell(pos.row, pos.col, uint8_t(code), attribute);
-    for (int extra = 1; extra < info->width; ++extra) PutCell(pos.row, pos.col + extra, ' ', attribute);
+    PutCell(pos.row, pos.col, uint8_t(code), attribute, shown);
+    if (wide) PutCell(pos.row, pos.col + 1, ' ', attribute, shown ? kShownContinuation : 0);
+    for (int extra = wide ? 2 : 1; extra < info->width; ++extra) PutCell(pos.row, pos.col + extra, ' ', attribute);
     return 1;
 }
 
@@ -143,20 +157,32 @@ int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
         return 1;
     }
     int rows = rect.end_row - rect.start_row, columns = rect.end_col - rect.start_col;
-    std::vector<uint16_t> copy(size_t(rows * columns));
+    struct Cell {
+        uint8_t character, attribute;
+        uint32_t shown;
+    };
+    std::vector<Cell> copy(size_t(rows * columns));
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             long sourceRow = long(rect.start_row) + r + downward, sourceColumn = long(rect.start_col) + c + rightward;
             bool inside = sourceRow >= rect.start_row && sourceRow < rect.end_row && sourceColumn >= rect.start_col &&
                           sourceColumn < rect.end_col;
-            uint16_t offset = inside ? CellOffset(uint8_t(sourceRow), uint8_t(sourceColumn)) : 0;
-            copy[size_t(r * columns + c)] =
-                inside ? uint16_t(screen.video[offset] | (screen.video[offset + 1] << 8)) : uint16_t(' ' | (attribute << 8));
+            Cell& cell = copy[size_t(r * columns + c)];
+            cell = Cell{' ', attribute, 0};
+            if (!inside) continue;
+            uint16_t offset = CellOffset(uint8_t(sourceRow), uint8_t(sourceColumn));
+            cell = Cell{screen.video[offset], screen.video[offset + 1], screen.shown[sourceRow][sourceColumn]};
         }
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
-            uint16_t cell = copy[size_t(r * columns + c)];
-            PutCell(rect.start_row + r, rect.start_col + c, uint8_t(cell), uint8_t(cell >> 8));
+            const Cell& cell = copy[size_t(r * columns + c)];
+            int row = rect.start_row + r, column = rect.start_col + c;
+            if (!InModel(row, column)) continue;
+            uint16_t offset = CellOffset(uint8_t(row), uint8_t(column));
+            screen.video[offset] = cell.character;
+            screen.video[offset + 1] = cell.attribute;
+            screen.shown[row][column] = cell.shown;
+            screen.written[row] = 1;
         }
     return 1;
 }

@@ -9,7 +9,14 @@ namespace {
 
 constexpr uint32_t kBlankCell = ' ' | (0x07u << 24);
 
-uint32_t ShownCell(const uint8_t* cell) { return Cp437ToUnicode(cell[0]) | uint32_t(cell[1]) << 24; }
+// What a model cell shows: the child's own character when it kept one, else
+// the glyph of its CP437 code; and its attribute.
+uint32_t ShownCell(const uint8_t* cells, const uint32_t* shown, int column) {
+    uint32_t character = shown[column] ? shown[column] : Cp437ToUnicode(cells[column * 2]);
+    return character | uint32_t(cells[column * 2 + 1]) << 24;
+}
+
+bool IsContinuation(uint32_t cell) { return (cell & 0xFFFFFF) == kShownContinuation; }
 
 int VisibleColumns(const TerminalView& view) { return view.columns < kScreenColumns ? view.columns : kScreenColumns; }
 
@@ -56,10 +63,10 @@ bool RewriteShortGap(std::string& out, TerminalView& view, int row, int column) 
 // Where the blanks that end a row begin, when they need no background of
 // their own (a terminal without background-colour erase clears in its
 // default colours); `columns` when there are none.
-int TrailingBlanks(const uint8_t* cells, int columns) {
+int TrailingBlanks(const uint8_t* cells, const uint32_t* shown, int columns) {
     int from = columns;
-    while (from > 0 && cells[(from - 1) * 2] == ' ' && cells[(from - 1) * 2 + 1] == cells[(columns - 1) * 2 + 1]) --from;
     uint8_t attribute = cells[(columns - 1) * 2 + 1];
+    while (from > 0 && cells[(from - 1) * 2] == ' ' && shown[from - 1] == 0 && cells[(from - 1) * 2 + 1] == attribute) --from;
     return (attribute & 0xF0) == 0 ? from : columns;
 }
 
@@ -87,27 +94,37 @@ bool EraseRestOfRow(std::string& out, TerminalView& view, int row, int column, u
 
 // Brings one terminal row up to `cells` (a row of video memory). A row the
 // model never wrote leaves alone what the terminal shows where it is unknown.
-void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, bool written) {
+void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown, bool written) {
     int columns = VisibleColumns(view);
-    int blanksFrom = TrailingBlanks(cells, columns);
+    int blanksFrom = TrailingBlanks(cells, shown, columns);
     for (int column = 0; column < columns; ++column) {
-        uint32_t cell = ShownCell(cells + column * 2);
-        uint32_t shown = view.cells[row][column];
-        if (shown == cell || (shown == kUnknownCell && !written)) continue;
+        uint32_t cell = ShownCell(cells, shown, column);
+        uint32_t inView = view.cells[row][column];
+        if (inView == cell || (inView == kUnknownCell && !written)) continue;
         if (column >= blanksFrom && EraseRestOfRow(out, view, row, column, cell, written)) return;
+        // The right half of a double-width character comes with its left half.
+        if (IsContinuation(cell) && column > 0 && shown[column - 1] != 0) --column;
+        cell = ShownCell(cells, shown, column);
+        bool wide = column + 1 < columns && IsContinuation(ShownCell(cells, shown, column + 1)) && !IsContinuation(cell);
         if (!RewriteShortGap(out, view, row, column)) MoveTo(out, view, row, column);
         uint8_t attribute = uint8_t(cell >> 24);
         if (view.attribute != attribute) {
             AppendSgr(out, attribute);
             view.attribute = attribute;
         }
-        AppendUtf8(out, cell & 0xFFFFFF);
+        AppendUtf8(out, IsContinuation(cell) ? ' ' : cell & 0xFFFFFF);
         view.cells[row][column] = cell;
+        int width = 1;
+        if (wide) {
+            view.cells[row][column + 1] = ShownCell(cells, shown, column + 1);
+            width = 2;
+        }
         // After the last column the terminal waits to wrap: its position is uncertain.
-        if (column + 1 >= view.columns)
+        if (column + width >= view.columns)
             view.cursorRow = -1;
         else
-            ++view.cursorColumn;
+            view.cursorColumn += width;
+        column += width - 1;
     }
 }
 
@@ -147,11 +164,12 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
     // them are drawn over, not sent to its scrollback.
     bool droppedAsOldest = scrolled.keeping && scrolled.limit > 0;
     for (uint32_t i = 0; !droppedAsOldest && i < unkept && i < uint32_t(rows); ++i) FeedLine(out, view, rows);
-    for (size_t i = 0; i < kept && i < size_t(rows); ++i) DrawRow(out, view, int(i), scrolled.rows[i].cells, scrolled.rows[i].written);
+    for (size_t i = 0; i < kept && i < size_t(rows); ++i) DrawRow(out, view, int(i), scrolled.rows[i].cells, scrolled.rows[i].shown, scrolled.rows[i].written);
     for (size_t i = 0; i < kept; ++i) {
         FeedLine(out, view, rows);
         size_t comingUp = i + size_t(rows);  // the row the new bottom row will carry to the top
-        if (comingUp < kept) DrawRow(out, view, rows - 1, scrolled.rows[comingUp].cells, scrolled.rows[comingUp].written);
+        if (comingUp < kept) DrawRow(out, view, rows - 1, scrolled.rows[comingUp].cells, scrolled.rows[comingUp].shown,
+                                        scrolled.rows[comingUp].written);
     }
     scrolled.rows.clear();
     if (region) {
@@ -162,7 +180,7 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
 
 void DrawChangedCells(std::string& out, TerminalView& view, const TextScreen& model) {
     for (int row = 0; row < model.rows; ++row)
-        DrawRow(out, view, row, model.video + CellOffset(uint8_t(row), 0), model.written[row] != 0);
+        DrawRow(out, view, row, model.video + CellOffset(uint8_t(row), 0), model.shown[row], model.written[row] != 0);
 }
 
 // The modes the terminal must be in, as differences from those it is in:

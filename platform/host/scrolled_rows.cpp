@@ -19,4 +19,5 @@ void ScreenRowScrolledOff(const uint8_t* cells, bool written) {
     scrolledRows.rows.emplace_back();
     memcpy(scrolledRows.rows.back().cells, cells, kRowBytes);
     scrolledRows.rows.back().written = written;
+    memcpy(scrolledRows.rows.back().shown, screen.shown[0], sizeof screen.shown[0]);  // the row that leaves
 }

@@ -18,6 +18,7 @@ constexpr char kScrollbackVariable[] = "SHELL_SCROLLBACK_ROWS";
 struct ScrolledRow {
     uint8_t cells[kRowBytes];  // characters and attributes, as in video memory
     bool written;              // else the terminal's own row, which it keeps as it is
+    uint32_t shown[kScreenColumns];  // what each cell showed (see TextScreen::shown)
 };
 
 struct ScrolledRows {

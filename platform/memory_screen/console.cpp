@@ -30,10 +30,16 @@ void SetCursorShape(uint8_t startLine, uint8_t endLine) {
     screen.cursorEnd = endLine;
 }
 
+bool CellShowsItsCharacter(uint16_t offset) {
+    return offset < sizeof screen.video && screen.shown[offset / kRowBytes][offset % kRowBytes / 2] == 0;
+}
+
 uint8_t VideoByte(uint16_t offset) { return offset < sizeof screen.video ? screen.video[offset] : 0; }
 
 void SetVideoByte(uint16_t offset, uint8_t value) {
     if (offset >= sizeof screen.video) return;
+    // A new character shows as itself; an attribute (a highlight) keeps what the cell shows.
+    if (offset % 2 == 0) ScreenCellRewritten(uint8_t(offset / kRowBytes), uint8_t(offset % kRowBytes / 2));
     screen.video[offset] = value;
     screen.written[offset / kRowBytes] = 1;
 }

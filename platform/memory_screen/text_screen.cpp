@@ -3,10 +3,24 @@
 TextScreen screen;
 
 static void FillRowCells(uint8_t row, uint8_t fromColumn, uint8_t attribute) {
+    if (fromColumn < kScreenColumns) ScreenCellRewritten(row, fromColumn);
     for (uint8_t column = fromColumn; column < kScreenColumns; ++column) {
         screen.video[CellOffset(row, column)] = ' ';
         screen.video[CellOffset(row, column) + 1] = attribute;
+        screen.shown[row][column] = 0;
     }
+}
+
+static void ClearHalf(uint8_t row, uint8_t column) {
+    screen.video[CellOffset(row, column)] = ' ';
+    screen.shown[row][column] = 0;
+}
+
+void ScreenCellRewritten(uint8_t row, uint8_t column) {
+    if (screen.shown[row][column] == kShownContinuation && column > 0) ClearHalf(row, uint8_t(column - 1));
+    if (column + 1 < kScreenColumns && screen.shown[row][column + 1] == kShownContinuation)
+        ClearHalf(row, uint8_t(column + 1));
+    screen.shown[row][column] = 0;
 }
 
 void ScreenFillRow(uint8_t row, uint8_t fromColumn, uint8_t attribute) {
@@ -41,7 +55,10 @@ void ScreenScrollUp() {
     uint16_t lastRowStart = uint16_t(last * kRowBytes);
     ScreenRowScrolledOff(screen.video, screen.written[0] != 0);
     for (uint16_t i = 0; i < lastRowStart; ++i) screen.video[i] = screen.video[i + kRowBytes];
-    for (uint8_t row = 0; row + 1 < screen.rows; ++row) screen.written[row] = screen.written[row + 1];
+    for (uint8_t row = 0; row + 1 < screen.rows; ++row) {
+        screen.written[row] = screen.written[row + 1];
+        for (uint8_t column = 0; column < kScreenColumns; ++column) screen.shown[row][column] = screen.shown[row + 1][column];
+    }
     ScreenFillRow(last, 0, screen.textAttribute);
     LogicalLinesScrolledUp(screen.lines, last);
     ++screen.scrolls;
@@ -80,6 +97,7 @@ void ScreenPutCharacter(uint8_t c) {
 
 void ScreenPutGlyph(uint8_t c) {
     uint16_t offset = CellOffset(screen.cursorRow, screen.cursorColumn);
+    ScreenCellRewritten(screen.cursorRow, screen.cursorColumn);
     screen.video[offset] = c;
     screen.video[offset + 1] = screen.textAttribute;
     screen.written[screen.cursorRow] = 1;

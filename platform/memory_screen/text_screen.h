@@ -10,6 +10,8 @@
 #include "platform/logical_lines.h"
 #include "platform/platform.h"
 
+constexpr uint32_t kShownContinuation = 0x110000;  // past every code point
+
 struct TextScreen {
     uint8_t video[kVideoRows * kRowBytes];
     uint8_t rows;          // rows in use: the cursor stays on them, the last one scrolls
@@ -23,6 +25,10 @@ struct TextScreen {
     // Rows written since the reset: the others still show, on a terminal,
     // whatever it showed before the system started.
     uint8_t written[kVideoRows];
+    // For display only: the character a child wrote where CP437 has none, or
+    // kShownContinuation on the right half of a double-width one; 0 shows
+    // the cell's own CP437 character. The system reads only `video`.
+    uint32_t shown[kVideoRows][kScreenColumns];
     LogicalLines lines;
 };
 
@@ -40,6 +46,9 @@ void ScreenScrollUp();
 // as a scroll takes it off: the host keeps it for the terminal's scrollback.
 void ScreenRowScrolledOff(const uint8_t* cells, bool written);
 void ScreenFillRow(uint8_t row, uint8_t fromColumn, uint8_t attribute);
+// A cell is written: a double-width character it was half of is gone whole,
+// as a terminal clears the other half.
+void ScreenCellRewritten(uint8_t row, uint8_t column);
 inline uint16_t CellOffset(uint8_t row, uint8_t column) { return uint16_t(row * kRowBytes + column * 2); }
 
 // The cursor's column in its logical line, from 1.

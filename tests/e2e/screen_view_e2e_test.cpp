@@ -37,3 +37,16 @@ TEST_F(OnAFullTerminal, TheLineTypedWhereTheChildLeftTheCursorShowsAsTyped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TheUsersCharacters, AChildsTextShowsAsItWroteIt) {
+    TerminalSession session;
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")}, "/tmp");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }));
+    session.Type("printf '\\346\\227\\245 w\\303\\266rld \\342\\224\\200\\n'\r");
+    ASSERT_TRUE(session.WaitForText("w\xc3\xb6rld \xe2\x94\x80")) << session.ScreenText();
+    EXPECT_NE(session.ScreenText().find("\xe6\x97\xa5"), std::string::npos) << session.ScreenText();
+}
+
+}  // namespace

@@ -244,3 +244,48 @@ TEST_F(ChildScreens, InAndOutBetweenTwoFramesSwitchesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user's characters: the screen shows what the child wrote, the system
+// reads CP437 ('?' where there is none), and the mouse copy knows which is which.
+using ChildCharacters = ChildOutputFixture;
+
+TEST_F(ChildCharacters, FramesShowTheChildsCharactersAsWritten) {
+    Feed("\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80 w\xc3\xb6rld \xe2\x94\x80");
+    std::string out = Frame();
+    EXPECT_NE(out.find("\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80 w\xc3\xb6rld \xe2\x94\x80"), std::string::npos)
+        << testing::PrintToString(out);
+    EXPECT_EQ(RowText(0), "? ?  ?  w\x94rld \xc4");  // what the system reads: CP437, the right halves blank
+    EXPECT_FALSE(CellShowsItsCharacter(CellOffset(0, 0)));
+    EXPECT_TRUE(CellShowsItsCharacter(CellOffset(0, 9)));  // o with diaeresis is CP437's own
+    EXPECT_EQ(Frame().find("\xe6"), std::string::npos) << "unchanged: not sent again";
+}
+
+TEST_F(ChildCharacters, WritingOverHalfADoubleWidthCharacterClearsItWhole) {
+    Feed("\xe6\x97\xa5\xe6\x97\xa5");
+    Frame();
+    Feed("\x1b[1;2Hx");
+    EXPECT_EQ(RowText(0), " x?");
+    std::string out = Frame();
+    EXPECT_EQ(out.find("\xe6\x97\xa5"), std::string::npos) << testing::PrintToString(out);
+    ScreenPutCharacter('\r');
+    ScreenPutCharacter('z');  // the system's own write drops the child's character
+    EXPECT_TRUE(CellShowsItsCharacter(CellOffset(0, 0)));
+}
+
+TEST_F(ChildCharacters, FormatCharactersDoNotReachTheTerminal) {
+    Feed("a\xe2\x80\xae" "b\xe2\x80\x8b" "c");
+    std::string out = Frame();
+    EXPECT_EQ(out.find("\xe2\x80\xae"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("\xe2\x80\x8b"), std::string::npos) << testing::PrintToString(out);
+}
+
+TEST_F(ChildCharacters, ScrolledRowsKeepTheirCharacters) {
+    Feed("\xe6\x97\xa5 top\r\n");
+    for (int i = 0; i < 30; ++i) Feed("line\r\n");
+    std::string out = Frame();
+    EXPECT_NE(out.find("\xe6\x97\xa5 top"), std::string::npos) << "the row went to the scrollback as written";
+}
+
+}  // namespace

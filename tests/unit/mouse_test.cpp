@@ -52,6 +52,15 @@ TEST_F(MouseTest, DraggingHighlightsUpToTheColumnBeforeTheReleaseAndPasteAppends
     EXPECT_FALSE(sim::MousePointerVisible());
 }
 
+TEST_F(MouseTest, TheCopyStopsBeforeACharacterTheLineCannotHold) {
+    // Column 8 shows a character of a child's that CP437 lacks; video memory holds '?' there.
+    screen.video[CellOffset(0, 7)] = '?';
+    screen.shown[0][7] = 0x65E5;
+    Drag(5, 11);
+    RightClick();
+    EXPECT_EQ(Edit("\r"), "456");  // never the '?', which would be a wildcard
+}
+
 TEST_F(MouseTest, EnterPutsTheHighlightedRowBackWithoutAPaste) {
     Drag(5, 10);
     EXPECT_EQ(Edit("ab\r"), "ab");
