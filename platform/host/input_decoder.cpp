@@ -282,6 +282,13 @@ void Utf8Byte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
 
 void EscapeByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
     d.state = InputDecoder::kGround;
+    // In a paste only a CSI (its end marker) follows an ESC: before anything
+    // else the ESC is a control of the pasted text, dropped as the others are,
+    // and what follows it is text again rather than an Alt key lost with it.
+    if (d.inPaste && b != '[') {
+        GroundByte(d, events, b);
+        return;
+    }
     if (b == '[') {
         StartSequence(d, InputDecoder::kCsi);
     } else if (b == 'O') {

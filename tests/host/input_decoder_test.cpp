@@ -255,6 +255,8 @@ TEST(InputDecoder, APasteIsMarkedAndHoldsOnlyText) {
     // Every form of line break is one LF.
     EXPECT_EQ(Decode("\x1b[200~a\rb\nc\r\nd\r\re\x1b[201~"), "[paste 97p 10p 98p 10p 99p 10p 100p 10p 10p 101p paste]");
     EXPECT_EQ(Decode("\x1b[201~x"), "120");  // an end without a start is nothing
+    // A pasted ESC is dropped, but not with what follows it.
+    EXPECT_EQ(Decode("\x1b[200~a\x1b" "bc\x1bOk\x1b\x1b[201~"), "[paste 97p 98p 99p 79p 107p paste]");
     // A pasted character that no line holds is said, so that the paste can be refused.
     EXPECT_EQ(Decode("\x1b[200~a\xe2\x82\xac\xff\x1b[201~"), "[paste 97p ?p ?p paste]");
 }
