@@ -684,20 +684,26 @@ def paste_writes():
 
 
 def command_overhead():
-    runs = 50 if QUICK else 200
+    """What the shell adds to a command: `true` typed at the prompt against
+    the interpreter run alone, in interleaved rounds of a few runs each."""
+    per_round = 10 if QUICK else 40
     peer = KeyPeer("shell")
-    start = now()
-    for _ in range(runs):
-        peer.terminal.type("true\r")
-        peer.terminal.wait_for("/tmp>")
-    through_shell = now() - start
+    through_shell, alone = [], []
+    for r in range(ROUNDS):
+        for kind in (("shell", "alone") if r % 2 == 0 else ("alone", "shell")):
+            start = now()
+            for _ in range(per_round):
+                if kind == "shell":
+                    peer.terminal.type("true\r")
+                    peer.terminal.wait_for("/tmp>")
+                else:
+                    subprocess.run([INTERPRETER, "/C true"], cwd="/tmp")
+            (through_shell if kind == "shell" else alone).append((now() - start) / per_round)
     peer.close()
-    start = now()
-    for _ in range(runs):
-        subprocess.run([INTERPRETER, "/C true"], cwd="/tmp")
-    alone = now() - start
-    row("command", "overhead per command", fmt((through_shell - alone) / runs * 1000, "ms"),
-        f"(through the shell {through_shell:.2f} s, interpreter alone {alone:.2f} s, {runs} runs)")
+    overhead = median(s - a for s, a in zip(through_shell, alone))
+    row("command", "overhead per command", fmt(overhead * 1000, "ms"),
+        f"(through the shell {median(through_shell) * 1000:.2f} ms, interpreter alone "
+        f"{median(alone) * 1000:.2f} ms; {ROUNDS} rounds of {per_round})")
 
 
 def profile():
