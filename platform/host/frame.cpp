@@ -94,8 +94,55 @@ bool EraseRestOfRow(std::string& out, TerminalView& view, int row, int column, u
 
 // Brings one terminal row up to `cells` (a row of video memory). A row the
 // model never wrote leaves alone what the terminal shows where it is unknown.
+// When a row's cells moved sideways (a character inserted or deleted in the
+// middle of a line), shifting the terminal's row with ICH or DCH costs a few
+// bytes where drawing the rest of it again costs the rest. Only where the
+// terminal's row ends with the model's (ICH pushes cells on to the terminal's
+// edge), and not across double-width characters.
+void ShiftRowIfCheaper(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown) {
+    constexpr int kLongestShift = 4, kFewestMovedCells = 8;
+    int columns = view.columns;
+    if (columns > kScreenColumns) return;
+    uint32_t* shownRow = view.cells[row];
+    int first = -1;
+    for (int c = 0; c < columns; ++c) {
+        uint32_t cell = ShownCell(cells, shown, c);
+        if (shownRow[c] == kUnknownCell || IsContinuation(cell) || IsContinuation(shownRow[c])) return;
+        if (first < 0 && shownRow[c] != cell) first = c;
+    }
+    if (first < 0) return;
+    auto moved = [&](int shift) {  // > 0: the model's cells lie `shift` further right than the terminal's
+        int count = 0;
+        for (int c = first; c < columns; ++c) {
+            int from = c - shift;
+            if (from < first || from >= columns) continue;
+            if (ShownCell(cells, shown, c) != shownRow[from]) return 0;
+            if ((shownRow[from] & 0xFFFFFF) != ' ') ++count;
+        }
+        return count;
+    };
+    for (int shift = 1; shift <= kLongestShift; ++shift) {
+        for (int sign : {1, -1}) {
+            if (moved(sign * shift) < kFewestMovedCells) continue;
+            MoveTo(out, view, row, first);
+            out += "\x1b[" + (shift == 1 ? std::string() : std::to_string(shift)) + (sign > 0 ? "@" : "P");
+            if (sign > 0) {
+                memmove(shownRow + first + shift, shownRow + first, sizeof shownRow[0] * size_t(columns - first - shift));
+                for (int c = first; c < first + shift; ++c) shownRow[c] = kUnknownCell;  // blanks: drawn next
+            } else {
+                memmove(shownRow + first, shownRow + first + shift, sizeof shownRow[0] * size_t(columns - first - shift));
+                // What comes in at the end is blank, in the background in force.
+                bool plain = view.attribute >= 0 && (view.attribute & 0xF0) == 0;
+                for (int c = columns - shift; c < columns; ++c) shownRow[c] = plain ? kBlankCell : kUnknownCell;
+            }
+            return;
+        }
+    }
+}
+
 void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown, bool written) {
     int columns = VisibleColumns(view);
+    if (written) ShiftRowIfCheaper(out, view, row, cells, shown);
     int blanksFrom = TrailingBlanks(cells, shown, columns);
     for (int column = 0; column < columns; ++column) {
         uint32_t cell = ShownCell(cells, shown, column);

@@ -135,6 +135,24 @@ TEST_F(FrameTest, TheNextRowIsReachedWithALineFeed) {
     EXPECT_EQ(out, "\r\nx") << testing::PrintToString(out);
 }
 
+TEST_F(FrameTest, ACharacterInsertedOrDeletedAtTheStartOfALineCostsAFewBytes) {
+    std::string line = "C:\\>" + std::string("the quick brown fox jumps over the lazy dog and on and on and on");
+    for (char c : line) ScreenPutCharacter(uint8_t(c));
+    screen.cursorColumn = 4;  // Home, where the key goes
+    Frame();
+    auto rewrite = [&](const std::string& text) {
+        screen.cursorColumn = 0;
+        for (char c : text) ScreenPutCharacter(uint8_t(c));
+        for (size_t i = text.size(); i < line.size() + 1; ++i) ScreenPutCharacter(' ');
+        screen.cursorColumn = 4;
+        return Frame();
+    };
+    std::string inserted = rewrite("C:\\>X" + line.substr(4));
+    EXPECT_LE(inserted.size(), 8u) << testing::PrintToString(inserted);
+    std::string deleted = rewrite(line);
+    EXPECT_LE(deleted.size(), 8u) << testing::PrintToString(deleted);
+}
+
 TEST_F(FrameTest, BlanksThatEndARowGoAsOneErase) {
     for (int i = 0; i < 70; ++i) ScreenPutCharacter('w');
     Frame();
