@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "terminal_session.h"
@@ -35,6 +36,8 @@ struct IdleCase {
     int rows, columns;  // the terminal's size by then
     const char* shown;  // on the screen, above the prompt, before the count
 };
+
+void PrintTo(const IdleCase& idle, std::ostream* out) { *out << idle.name; }
 
 class IdleShell : public ::testing::TestWithParam<IdleCase> {};
 
