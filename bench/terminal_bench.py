@@ -652,23 +652,34 @@ def vim_paging():
 
 # ---------------------------------------------------------------- idle
 
+# Each state is left alone for the count: the prompt as it comes up, and the
+# prompt again after a background job wrote above it (the shell then also
+# waits on the job's output).
+IDLE_STATES = [("at the prompt", None), ("after a job's output", ("(sleep 0.2; echo JOB-''WROTE) &\r", "JOB-WROTE"))]
+
+
 def idle_wakeups():
     seconds = 3 if QUICK else 5
-    figures = {}
-    for kind in ("shell", "bash", "tmux"):
-        peer = KeyPeer(kind)
-        pids = [peer.terminal.pid]
-        if kind == "tmux":
-            server = tmux("display-message", "-p", "#{pid}")
-            pane = tmux("display-message", "-p", "#{pane_pid}")
-            pids += [int(p) for p in (server, pane) if p.isdigit()]
-        before = sum(context_switches(pid) for pid in pids)
-        end = now() + seconds
-        while now() < end:
-            peer.terminal.read(end - now())
-        figures[kind] = (sum(context_switches(pid) for pid in pids) - before) / seconds
-        peer.close()
-    row("idle at the prompt", f"wake-ups a second (over {seconds} s)", *(f"{k} {v:.1f}" for k, v in figures.items()))
+    for state, action in IDLE_STATES:
+        figures = {}
+        for kind in ("shell", "bash", "tmux"):
+            peer = KeyPeer(kind)
+            if action:
+                peer.terminal.type(action[0])
+                peer.terminal.wait_for(action[1])
+                peer.terminal.quiet(0.5)
+            pids = [peer.terminal.pid]
+            if kind == "tmux":
+                server = tmux("display-message", "-p", "#{pid}")
+                pane = tmux("display-message", "-p", "#{pane_pid}")
+                pids += [int(p) for p in (server, pane) if p.isdigit()]
+            before = sum(context_switches(pid) for pid in pids)
+            end = now() + seconds
+            while now() < end:
+                peer.terminal.read(end - now())
+            figures[kind] = (sum(context_switches(pid) for pid in pids) - before) / seconds
+            peer.close()
+        row(f"idle {state}", f"wake-ups a second (over {seconds} s)", *(f"{k} {v:.1f}" for k, v in figures.items()))
 
 
 # ---------------------------------------------------------------- the rest

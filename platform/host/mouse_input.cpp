@@ -66,7 +66,7 @@ void SetMouseReporting(bool on) {
 
 bool MouseButtonsHeld() { return driver.buttons != 0; }
 
-bool MouseReportsQueued() { return !driver.reports.empty(); }
+bool MouseReportUnread() { return !driver.reports.empty() || driver.readsOfCurrent < kReadsPerReport; }
 
 
 }  // namespace host

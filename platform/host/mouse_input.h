@@ -14,8 +14,9 @@ void QueueMouseReport(int code, int column, int row, bool release);
 // mode of the model: the next frame sends it.
 void SetMouseReporting(bool on);
 bool MouseButtonsHeld();
-// Reports that came but that the editor has not read yet.
-bool MouseReportsQueued();
+// A report has come that the editor has not yet read as often as it reads
+// each one: its next reads change what it sees without any new input.
+bool MouseReportUnread();
 
 }  // namespace host
 
