@@ -1,5 +1,6 @@
 // An idle shell sleeps at the prompt: after a click, a lone Escape, a
-// resize or a background job's output, it wakes only when something happens.
+// resize or a background job's output, and while that output waits for a
+// highlight to go, it wakes only when something happens.
 // Counted as the times it gave up the processor: a count, not a time, so that
 // load does not change it.
 #include <gtest/gtest.h>
@@ -71,5 +72,34 @@ const IdleCase kIdleCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Idle, IdleShell, ::testing::ValuesIn(kIdleCases),
                          [](const ::testing::TestParamInfo<IdleCase>& info) { return info.param.name; });
+
+// A job's output waits while a selection is highlighted (the highlight
+// would move off its row); only a key can end that, so the shell sleeps.
+TEST(IdleShellWithAHighlight, DoesNotWakeForJobOutputThatMustWait) {
+    TerminalSession session;
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")}, "/tmp");
+    ASSERT_TRUE(session.WaitForText("/tmp>")) << session.ScreenText();
+    int firstPrompt = session.Cursor().row;
+    session.Type("(sleep 0.5; echo BG-''LATE) &\r");
+    ASSERT_TRUE(session.WaitUntil([&] {
+        return session.Cursor().row > firstPrompt && session.RowText(session.Cursor().row) == "/tmp>";
+    })) << session.ScreenText();
+    session.Type("echo abc");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>echo abc"; }));
+    std::string row = std::to_string(session.Cursor().row + 1);
+    session.Type("\x1b[<0;6;" + row + "M\x1b[<32;9;" + row + "M\x1b[<0;10;" + row + "m");  // over "echo"
+    int highlighted = session.Cursor().row;
+    ASSERT_TRUE(session.WaitUntil([&] {
+        VTermScreenCell cell = session.Cell(highlighted, 5);
+        return VTERM_COLOR_IS_INDEXED(&cell.bg) && cell.bg.indexed.idx == 7;
+    })) << session.ScreenText();
+    ReadFor(session, 1000);  // the job has written by then
+    long before = VoluntarySwitches(session.Pid());
+    ReadFor(session, 2000);
+    EXPECT_LT(VoluntarySwitches(session.Pid()) - before, 5) << "in 2 s";
+    EXPECT_EQ(session.FindRow("BG-LATE"), -1) << session.ScreenText();
+    session.Type("\r");
+    EXPECT_TRUE(session.WaitForText("BG-LATE")) << session.ScreenText();
+}
 
 }  // namespace
