@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "terminal_session.h"
 
 namespace {
@@ -38,21 +40,51 @@ TEST_F(HostileInput, HomeAndEndAsTmuxSendsThemUnderXterm256color) {
     EXPECT_EQ(session.Cursor().col, 5 + 2);  // Ctrl+Left moved one left of the end
 }
 
+// Types a right click (it pastes the empty clipboard) cut after `cut` and
+// again, in the release, after the same bytes, with a short gap at each cut.
+// True when both gaps were measured well inside the Esc timeout, so that the
+// shell had to join the pieces: a gap stretched by the scheduler makes a real
+// Esc key, and such a try proves nothing.
+bool TypeCutClick(TerminalSession& session, const std::string& cut) {
+    const std::string press = "\x1b[<2;5;2M", release = "\x1b[<2;5;2m";
+    const std::string pieces[] = {cut, press.substr(cut.size()) + release.substr(0, cut.size()),
+                                  release.substr(cut.size())};
+    // Well below the 25 ms timeout, with room for the clock's millisecond steps.
+    constexpr auto kLongestGap = std::chrono::milliseconds(15);
+    auto before = std::chrono::steady_clock::now();
+    bool inTime = true;
+    for (const std::string& piece : pieces) {
+        auto start = std::chrono::steady_clock::now();
+        session.Type(piece);
+        auto end = std::chrono::steady_clock::now();
+        // From before the last piece was written to after this one was.
+        if (end - before > kLongestGap) inTime = false;
+        before = start;
+        if (&piece != &pieces[2]) usleep(5 * 1000);  // a read in between, most likely
+    }
+    return inTime;
+}
+
 TEST_F(HostileInput, AMouseReportCutAfterEscOrCsiClicksAndTypesNothing) {
     StartShell();
-    session.Type("x");
-    ASSERT_TRUE(WaitForLine("x"));
-    // A right click pastes the (empty) clipboard; the halves come 5 ms apart.
     for (const std::string& cut : {"\x1b", "\x1b["}) {
-        std::string press = "\x1b[<2;5;2M", release = "\x1b[<2;5;2m";
-        session.Type(cut);
-        usleep(5 * 1000);
-        session.Type(press.substr(cut.size()) + release.substr(0, cut.size()));
-        usleep(5 * 1000);
-        session.Type(release.substr(cut.size()));
+        bool inTime = false;
+        for (int attempt = 0; attempt < 50 && !inTime; ++attempt) {
+            session.Type("x");
+            ASSERT_TRUE(WaitForLine("x")) << session.ScreenText();
+            inTime = TypeCutClick(session, cut);
+            // Everything typed before the marker has been decoded once it shows.
+            session.Type("y");
+            ASSERT_TRUE(session.WaitUntil([&] {
+                const std::string row = session.RowText(session.Cursor().row);
+                return row.size() > 5 && row.back() == 'y';
+            })) << session.ScreenText();
+            if (inTime) EXPECT_EQ(session.RowText(session.Cursor().row), "/tmp>xy") << testing::PrintToString(cut);
+            session.Type("\x1b");  // an empty line for the next try
+            ASSERT_TRUE(WaitForLine("")) << session.ScreenText();
+        }
+        EXPECT_TRUE(inTime) << "no try came inside the Esc timeout: " << testing::PrintToString(cut);
     }
-    session.Type("y");
-    ASSERT_TRUE(WaitForLine("xy")) << session.ScreenText();
 }
 
 }  // namespace
