@@ -173,8 +173,9 @@ void TerminalSession::Pump(int waitMs) {
         return;
     }
     // Bounded, so that a program that never stops writing still lets the
-    // caller look at the screen between reads.
-    for (size_t taken = 0; taken < 1024 * 1024;) {
+    // caller look at the screen between reads: soon, as the terminal model
+    // takes seconds for a megabyte in a sanitized build.
+    for (size_t taken = 0; taken < 64 * 1024;) {
         ssize_t count = read(master, buffer, sizeof buffer);
         if (count <= 0) break;
         Take(buffer, size_t(count));
