@@ -162,25 +162,28 @@ void TerminalSession::Take(const char* bytes, size_t count) {
     vterm_input_write(vt, bytes, count);
 }
 
-void TerminalSession::Pump(int waitMs) {
+size_t TerminalSession::Pump(int waitMs) {
     struct pollfd fd = {master, POLLIN, 0};
-    if (poll(&fd, 1, waitMs) <= 0) return;
+    if (poll(&fd, 1, waitMs) <= 0) return 0;
     char buffer[65536];
     if (slowReadBytes > 0) {
         ssize_t count = read(master, buffer, slowReadBytes < sizeof buffer ? slowReadBytes : sizeof buffer);
         if (count > 0) Take(buffer, size_t(count));
         usleep(useconds_t(slowReadPauseMs) * 1000);
-        return;
+        return count > 0 ? size_t(count) : 0;
     }
     // Bounded, so that a program that never stops writing still lets the
     // caller look at the screen between reads: soon, as the terminal model
-    // takes seconds for a megabyte in a sanitized build.
-    for (size_t taken = 0; taken < 64 * 1024;) {
-        ssize_t count = read(master, buffer, sizeof buffer);
+    // takes a second for 64 KiB of scrolling lines in a sanitized build.
+    constexpr size_t kMostPerLook = 16 * 1024;
+    size_t taken = 0;
+    while (taken < kMostPerLook) {
+        ssize_t count = read(master, buffer, kMostPerLook - taken);
         if (count <= 0) break;
         Take(buffer, size_t(count));
         taken += size_t(count);
     }
+    return taken;
 }
 
 bool TerminalSession::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -213,7 +216,13 @@ int TerminalSession::WaitForExit(int timeoutMs) {
         if (Now() >= deadline) return -1;
         Pump(10);
     }
-    Pump(0);
+    // What it wrote last, such as the modes it put back, may still wait behind
+    // much else; a job left behind that keeps writing is read only so far.
+    for (size_t drained = 0; drained < 64 * 1024 * 1024;) {
+        size_t taken = Pump(0);
+        if (taken == 0) break;
+        drained += taken;
+    }
     return exitCode;
 }
 

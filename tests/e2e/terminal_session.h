@@ -26,11 +26,14 @@ public:
     // Resizes the terminal, as a user dragging its window would.
     void Resize(int newRows, int newColumns);
     // Reads output until `done` holds or the time is up; false on time-out.
-    bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
-    bool WaitForText(const std::string& text, int timeoutMs = 5000);
-    bool WaitForRow(int row, const std::string& text, int timeoutMs = 5000);
+    // The time only bounds a failure, so it is long enough for a sanitized
+    // build on a machine running every test at once.
+    bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kPatienceMs);
+    bool WaitForText(const std::string& text, int timeoutMs = kPatienceMs);
+    bool WaitForRow(int row, const std::string& text, int timeoutMs = kPatienceMs);
     // Waits for the program to end; its exit code, or -1 on time-out.
-    int WaitForExit(int timeoutMs = 5000);
+    int WaitForExit(int timeoutMs = kPatienceMs);
+    static constexpr int kPatienceMs = 15000;
 
     std::string RowText(int row);  // right-trimmed
     std::string ScreenText();      // all rows, joined by '\n'
@@ -45,7 +48,8 @@ public:
     void ResetByteCount() { bytesReceived = 0; }
     // The last bytes the program wrote, as they came (at most 64 KiB).
     const std::string& OutputTail() const { return outputTail; }
-    void Pump(int waitMs);
+    // Reads what has come, waiting up to `waitMs` for the first byte; the bytes taken.
+    size_t Pump(int waitMs);
     // Rows that scrolled off the top into the terminal's scrollback, oldest first.
     const std::vector<std::string>& Scrollback() const { return scrollback; }
     // From now on reads at most `bytes` at a time, with a pause after each,
