@@ -97,6 +97,20 @@ void PutCell(int row, int column, uint8_t character, uint8_t attribute, uint32_t
     screen.written[row] = 1;
 }
 
+// The combining marks that follow a character's base go with it, to be shown
+// on it: the filter lets through no more than a cell holds.
+void PutMarks(int row, int column, const uint32_t* chars) {
+    if (!InModel(row, column)) return;
+    uint32_t* marks = screen.marks[row][column];
+    int kept = 0;
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL - 1 && chars[i] != 0; ++i)
+        if (kept < kMarksPerCell && IsCombiningMark(chars[i])) marks[kept++] = chars[i];
+    if (kept == 0) return;
+    for (int mark = kept; mark < kMarksPerCell; ++mark) marks[mark] = 0;
+    screen.shown[row][column] |= kShownMarked;
+    screen.anyMarks = true;
+}
+
 // The screen shows the child's own character; the system reads its CP437
 // code, or '?' where CP437 has none.
 int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
@@ -112,6 +126,7 @@ int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
     bool wide = info->width == 2 && pos.col + 1 < kScreenColumns;
     uint8_t attribute = PenAttribute();
     PutCell(pos.row, pos.col, uint8_t(code), attribute, shown);
+    PutMarks(pos.row, pos.col, info->chars + 1);
     if (wide) PutCell(pos.row, pos.col + 1, ' ', attribute, shown ? kShownContinuation : 0);
     for (int extra = wide ? 2 : 1; extra < info->width; ++extra) PutCell(pos.row, pos.col + extra, ' ', attribute);
     return 1;
@@ -160,6 +175,7 @@ int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
     struct Cell {
         uint8_t character, attribute;
         uint32_t shown;
+        uint32_t marks[kMarksPerCell];
     };
     std::vector<Cell> copy(size_t(rows * columns));
     for (int r = 0; r < rows; ++r)
@@ -168,10 +184,11 @@ int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
             bool inside = sourceRow >= rect.start_row && sourceRow < rect.end_row && sourceColumn >= rect.start_col &&
                           sourceColumn < rect.end_col;
             Cell& cell = copy[size_t(r * columns + c)];
-            cell = Cell{' ', attribute, 0};
+            cell = Cell{' ', attribute, 0, {}};
             if (!inside) continue;
             uint16_t offset = CellOffset(uint8_t(sourceRow), uint8_t(sourceColumn));
-            cell = Cell{screen.video[offset], screen.video[offset + 1], screen.shown[sourceRow][sourceColumn]};
+            cell = Cell{screen.video[offset], screen.video[offset + 1], screen.shown[sourceRow][sourceColumn], {}};
+            memcpy(cell.marks, screen.marks[sourceRow][sourceColumn], sizeof cell.marks);
         }
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
@@ -182,6 +199,7 @@ int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
             screen.video[offset] = cell.character;
             screen.video[offset + 1] = cell.attribute;
             screen.shown[row][column] = cell.shown;
+            memcpy(screen.marks[row][column], cell.marks, sizeof cell.marks);
             screen.written[row] = 1;
         }
     return 1;

@@ -39,6 +39,9 @@ struct OutputFilter {
 };
 void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
                        std::string& toTerminal);
+// The marks that the filter caps and the screen shows on their base; other
+// characters of no width (format characters among them) are not kept.
+bool IsCombiningMark(uint32_t c);
 
 }  // namespace host
 

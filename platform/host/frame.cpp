@@ -11,9 +11,31 @@ constexpr uint32_t kBlankCell = ' ' | (0x07u << 24);
 
 // What a model cell shows: the child's own character when it kept one, else
 // the glyph of its CP437 code; and its attribute.
+// A cell with combining marks keeps kShownMarked, so that it never matches one without.
 uint32_t ShownCell(const uint8_t* cells, const uint32_t* shown, int column) {
-    uint32_t character = shown[column] ? shown[column] : Cp437ToUnicode(cells[column * 2]);
-    return character | uint32_t(cells[column * 2 + 1]) << 24;
+    uint32_t character = shown[column] & kShownCharacterBits;
+    if (!character) character = Cp437ToUnicode(cells[column * 2]);
+    return character | (shown[column] & kShownMarked) | uint32_t(cells[column * 2 + 1]) << 24;
+}
+
+using RowMarks = const uint32_t (*)[kMarksPerCell];
+
+bool SameMarks(const uint32_t* a, const uint32_t* b) {
+    for (int mark = 0; mark < kMarksPerCell; ++mark)
+        if (a[mark] != b[mark]) return false;
+    return true;
+}
+
+// The terminal shows the model's cell: the same character and colours, and the same marks on it.
+bool ViewShows(const TerminalView& view, int row, int column, uint32_t cell, RowMarks marks) {
+    if (view.cells[row][column] != cell) return false;
+    return !(cell & kShownMarked) || (marks && SameMarks(view.marks[row][column], marks[column]));
+}
+
+bool RowHasMarks(const uint32_t* cells, int columns) {
+    for (int c = 0; c < columns; ++c)
+        if (cells[c] & kShownMarked) return true;
+    return false;
 }
 
 bool IsContinuation(uint32_t cell) { return (cell & 0xFFFFFF) == kShownContinuation; }
@@ -104,6 +126,7 @@ void ShiftRowIfCheaper(std::string& out, TerminalView& view, int row, const uint
     int columns = view.columns;
     if (columns > kScreenColumns) return;
     uint32_t* shownRow = view.cells[row];
+    if (RowHasMarks(shown, columns) || RowHasMarks(shownRow, columns)) return;  // cells and marks would part
     int first = -1;
     for (int c = 0; c < columns; ++c) {
         uint32_t cell = ShownCell(cells, shown, c);
@@ -140,14 +163,25 @@ void ShiftRowIfCheaper(std::string& out, TerminalView& view, int row, const uint
     }
 }
 
-void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown, bool written) {
+// The marks go straight after their base, which the terminal then shows them on.
+void AppendMarks(std::string& out, TerminalView& view, int row, int column, RowMarks marks) {
+    uint32_t* inView = view.marks[row][column];
+    for (int mark = 0; mark < kMarksPerCell; ++mark) {
+        inView[mark] = marks ? marks[column][mark] : 0;
+        if (inView[mark]) AppendUtf8(out, inView[mark]);
+    }
+    view.anyMarks = true;
+}
+
+void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown, RowMarks marks,
+             bool written) {
     int columns = VisibleColumns(view);
     if (written) ShiftRowIfCheaper(out, view, row, cells, shown);
     int blanksFrom = TrailingBlanks(cells, shown, columns);
     for (int column = 0; column < columns; ++column) {
         uint32_t cell = ShownCell(cells, shown, column);
         uint32_t inView = view.cells[row][column];
-        if (inView == cell || (inView == kUnknownCell && !written)) continue;
+        if (ViewShows(view, row, column, cell, marks) || (inView == kUnknownCell && !written)) continue;
         if (column >= blanksFrom && EraseRestOfRow(out, view, row, column, cell, written)) return;
         // The right half of a double-width character comes with its left half.
         if (IsContinuation(cell) && column > 0 && shown[column - 1] != 0) --column;
@@ -159,8 +193,9 @@ void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells
             AppendSgr(out, attribute);
             view.attribute = attribute;
         }
-        AppendUtf8(out, IsContinuation(cell) ? ' ' : cell & 0xFFFFFF);
+        AppendUtf8(out, IsContinuation(cell) ? ' ' : cell & kShownCharacterBits);
         view.cells[row][column] = cell;
+        if (cell & kShownMarked) AppendMarks(out, view, row, column, marks);
         int width = 1;
         if (wide) {
             view.cells[row][column + 1] = ShownCell(cells, shown, column + 1);
@@ -185,6 +220,7 @@ void FeedLine(std::string& out, TerminalView& view, int rows) {
     if (view.cursorRow != rows - 1) MoveTo(out, view, rows - 1, 0);
     out += '\n';
     memmove(view.cells[0], view.cells[1], sizeof view.cells[0] * size_t(rows - 1));
+    if (view.anyMarks) memmove(view.marks[0], view.marks[1], sizeof view.marks[0] * size_t(rows - 1));
     for (uint32_t& cell : view.cells[rows - 1]) cell = kBlankCell;
 }
 
@@ -211,12 +247,13 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
     // them are drawn over, not sent to its scrollback.
     bool droppedAsOldest = scrolled.keeping && scrolled.limit > 0;
     for (uint32_t i = 0; !droppedAsOldest && i < unkept && i < uint32_t(rows); ++i) FeedLine(out, view, rows);
-    for (size_t i = 0; i < kept && i < size_t(rows); ++i) DrawRow(out, view, int(i), scrolled.rows[i].cells, scrolled.rows[i].shown, scrolled.rows[i].written);
+    for (size_t i = 0; i < kept && i < size_t(rows); ++i) DrawRow(out, view, int(i), scrolled.rows[i].cells, scrolled.rows[i].shown, scrolled.rows[i].Marks(),
+                                                              scrolled.rows[i].written);
     for (size_t i = 0; i < kept; ++i) {
         FeedLine(out, view, rows);
         size_t comingUp = i + size_t(rows);  // the row the new bottom row will carry to the top
         if (comingUp < kept) DrawRow(out, view, rows - 1, scrolled.rows[comingUp].cells, scrolled.rows[comingUp].shown,
-                                        scrolled.rows[comingUp].written);
+                                        scrolled.rows[comingUp].Marks(), scrolled.rows[comingUp].written);
     }
     scrolled.rows.clear();
     if (region) {
@@ -227,7 +264,8 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
 
 void DrawChangedCells(std::string& out, TerminalView& view, const TextScreen& model) {
     for (int row = 0; row < model.rows; ++row)
-        DrawRow(out, view, row, model.video + CellOffset(uint8_t(row), 0), model.shown[row], model.written[row] != 0);
+        DrawRow(out, view, row, model.video + CellOffset(uint8_t(row), 0), model.shown[row], model.marks[row],
+                model.written[row] != 0);
 }
 
 // The modes the terminal must be in, as differences from those it is in:
@@ -291,6 +329,7 @@ int CursorShapeOf(const TextScreen& model) { return model.cursorStart <= 2 ? 2 :
 void ResetView(TerminalView& view, const TextScreen& model, int rows, int columns) {
     for (auto& row : view.cells)
         for (uint32_t& cell : row) cell = kBlankCell;
+    view.anyMarks = false;
     view.scrolls = model.scrolls;
     view.bells = model.bells;
     view.cursorRow = -1;

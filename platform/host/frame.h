@@ -17,6 +17,9 @@ constexpr uint32_t kUnknownCell = 0xFFFFFFFF;  // no code point reaches 0xFFFFFF
 
 struct TerminalView {
     uint32_t cells[kVideoRows][kScreenColumns];
+    // The marks drawn on the cells whose view cell has kShownMarked.
+    uint32_t marks[kVideoRows][kScreenColumns][kMarksPerCell];
+    bool anyMarks;                               // some were drawn: line feeds must move them
     uint32_t scrolls;                            // model scrolls already replayed
     uint32_t bells;
     int cursorRow, cursorColumn;                 // -1: unknown

@@ -6,6 +6,11 @@
 
 namespace host {
 
+bool IsCombiningMark(uint32_t c) {
+    return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
+}
+
 namespace {
 
 constexpr size_t kLongestHeldSequence = 256;
@@ -19,11 +24,6 @@ constexpr int kMostParameters = 16;
 // a value that large means nothing on an 80-column screen anyway.
 constexpr long kLargestParameter = 9999;
 const char kReplacementCharacter[] = "\xEF\xBF\xBD";
-
-bool IsCombiningMark(uint32_t c) {
-    return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

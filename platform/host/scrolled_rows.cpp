@@ -19,5 +19,11 @@ void ScreenRowScrolledOff(const uint8_t* cells, bool written) {
     scrolledRows.rows.emplace_back();
     memcpy(scrolledRows.rows.back().cells, cells, kRowBytes);
     scrolledRows.rows.back().written = written;
-    memcpy(scrolledRows.rows.back().shown, screen.shown[0], sizeof screen.shown[0]);  // the row that leaves
+    ScrolledRow& row = scrolledRows.rows.back();
+    memcpy(row.shown, screen.shown[0], sizeof screen.shown[0]);  // the row that leaves
+    for (uint32_t shown : screen.shown[0]) {
+        if (!(shown & kShownMarked)) continue;
+        row.marks.assign(&screen.marks[0][0][0], &screen.marks[0][0][0] + kScreenColumns * kMarksPerCell);
+        break;
+    }
 }

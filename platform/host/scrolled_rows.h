@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <deque>
+#include <vector>
 
 #include "platform/memory_screen/text_screen.h"
 
@@ -19,6 +20,11 @@ struct ScrolledRow {
     uint8_t cells[kRowBytes];  // characters and attributes, as in video memory
     bool written;              // else the terminal's own row, which it keeps as it is
     uint32_t shown[kScreenColumns];  // what each cell showed (see TextScreen::shown)
+    // The row's TextScreen::marks, kept only when one of its cells had marks.
+    std::vector<uint32_t> marks;
+    const uint32_t (*Marks() const)[kMarksPerCell] {
+        return marks.empty() ? nullptr : reinterpret_cast<const uint32_t(*)[kMarksPerCell]>(marks.data());
+    }
 };
 
 struct ScrolledRows {

@@ -43,6 +43,7 @@ void ScreenReset(uint8_t rows) {
     screen.cursorEnd = 7;
     screen.scrolls = 0;
     screen.bells = 0;
+    screen.anyMarks = false;
     ScreenForgetLogicalLines();
 }
 
@@ -58,6 +59,10 @@ void ScreenScrollUp() {
     for (uint8_t row = 0; row + 1 < screen.rows; ++row) {
         screen.written[row] = screen.written[row + 1];
         for (uint8_t column = 0; column < kScreenColumns; ++column) screen.shown[row][column] = screen.shown[row + 1][column];
+        if (screen.anyMarks)
+            for (uint8_t column = 0; column < kScreenColumns; ++column)
+                for (int mark = 0; mark < kMarksPerCell; ++mark)
+                    screen.marks[row][column][mark] = screen.marks[row + 1][column][mark];
     }
     ScreenFillRow(last, 0, screen.textAttribute);
     LogicalLinesScrolledUp(screen.lines, last);

@@ -11,6 +11,11 @@
 #include "platform/platform.h"
 
 constexpr uint32_t kShownContinuation = 0x110000;  // past every code point
+constexpr uint32_t kShownCharacterBits = 0x1FFFFF;  // the code point, or kShownContinuation
+// With the character: the cell's combining marks are in TextScreen::marks.
+constexpr uint32_t kShownMarked = 0x800000;
+// The child-output filter lets no more than these through after a base character.
+constexpr int kMarksPerCell = 4;
 
 struct TextScreen {
     uint8_t video[kVideoRows * kRowBytes];
@@ -29,6 +34,10 @@ struct TextScreen {
     // kShownContinuation on the right half of a double-width one; 0 shows
     // the cell's own CP437 character. The system reads only `video`.
     uint32_t shown[kVideoRows][kScreenColumns];
+    // The combining marks a child wrote on a cell, ended by 0 unless there
+    // are four; they count only where the cell's `shown` has kShownMarked.
+    uint32_t marks[kVideoRows][kScreenColumns][kMarksPerCell];
+    bool anyMarks;  // some cell was given marks since the reset: scrolls must move them
     LogicalLines lines;
 };
 

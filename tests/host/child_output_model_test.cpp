@@ -1,10 +1,12 @@
 // Child bytes in, the model out: cells, attributes and cursor, a row per
 // case, in the manner of libvterm's own t/ scripts.
 #include <gtest/gtest.h>
+#include <vterm.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/host/cp437.h"
 #include "tests/host/child_output_fixture.h"
 
 namespace {
@@ -286,6 +288,106 @@ TEST_F(ChildCharacters, ScrolledRowsKeepTheirCharacters) {
     for (int i = 0; i < 30; ++i) Feed("line\r\n");
     std::string out = Frame();
     EXPECT_NE(out.find("\xe6\x97\xa5 top"), std::string::npos) << "the row went to the scrollback as written";
+}
+
+}  // namespace
+
+namespace {
+
+// Combining marks: frames written to a terminal read back through libvterm,
+// every character of each cell, so that a mark shows on the base it came with.
+class TerminalWithMarks {
+public:
+    TerminalWithMarks() {
+        vt = vterm_new(25, 80);
+        vterm_set_utf8(vt, 1);
+        vtScreen = vterm_obtain_screen(vt);
+        static VTermScreenCallbacks callbacks;
+        callbacks.sb_pushline = OnPushLine;
+        vterm_screen_set_callbacks(vtScreen, &callbacks, this);
+        vterm_screen_reset(vtScreen, 1);
+    }
+    ~TerminalWithMarks() { vterm_free(vt); }
+    void Write(const std::string& bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
+    std::string Row(int row) const {
+        std::vector<VTermScreenCell> cells(80);
+        for (int column = 0; column < 80; ++column) vterm_screen_get_cell(vtScreen, VTermPos{row, column}, &cells[size_t(column)]);
+        return Text(cells.data(), 80);
+    }
+    std::vector<std::string> scrollback;
+
+private:
+    static std::string Text(const VTermScreenCell* cells, int columns) {
+        std::string text;
+        for (int column = 0; column < columns; ++column) {
+            if (column > 0 && cells[column - 1].width == 2) continue;  // the right half
+            if (cells[column].chars[0] == 0) text += ' ';
+            for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cells[column].chars[i]; ++i) AppendUtf8(text, cells[column].chars[i]);
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+    static int OnPushLine(int columns, const VTermScreenCell* cells, void* user) {
+        static_cast<TerminalWithMarks*>(user)->scrollback.push_back(Text(cells, columns));
+        return 1;
+    }
+    VTerm* vt;
+    VTermScreen* vtScreen;
+};
+
+struct MarksCase {
+    const char* what;
+    std::vector<std::string> reads;  // a frame after each
+    std::string topRow;              // what the terminal's first row shows at the end
+    std::string firstScrolledRow;    // "" where nothing scrolls
+};
+
+void PrintTo(const MarksCase& c, std::ostream* out) { *out << c.what; }
+
+const MarksCase kMarksCases[] = {
+    {"a mark on its base", {"e\xcc\x81x"}, "e\xcc\x81x", ""},
+    {"a mark in the next read", {"e", "\xcc\x81x"}, "e\xcc\x81x", ""},
+    {"two marks", {"a\xcc\x81\xcc\xa3!"}, "a\xcc\x81\xcc\xa3!", ""},
+    {"a mark on a character CP437 lacks", {"\xc4\x8d\xcc\x81"}, "\xc4\x8d\xcc\x81", ""},
+    {"a mark on a double-width character", {"\xe6\x97\xa5\xcc\x81z"}, "\xe6\x97\xa5\xcc\x81z", ""},
+    {"four marks at most", {"e\xcc\x81\xcc\x82\xcc\x83\xcc\x84\xcc\x85\xcc\x86."}, "e\xcc\x81\xcc\x82\xcc\x83\xcc\x84.", ""},
+    {"the base written over without marks", {"e\xcc\x81x", "\re"}, "ex", ""},
+    {"other marks on the same base", {"e\xcc\x81", "\re\xcc\x80"}, "e\xcc\x80", ""},
+    {"a marked cell moved by an insert", {"e\xcc\x81xyz", "\r\x1b[2@"}, "  e\xcc\x81xyz", ""},
+    {"a marked row scrolled off",
+     {"e\xcc\x81 top\r\n", std::string(30, '\n') + "end"}, "", "e\xcc\x81 top"},
+};
+
+class ChildMarks : public ChildOutputFixture, public ::testing::WithParamInterface<MarksCase> {};
+
+TEST_P(ChildMarks, ReachTheTerminalOnTheirBase) {
+    const MarksCase& c = GetParam();
+    TerminalWithMarks terminal;
+    for (const std::string& read : c.reads) {
+        Feed(read);
+        terminal.Write(Frame());
+    }
+    if (c.firstScrolledRow.empty()) {
+        EXPECT_EQ(terminal.Row(0), c.topRow);
+        EXPECT_TRUE(terminal.scrollback.empty());
+    } else {
+        ASSERT_FALSE(terminal.scrollback.empty());
+        EXPECT_EQ(terminal.scrollback[0], c.firstScrolledRow);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChildMarks, ::testing::ValuesIn(kMarksCases));
+
+TEST_F(ChildCharacters, AMarkedCellIsNotOneTheLineCanHold) {
+    Feed("e\xcc\x81x");
+    EXPECT_EQ(RowText(0), "ex");  // the system reads the base
+    EXPECT_FALSE(CellShowsItsCharacter(CellOffset(0, 0)));
+    EXPECT_TRUE(CellShowsItsCharacter(CellOffset(0, 1)));
+    ScreenPutCharacter('\r');
+    ScreenPutCharacter('e');  // the system's own write drops the marks
+    EXPECT_TRUE(CellShowsItsCharacter(CellOffset(0, 0)));
+    std::string out = Frame();
+    EXPECT_EQ(out.find("\xcc\x81"), std::string::npos) << testing::PrintToString(out);
 }
 
 }  // namespace
