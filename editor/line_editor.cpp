@@ -94,7 +94,7 @@ static bool PasteFits(const EditorState& state) {
         uint32_t overwritten = state.cursor - 1 + count;
         after = overwritten > length ? overwritten : length;
     }
-    return !state.pasteRefused && after <= kLineCapacity;
+    return !state.pasteRefused && after <= LineRoom(state);
 }
 
 // A paste goes in whole or not at all: a cut one would run a command other
