@@ -195,3 +195,28 @@ TEST_F(LongLineTest, ALineNeverGrowsPastWhatTheScreenShowsFromItsPrompt) {
         EXPECT_EQ(screen.bells, c.bells) << c.name;
     }
 }
+
+// The window loses a row while a line of three rows is edited, as the host's
+// resize does it: the screen moves up and the prompt's row leaves the top.
+// Until the line fits again only keys that touch no hidden character work;
+// once it does, it is shown whole again below and every key works.
+TEST_F(LongLineTest, ALineTallerThanTheScreenLeftTakesOnlyKeysThatTouchNoHiddenCharacter) {
+    ScreenReset(3);
+    std::string prompt = PromptOf(40);
+    const std::string t = Text(127);
+    sim::TypeKeys(t);
+    sim::AtThisPoint([] {
+        while (screen.cursorRow >= 2) {
+            ScreenScrollUp();
+            --screen.cursorRow;
+        }
+        screen.rows = 2;
+        screen.bells = 0;
+    });
+    uint32_t bells = 0;
+    sim::TypeKeys(Key(kScanHome) + Key(kScanLeft) + "x" + Key(kScanIns) + "\x01");
+    sim::AtThisPoint([&] { bells = screen.bells; });
+    ExpectScreenTrue(prompt, std::string(9, '\b') + Key(kScanHome) + "Q", "Q" + t.substr(1, 117), 2,
+                     "shortened to fit, then home");
+    EXPECT_EQ(bells, 5u);
+}
