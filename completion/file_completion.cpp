@@ -118,6 +118,8 @@ void CompleteAtEndOfLine(EditorState& state) {
     state.lastCompletion = CompleteFileName(state.line);
     uint16_t before = state.line.Length();
     state.line.Append(state.lastCompletion);
+    uint16_t room = LineRoom(state);
+    if (state.line.Length() > room) state.line.Truncate(room > before ? room : before);
     // Remember only what fitted, so that the next Tab removes no typed character.
     state.lastCompletion.Truncate(uint16_t(state.line.Length() - before));
     MoveCursorToColumn(FirstInputColumn(state));

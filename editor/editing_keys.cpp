@@ -19,10 +19,12 @@ static void RedrawLine(const EditorState& state, bool eraseOneMore) {
 void TypeCharacter(EditorState& state) {
     EndCompletion();
     uint8_t c = state.lastKey;
-    bool full = state.line.Length() == kLineCapacity;
+    uint16_t room = LineRoom(state);
+    bool full = state.line.Length() >= room;
     // A character typed at the end of a full line has no place: the line stays
-    // as it is and the bell says so, rather than a key being lost unheard.
-    if (full && state.cursor > state.line.Length()) {
+    // as it is and the bell says so, rather than a key being lost unheard. A
+    // line longer than its room (the screen lost rows) takes no insertion.
+    if (full && (state.cursor > state.line.Length() || (state.insertMode && state.line.Length() > room))) {
         WriteCharacter(7);
         return;
     }
@@ -30,6 +32,7 @@ void TypeCharacter(EditorState& state) {
         // Inserted into a full line, it pushes the last character out: rung too.
         if (full) WriteCharacter(7);
         state.line.InsertCharacter(state.cursor, c);
+        state.line.Truncate(room);
         ++state.cursor;
         RedrawLine(state, false);
         MoveCursorToColumn(ColumnOfPosition(state, state.cursor));

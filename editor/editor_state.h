@@ -40,4 +40,13 @@ inline uint16_t ColumnOfPosition(const EditorState& state, uint16_t position) {
     return uint16_t(state.promptWidth + 1 + position);
 }
 
+// Characters the line may hold: no more than fit on the screen after the
+// prompt, with the cell the cursor stands on after the last one, so that the
+// whole line stays on the screen and every character of it can be edited.
+inline uint16_t LineRoom(const EditorState& state) {
+    int32_t onScreen = int32_t(ScreenLineSpan()) - int32_t(ColumnOfPosition(state, 1));
+    if (onScreen < 0) return 0;
+    return onScreen < int32_t(kLineCapacity) ? uint16_t(onScreen) : kLineCapacity;
+}
+
 #endif

@@ -94,7 +94,7 @@ static bool PasteFits(const EditorState& state) {
         uint32_t overwritten = state.cursor - 1 + count;
         after = overwritten > length ? overwritten : length;
     }
-    return !state.pasteRefused && after <= kLineCapacity;
+    return !state.pasteRefused && after <= LineRoom(state);
 }
 
 // A paste goes in whole or not at all: a cut one would run a command other
@@ -170,6 +170,39 @@ static bool DispatchOrdinaryKey(EditorState& state) {
     return true;
 }
 
+// A line longer than the screen now holds (the window lost rows while it
+// was edited) has rows off the screen, where the cursor cannot stand: until
+// it fits again only the keys that touch no hidden character work on it.
+static bool KeyWorksOnAHiddenLine(const EditorState& state) {
+    if (state.pasting) return true;  // gathered, and refused whole at its end
+    if (state.extendedPending) return state.lastKey == kScanPasteStart || state.lastKey == kScanPasteEnd;
+    switch (state.lastKey) {
+    case kExtendedPrefix:
+    case kKeyEnter:
+    case kKeyEsc: return true;
+    case kKeyBackspace: return state.cursor > state.line.Length();
+    default: return false;
+    }
+}
+
+static bool LineFitsScreen(const EditorState& state) { return state.line.Length() <= LineRoom(state); }
+
+// Its first rows may be off the top: the line is shown whole again below.
+static void ShowLineAgain(EditorState& state) {
+    EndLine();
+    ShowPrompt(state);
+    WriteGlyphs(state.line);
+    state.selRowOffset = kNoSavedRow;
+}
+
+static EditTurn DispatchKey(EditorState& state) {
+    if (state.extendedPending)
+        DispatchExtendedKey(state);
+    else if (!DispatchOrdinaryKey(state))
+        return kEditEscaped;
+    return state.lastKey == kKeyEnter ? kEditEntered : kStillEditing;
+}
+
 EditTurn TakeEditTurn(EditorState& state) {
     if (MouseButtonDown(kScanLeft)) state.clipboard.Assign(MouseSelect(state));
     if (MouseButtonDown(kScanRight)) {
@@ -180,11 +213,15 @@ EditTurn TakeEditTurn(EditorState& state) {
     if (BackgroundOutputWaiting() && CanShowBackgroundOutput(state)) ShowBackgroundOutput(state);
     if (!KeyWaiting()) return kStillEditing;
     state.lastKey = ReadKeyCode();
-    if (state.extendedPending)
-        DispatchExtendedKey(state);
-    else if (!DispatchOrdinaryKey(state))
-        return kEditEscaped;
-    return state.lastKey == kKeyEnter ? kEditEntered : kStillEditing;
+    if (LineFitsScreen(state)) return DispatchKey(state);
+    if (!KeyWorksOnAHiddenLine(state)) {
+        state.extendedPending = false;
+        WriteCharacter(7);
+        return kStillEditing;
+    }
+    EditTurn turn = DispatchKey(state);
+    if (turn == kStillEditing && LineFitsScreen(state)) ShowLineAgain(state);
+    return turn;
 }
 
 CountedString<kResultCapacity> ReadCommandLine() {

@@ -10,10 +10,16 @@ static void ShowWholeLine(EditorState& state) {
 
 void RecallHistory(EditorState& state, bool up) {
     if (historyCount == 0) return;
-    MoveCursorToColumn(FirstInputColumn(state));
-    ClearToEndOfLine();
-    state.line = history[state.browseIndex];
-    ShowWholeLine(state);
+    // An entry longer than the screen now holds after this prompt is passed
+    // over with the bell: shown, its first rows would be off the screen.
+    if (history[state.browseIndex].Length() > LineRoom(state)) {
+        WriteCharacter(7);
+    } else {
+        MoveCursorToColumn(FirstInputColumn(state));
+        ClearToEndOfLine();
+        state.line = history[state.browseIndex];
+        ShowWholeLine(state);
+    }
     // One index serves both keys: it steps after the entry has been shown.
     if (up) {
         if (--state.browseIndex == 0) state.browseIndex = historyCount;
@@ -25,6 +31,10 @@ void RecallHistory(EditorState& state, bool up) {
 void SearchHistory(EditorState& state) {
     for (uint8_t slot = historyCount; slot >= 1; --slot) {
         if (history[slot].BeginsWith(state.line)) {
+            if (history[slot].Length() > LineRoom(state)) {
+                WriteCharacter(7);
+                return;
+            }
             // The entry begins with the old text and so covers it: nothing to clear.
             state.line = history[slot];
             ShowWholeLine(state);
@@ -39,6 +49,10 @@ void CopyHistoryCharacter(EditorState& state) {
     if (historyCount == 0) return;
     const CommandText& newest = history[historyCount];
     if (state.cursor > newest.Length()) return;
+    if (state.cursor > state.line.Length() && state.line.Length() >= LineRoom(state)) {
+        WriteCharacter(7);
+        return;
+    }
     uint8_t c = newest.At(state.cursor);
     if (state.cursor > state.line.Length())
         state.line.AppendCharacter(c);

@@ -68,7 +68,7 @@ void PasteClipboard(EditorState& state) {
     RestoreRowAttributes(state, 1);
     // A paste that does not fit is refused whole: a cut one would run a
     // command other than the one copied.
-    if (state.line.Length() + state.clipboard.Length() > LineText::capacity) {
+    if (state.line.Length() + state.clipboard.Length() > LineRoom(state)) {
         WriteCharacter(7);
         while (MouseButtonDown(kScanRight)) {
         }

@@ -1,11 +1,16 @@
 #include "platform/logical_lines.h"
 
-namespace {
-
 uint8_t LogicalLineStartRow(const LogicalLines& lines, uint8_t row) {
     while (row > 0 && lines.continues[row]) --row;
     return row;
 }
+
+uint8_t LogicalLineEndRow(const LogicalLines& lines, uint8_t row, uint8_t rows) {
+    while (row + 1 < rows && lines.continues[row + 1]) ++row;
+    return row;
+}
+
+namespace {
 
 // Rows of the logical line above `startRow`, off the top of the screen.
 uint16_t RowsOffScreen(const LogicalLines& lines, uint8_t startRow) {

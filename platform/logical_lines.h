@@ -31,6 +31,9 @@ inline void RowContinues(LogicalLines& lines, uint8_t row, bool continues) { lin
 // Where character 8 takes the cursor: one column left, back over a wrap
 // within the logical line; at its column 1 nowhere.
 ScreenPoint PointBefore(const LogicalLines& lines, ScreenPoint cursor);
+// The first and the last row on the screen of the logical line that `row` belongs to.
+uint8_t LogicalLineStartRow(const LogicalLines& lines, uint8_t row);
+uint8_t LogicalLineEndRow(const LogicalLines& lines, uint8_t row, uint8_t rows);
 // The cursor's column in its logical line, from 1.
 uint16_t LogicalColumn(const LogicalLines& lines, ScreenPoint cursor);
 // Where `column` of the cursor's logical line is on a screen of `rows` rows;

@@ -60,6 +60,10 @@ inline void WriteGlyph(uint8_t c) { WriteGlyphs(&c, 1); }
 // rows that the line wrapped onto, so they need 16 bits.
 uint16_t CursorColumn();
 void MoveCursorToColumn(uint16_t column);
+// Columns that one logical line can span and still stand whole on the
+// screen, begun on its top row: a longer one would push its first rows off
+// the top, where no cursor reaches them.
+uint16_t ScreenLineSpan();
 void SetCursorShape(uint8_t startLine, uint8_t endLine);
 uint8_t VideoByte(uint16_t offset);
 void SetVideoByte(uint16_t offset, uint8_t value);

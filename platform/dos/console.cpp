@@ -104,6 +104,8 @@ uint16_t CursorColumn() { return LogicalColumn(lines, ReadCursor()); }
 
 void MoveCursorToColumn(uint16_t column) { SetCursor(PlaceOnLogicalColumn(lines, ReadCursor(), screenRows, column)); }
 
+uint16_t ScreenLineSpan() { return uint16_t(screenRows * kScreenColumns); }
+
 void SetCursorShape(uint8_t startLine, uint8_t endLine) { SetBiosCursorShape(startLine, endLine); }
 
 bool CellShowsItsCharacter(uint16_t) { return true; }  // the screen shows its video memory

@@ -358,9 +358,17 @@ void DrawFrameNow() {
 void HandleResize() {
     ReadSize();
     int rows = ModelRows();
-    while (screen.cursorRow >= rows) {
+    // The cursor's logical line (the edit line, when the editor waits) stays
+    // whole where the fewer rows hold it: the screen moves up until its last
+    // row is on them, but never takes its first row off the top for that, so
+    // the cursor still stands on the character it stood on.
+    int first = LogicalLineStartRow(screen.lines, screen.cursorRow);
+    int last = LogicalLineEndRow(screen.lines, screen.cursorRow, screen.rows);
+    while (screen.cursorRow >= rows || (last >= rows && first > 0)) {
         ScreenScrollUp();
         --screen.cursorRow;
+        --last;
+        if (first > 0) --first;
     }
     screen.rows = uint8_t(rows);
     // Cleared in the default colours, the terminal shows blanks: only what is not blank is drawn again.

@@ -25,6 +25,8 @@ uint16_t CursorColumn() { return ScreenLogicalColumn(); }
 
 void MoveCursorToColumn(uint16_t column) { ScreenMoveToLogicalColumn(column); }
 
+uint16_t ScreenLineSpan() { return uint16_t(screen.rows * kScreenColumns); }
+
 void SetCursorShape(uint8_t startLine, uint8_t endLine) {
     screen.cursorStart = startLine;
     screen.cursorEnd = endLine;

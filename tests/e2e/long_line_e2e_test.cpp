@@ -1,6 +1,7 @@
 // Long commands and long prompts in a real terminal: the rows show the line
 // that runs, and the whole command runs.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <sys/stat.h>
 
 #include "terminal_session.h"
@@ -128,6 +129,91 @@ TEST_P(LongLinesInATerminal, AtTheBottomALongLineScrollsAndRecallAndEscLeaveNoth
     ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == prompt + "echo short"; }))
         << session.ScreenText();
     for (int row = session.Cursor().row + 1; row < 25; ++row) EXPECT_EQ(session.RowText(row), "") << row;
+}
+
+// The sixty words would take eight rows of a five-row window: the line stops
+// where it would push the prompt's row off the top, the keys past that ring,
+// and Home and an overwrite edit the character the screen shows them on.
+TEST(LongLineInAShortTerminal, TheLineStopsWhereTheScreenEndsAndHomeEditsItsFirstCharacter) {
+    TerminalSession session(5, 100);
+    TemporaryDirectory directory;
+    const std::string prompt = directory.path + ">";
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba"), "PATH=/usr/bin:/bin"}, directory.path);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == prompt; })) << session.ScreenText();
+    std::string typed = "echo";
+    for (int i = 1; i <= 60; ++i) {
+        char word[12];
+        snprintf(word, sizeof word, " v%03d-xyz", i);
+        typed += word;
+    }
+    typed += " END";
+    const size_t room = 5 * 80 - prompt.size() - 1;
+    const std::string kept = typed.substr(0, room);
+    session.Type(typed + kHome + "Q");
+    const std::string shown = prompt + "Q" + kept.substr(1);
+    auto screenRows = [&] {
+        std::string text;
+        for (int row = 0; row < 5; ++row) {
+            std::string cells = session.RowText(row);
+            cells.resize(80, ' ');
+            text += cells;
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    };
+    ASSERT_TRUE(session.WaitUntil([&] { return screenRows() == shown; })) << session.ScreenText();
+    EXPECT_EQ(session.Cursor().row, 0);
+    EXPECT_EQ(session.Cursor().col, int(prompt.size()) + 1);
+    const std::string& output = session.OutputTail();
+    // Bells rung within one frame reach the terminal as one.
+    EXPECT_GE(std::count(output.begin(), output.end(), '\a'), 1);
+    // Back to "echo", 20 characters off the end and a count on: what runs is what was shown.
+    std::string line = kept.substr(0, room - 20);
+    session.Type(std::string(kHome) + "e" + kEnd + Repeat("\x7f", 20) + " | wc -c\r");
+    std::string echoed = line.substr(5);
+    while (!echoed.empty() && echoed.back() == ' ') echoed.pop_back();
+    const std::string count = std::to_string(echoed.size() + 1);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow(count) != -1 && session.RowText(session.Cursor().row) == prompt; }))
+        << session.ScreenText();
+}
+
+// A window that loses rows while a long line is edited with the cursor at
+// its start: the screen moves up until the whole line is on the rows left,
+// and the cursor still stands on the line's first character.
+TEST(LongLineInAShortTerminal, AResizeToFewerRowsKeepsTheLineWholeAndTheCursorOnItsCharacter) {
+    TerminalSession session(10, 80, false);
+    TemporaryDirectory directory;
+    const std::string prompt = directory.path + ">";
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba"), "PATH=/usr/bin:/bin"}, directory.path);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == prompt; })) << session.ScreenText();
+    // The prompt on the second row from the bottom: the line's rows scroll the screen.
+    session.Type("seq 4\r");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(8) == prompt; })) << session.ScreenText();
+    const std::string line = "echo " + Text(240);
+    session.Type(line + kHome);
+    ASSERT_TRUE(session.WaitUntil([&] {
+        return session.RowText(session.Cursor().row).compare(0, prompt.size() + 4, prompt + "echo") == 0 &&
+               session.Cursor().col == int(prompt.size());
+    })) << session.ScreenText();
+    session.Resize(6, 80);
+    const int rowsOfLine = int(prompt.size() + line.size()) / 80 + 1;
+    int firstRow = -1;
+    ASSERT_TRUE(session.WaitUntil([&] {
+        std::string text;
+        for (int row = 6 - rowsOfLine; row < 6; ++row) {
+            std::string cells = session.RowText(row);
+            cells.resize(80, ' ');
+            text += cells;
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        firstRow = 6 - rowsOfLine;
+        return text == prompt + line;
+    })) << session.ScreenText();
+    EXPECT_EQ(session.Cursor().row, firstRow);
+    EXPECT_EQ(session.Cursor().col, int(prompt.size()));
+    session.Type("E");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(firstRow) == (prompt + "Echo " + Text(240)).substr(0, 80); }))
+        << session.ScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, LongLinesInATerminal, ::testing::Values("xterm-256color", "screen-256color"),

@@ -159,3 +159,64 @@ TEST_F(LongLineTest, EnterInTheMiddleOfAWrappedLineEndsBelowAllItsRows) {
     EXPECT_EQ(Row(5), "child output");
     EXPECT_EQ(Row(6), "C:\\>bye");
 }
+
+// On a screen of two rows, a 40-character prompt leaves room for 118
+// characters: one more would push the prompt's row off the top, where Home
+// could not reach it. What would go past that rings the bell.
+TEST_F(LongLineTest, ALineNeverGrowsPastWhatTheScreenShowsFromItsPrompt) {
+    const std::string t = Text(130);
+    const std::string full = t.substr(0, 118);
+    const std::string paste = Key(kScanPasteStart) + "123" + Key(kScanPasteEnd);
+    struct Case {
+        const char* name;
+        std::vector<std::string> history;
+        std::string keys;
+        std::string line;
+        int cursor;
+        uint32_t bells;
+    } cases[] = {
+        {"typing past the room", {}, t, full, 119, 12},
+        {"home then overwrite", {}, t + Key(kScanHome) + "Q", "Q" + full.substr(1), 2, 12},
+        {"insert at home pushes the last one out", {}, full + Key(kScanHome) + Key(kScanIns) + "Q",
+         "Q" + full.substr(0, 117), 2, 1},
+        {"a paste past the room is refused whole", {}, full.substr(0, 116) + paste, full.substr(0, 116), 117, 1},
+        {"a paste that fits goes in", {}, full.substr(0, 115) + paste, full.substr(0, 115) + "123", 119, 0},
+        {"f1 past the room", {full + "xyz"}, full + Key(kScanF1), full, 119, 1},
+        {"recall of an entry past the room", {t}, "ab" + Key(kScanUp), "ab", 3, 1},
+        {"f8 to an entry past the room", {t}, "ab" + Key(kScanF8), "ab", 3, 1},
+    };
+    for (const Case& c : cases) {
+        sim::Reset();
+        ResetGlobals();
+        Record(c.history);
+        ScreenReset(2);
+        std::string prompt = PromptOf(40);
+        ExpectScreenTrue(prompt, c.keys, c.line, c.cursor, c.name);
+        EXPECT_EQ(screen.bells, c.bells) << c.name;
+    }
+}
+
+// The window loses a row while a line of three rows is edited, as the host's
+// resize does it: the screen moves up and the prompt's row leaves the top.
+// Until the line fits again only keys that touch no hidden character work;
+// once it does, it is shown whole again below and every key works.
+TEST_F(LongLineTest, ALineTallerThanTheScreenLeftTakesOnlyKeysThatTouchNoHiddenCharacter) {
+    ScreenReset(3);
+    std::string prompt = PromptOf(40);
+    const std::string t = Text(127);
+    sim::TypeKeys(t);
+    sim::AtThisPoint([] {
+        while (screen.cursorRow >= 2) {
+            ScreenScrollUp();
+            --screen.cursorRow;
+        }
+        screen.rows = 2;
+        screen.bells = 0;
+    });
+    uint32_t bells = 0;
+    sim::TypeKeys(Key(kScanHome) + Key(kScanLeft) + "x" + Key(kScanIns) + "\x01");
+    sim::AtThisPoint([&] { bells = screen.bells; });
+    ExpectScreenTrue(prompt, std::string(9, '\b') + Key(kScanHome) + "Q", "Q" + t.substr(1, 117), 2,
+                     "shortened to fit, then home");
+    EXPECT_EQ(bells, 5u);
+}
