@@ -183,8 +183,12 @@ void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells
         uint32_t inView = view.cells[row][column];
         if (ViewShows(view, row, column, cell, marks) || (inView == kUnknownCell && !written)) continue;
         if (column >= blanksFrom && EraseRestOfRow(out, view, row, column, cell, written)) return;
-        // The right half of a double-width character comes with its left half.
-        if (IsContinuation(cell) && column > 0 && shown[column - 1] != 0) --column;
+        // The right half of a double-width character comes with its left
+        // half; a right half after another (a left half overwritten) has none
+        // and is drawn alone, or the loop would step back to it for ever.
+        if (IsContinuation(cell) && column > 0 && shown[column - 1] != 0 &&
+            !IsContinuation(ShownCell(cells, shown, column - 1)))
+            --column;
         cell = ShownCell(cells, shown, column);
         bool wide = column + 1 < columns && IsContinuation(ShownCell(cells, shown, column + 1)) && !IsContinuation(cell);
         if (!RewriteShortGap(out, view, row, column)) MoveTo(out, view, row, column);
