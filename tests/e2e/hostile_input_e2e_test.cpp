@@ -73,6 +73,9 @@ TEST_F(HostileInput, AMouseReportCutAfterEscOrCsiClicksAndTypesNothing) {
             session.Type("x");
             ASSERT_TRUE(WaitForLine("x")) << session.ScreenText();
             inTime = TypeCutClick(session, cut);
+            // A late try may have lost the release to an Esc key, and a
+            // right button held down holds the editor: let it go.
+            if (!inTime) session.Type("\x1b[<2;5;2m");
             // Everything typed before the marker has been decoded once it shows.
             session.Type("y");
             ASSERT_TRUE(session.WaitUntil([&] {
