@@ -90,7 +90,9 @@ bool InModel(int row, int column) { return row >= 0 && row < screen.rows && colu
 void PutCell(int row, int column, uint8_t character, uint8_t attribute, uint32_t shown = 0) {
     if (!InModel(row, column)) return;
     uint16_t offset = CellOffset(uint8_t(row), uint8_t(column));
-    if (shown != kShownContinuation) ScreenCellRewritten(uint8_t(row), uint8_t(column));
+    // Only a cell that is, or is next to, half of a double-width character needs more.
+    bool plainNeighbours = screen.shown[row][column] == 0 && (column + 1 == kScreenColumns || screen.shown[row][column + 1] == 0);
+    if (shown != kShownContinuation && !plainNeighbours) ScreenCellRewritten(uint8_t(row), uint8_t(column));
     screen.video[offset] = character;
     screen.video[offset + 1] = attribute;
     screen.shown[row][column] = shown;
@@ -100,7 +102,7 @@ void PutCell(int row, int column, uint8_t character, uint8_t attribute, uint32_t
 // The combining marks that follow a character's base go with it, to be shown
 // on it: the filter lets through no more than a cell holds.
 void PutMarks(int row, int column, const uint32_t* chars) {
-    if (!InModel(row, column)) return;
+    if (chars[0] == 0 || !InModel(row, column)) return;
     uint32_t* marks = screen.marks[row][column];
     int kept = 0;
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL - 1 && chars[i] != 0; ++i)
@@ -115,6 +117,10 @@ void PutMarks(int row, int column, const uint32_t* chars) {
 // code, or '?' where CP437 has none.
 int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
     uint32_t c = info->chars[0];
+    if (c >= ' ' && c < 0x7F && info->width == 1 && info->chars[1] == 0) {  // most of any output: plain ASCII
+        PutCell(pos.row, pos.col, uint8_t(c), PenAttribute());
+        return 1;
+    }
     int code = (c >= 32 && c < 127) ? int(c) : UnicodeToCp437(c);
     if (code < 32 || code == 127) code = c == 0 ? ' ' : '?';
     // Format characters (bidirectional overrides, zero-width ones) would act

@@ -14,7 +14,8 @@ constexpr uint32_t kBlankCell = ' ' | (0x07u << 24);
 // A cell with combining marks keeps kShownMarked, so that it never matches one without.
 uint32_t ShownCell(const uint8_t* cells, const uint32_t* shown, int column) {
     uint32_t character = shown[column] & kShownCharacterBits;
-    if (!character) character = Cp437ToUnicode(cells[column * 2]);
+    uint8_t code = cells[column * 2];
+    if (!character) character = code >= ' ' && code < 0x7F ? code : Cp437ToUnicode(code);  // CP437's ASCII is ASCII
     return character | (shown[column] & kShownMarked) | uint32_t(cells[column * 2 + 1]) << 24;
 }
 

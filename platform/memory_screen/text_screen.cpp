@@ -51,19 +51,15 @@ void ScreenAdoptAttributeUnderCursor() {
     screen.textAttribute = uint8_t(screen.video[CellOffset(screen.cursorRow, screen.cursorColumn) + 1] & 0x7F);
 }
 
+// One move of each array a scroll, not a loop of bytes: a child's output
+// scrolls the screen once a line.
 void ScreenScrollUp() {
     uint8_t last = uint8_t(screen.rows - 1);
-    uint16_t lastRowStart = uint16_t(last * kRowBytes);
     ScreenRowScrolledOff(screen.video, screen.written[0] != 0);
-    for (uint16_t i = 0; i < lastRowStart; ++i) screen.video[i] = screen.video[i + kRowBytes];
-    for (uint8_t row = 0; row + 1 < screen.rows; ++row) {
-        screen.written[row] = screen.written[row + 1];
-        for (uint8_t column = 0; column < kScreenColumns; ++column) screen.shown[row][column] = screen.shown[row + 1][column];
-        if (screen.anyMarks)
-            for (uint8_t column = 0; column < kScreenColumns; ++column)
-                for (int mark = 0; mark < kMarksPerCell; ++mark)
-                    screen.marks[row][column][mark] = screen.marks[row + 1][column][mark];
-    }
+    __builtin_memmove(screen.video, screen.video + kRowBytes, size_t(last) * kRowBytes);
+    __builtin_memmove(screen.written, screen.written + 1, last);
+    __builtin_memmove(screen.shown[0], screen.shown[1], sizeof screen.shown[0] * last);
+    if (screen.anyMarks) __builtin_memmove(screen.marks[0], screen.marks[1], sizeof screen.marks[0] * last);
     ScreenFillRow(last, 0, screen.textAttribute);
     LogicalLinesScrolledUp(screen.lines, last);
     ++screen.scrolls;
