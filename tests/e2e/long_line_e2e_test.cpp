@@ -20,6 +20,12 @@ std::string Repeat(const std::string& key, int times) {
     return keys;
 }
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 const char kHome[] = "\x1b[H", kEnd[] = "\x1b[F", kLeft[] = "\x1b[D", kRight[] = "\x1b[C", kInsert[] = "\x1b[2~",
            kDelete[] = "\x1b[3~";
 
@@ -213,6 +219,46 @@ TEST(LongLineInAShortTerminal, AResizeToFewerRowsKeepsTheLineWholeAndTheCursorOn
     EXPECT_EQ(session.Cursor().col, int(prompt.size()));
     session.Type("E");
     ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(firstRow) == (prompt + "Echo " + Text(240)).substr(0, 80); }))
+        << session.ScreenText();
+}
+
+// A resize that leaves fewer rows than the line needs: the keys that would
+// reach its hidden rows ring instead, and Backspace at the end shortens it
+// until it fits; it is then shown whole again, and Home reaches its start.
+TEST(LongLineInAShortTerminal, ALineTallerThanTheRowsLeftIsShownWholeAgainOnceItFits) {
+    TerminalSession session(10, 80, false);
+    TemporaryDirectory directory;
+    const std::string prompt = directory.path + ">";
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba"), "PATH=/usr/bin:/bin"}, directory.path);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == prompt; })) << session.ScreenText();
+    const std::string typed = "echo " + Text(495);
+    session.Type(typed);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow(Text(495).substr(480)) != -1; })) << session.ScreenText();
+    const size_t clears = Occurrences(session.OutputTail(), "\x1b[2J");
+    session.Resize(4, 80);
+    const size_t room = 4 * 80 - prompt.size() - 1;
+    const std::string line = typed.substr(0, room);
+    // Keys typed before the shell has seen the resize would be edited on the old rows.
+    ASSERT_TRUE(session.WaitUntil([&] { return Occurrences(session.OutputTail(), "\x1b[2J") > clears; }))
+        << session.ScreenText();
+    session.Type(std::string(kHome) + "x" + Repeat("\x7f", int(typed.size() - room)) + kHome);
+    auto rowsShown = [&] {
+        std::string text;
+        for (int row = 0; row < 4; ++row) {
+            std::string cells = session.RowText(row);
+            cells.resize(80, ' ');
+            text += cells;
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    };
+    ASSERT_TRUE(session.WaitUntil([&] { return rowsShown() == prompt + line && session.Cursor().row == 0; }))
+        << session.ScreenText();
+    EXPECT_EQ(session.Cursor().col, int(prompt.size()));
+    const std::string shortened = line.substr(0, room - 10);
+    session.Type(std::string(kEnd) + Repeat("\x7f", 10) + " | wc -c\r");
+    const std::string count = std::to_string(shortened.size() - 5 + 1);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow(count) != -1 && session.RowText(session.Cursor().row) == prompt; }))
         << session.ScreenText();
 }
 
