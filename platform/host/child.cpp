@@ -20,6 +20,7 @@
 #include "platform/host/child_output.h"
 #include "platform/host/keys.h"
 #include "platform/host/mouse_input.h"
+#include "platform/host/scrolled_rows.h"
 #include "platform/host/session_holder.h"
 #include "platform/host/terminal.h"
 #include "platform/memory_screen/text_screen.h"
@@ -100,8 +101,22 @@ struct ChildRun {
     int status = 0;  // the interpreter's wait status, once it has ended
 };
 
+// How many bytes of the child's output the next read may take. Each byte
+// scrolls the model at most once (but for scroll sequences), so reading no
+// more than the backlog has room for keeps every row: a child faster than
+// the terminal then waits in its writes, as on any terminal, and nothing
+// scrolls away unseen. The alternate screen's rows are not kept, and a
+// limit of 0 keeps none: then nothing waits.
+size_t ReadAllowance() {
+    if (!scrolledRows.keeping || scrolledRows.limit == 0) return kReadChunk;
+    size_t kept = scrolledRows.rows.size();
+    if (kept >= scrolledRows.limit) return 0;
+    size_t room = scrolledRows.limit - kept;
+    return room < kReadChunk ? room : kReadChunk;
+}
+
 int PollTimeout(const ChildRun& run) {
-    if (run.exited) return 0;
+    if (run.exited) return ReadAllowance() > 0 ? 0 : int(kFrameIntervalMs);
     if (run.outputSinceFrame) {
         long wait = run.lastFrame + kFrameIntervalMs - MillisecondsNow();
         return int(wait < 0 ? 0 : wait);
@@ -121,7 +136,9 @@ bool ReadChildOutput(ChildRun& run) {
     static char buffer[kReadChunk];
     bool gotOutput = false;
     for (int reads = 0; reads < 8; ++reads) {
-        ssize_t count = read(master, buffer, sizeof buffer);
+        size_t allowance = ReadAllowance();
+        if (allowance == 0) break;
+        ssize_t count = read(master, buffer, allowance);
         if (count <= 0) break;
         FeedChildOutput(buffer, size_t(count));
         gotOutput = run.outputSinceFrame = true;
@@ -164,21 +181,23 @@ int ServeChild() {
     run.lastFrame = MillisecondsNow();
     for (;;) {
         struct pollfd fds[5] = {{terminal.in, POLLIN, 0},
-                                {master, short(POLLIN | (run.toChild.empty() ? 0 : POLLOUT)), 0},
+                                {master, short((ReadAllowance() > 0 ? POLLIN : 0) | (run.toChild.empty() ? 0 : POLLOUT)), 0},
                                 {terminal.signalPipe[0], POLLIN, 0},
                                 {terminal.out, short(terminal.pending.empty() ? 0 : POLLOUT), 0},
                                 {HolderDescriptor(), short(run.exited ? 0 : POLLIN), 0}};
         int ready = poll(fds, 5, PollTimeout(run));
-        if (ready == 0 && run.exited) break;  // the child's last output has been read
+        if (ready == 0 && run.exited && ReadAllowance() > 0) break;  // the child's last output has been read
         if (ready > 0) {
             if (fds[0].revents & POLLIN) ForwardKeys(run);
             if (!run.toChild.empty()) WriteToChild(run.toChild);
-            if ((fds[1].revents & POLLIN) && !ReadChildOutput(run) && run.exited) break;
+            if ((fds[1].revents & POLLIN) && !ReadChildOutput(run) && run.exited && ReadAllowance() > 0) break;
             if (fds[2].revents & POLLIN) HandleSignals(run);
             if (fds[3].revents & POLLOUT) FlushOutput();
             if (fds[4].revents & (POLLIN | POLLHUP)) HandleHolderReply(run);
         }
-        if (run.exited && MillisecondsNow() >= run.drainUntil) break;
+        // Output held back for a slow terminal is not given up on; output that
+        // jobs go on writing once the command has ended is, after a while.
+        if (run.exited && ReadAllowance() > 0 && MillisecondsNow() >= run.drainUntil) break;
         DrawFrameWhenDue(run);
     }
     // Keys forwarded but never written count as typed ahead too.

@@ -1,6 +1,7 @@
 // The rows that left the top of the model since the last frame, oldest
-// first, kept for the terminal's scrollback. Bounded, as any terminal's
-// scrollback is: past the limit the oldest go.
+// first, kept for the terminal's scrollback. Bounded: the child's output is
+// read no further while the ring is full (child.cpp); only scroll sequences
+// that move many rows at once can still push the oldest out.
 #ifndef SHELL_PLATFORM_HOST_SCROLLED_ROWS_H
 #define SHELL_PLATFORM_HOST_SCROLLED_ROWS_H
 

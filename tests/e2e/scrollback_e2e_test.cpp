@@ -56,29 +56,15 @@ TEST(Scrollback, ASlowTerminalStillGetsEveryLine) {
     EXPECT_TRUE(HoldsNumbersInOrder(AllRows(session, 25), 1, 9000));
 }
 
-TEST(Scrollback, PastItsLimitTheBacklogDropsTheOldestRows) {
+TEST(Scrollback, AtItsLimitTheBacklogHoldsTheChildBackRatherThanDropRows) {
     TerminalSession session(25, 80);
     session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba"), "SHELL_SCROLLBACK_ROWS=300"}, "/tmp");
     ASSERT_TRUE(AtPrompt(session));
     session.ReadSlowly(256, 3);
+    // 6,000 rows through a backlog of 300 and a terminal far slower than seq.
     session.Type("seq 1 6000\r");
-    ASSERT_TRUE(session.WaitForText("6000\n/tmp>", 60000)) << session.ScreenText();
-    // What arrives is in order, once each, the newest rows whole; some old ones are gone.
-    int last = 0, count = 0;
-    for (const std::string& row : AllRows(session, 25)) {
-        if (row.empty() || row.find_first_not_of("0123456789") != std::string::npos) continue;
-        ASSERT_GT(std::stoi(row), last) << row;
-        last = std::stoi(row);
-        ++count;
-    }
-    EXPECT_EQ(last, 6000);
-    EXPECT_LT(count, 6000);
-    std::vector<std::string> all = AllRows(session, 25);
-    std::vector<std::string> newest(all.end() - 300, all.end());  // the limit and a screen: nothing missing
-    int first = std::stoi(*std::find_if(newest.begin(), newest.end(), [](const std::string& row) {
-        return !row.empty() && row.find_first_not_of("0123456789") == std::string::npos;
-    }));
-    EXPECT_TRUE(HoldsNumbersInOrder(newest, first, 6000));
+    ASSERT_TRUE(session.WaitForText("6000\n/tmp>", 90000)) << session.ScreenText();
+    EXPECT_TRUE(HoldsNumbersInOrder(AllRows(session, 25), 1, 6000));
 }
 
 TEST(Scrollback, TheAlternateScreensRowsStayOutOfTheScrollback) {
