@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/host/background_output.h"
@@ -35,6 +36,7 @@ constexpr int kDirectoryReportFd = 9;      // the interpreter writes its final d
 constexpr long kFrameIntervalMs = 16;      // frames while a child writes
 constexpr size_t kReadChunk = 65536;
 constexpr long kDrainLimitMs = 200;        // output still coming after the child ended
+constexpr long kHeldDrainLimitMs = 5000;   // and while a slow terminal holds it back
 
 // One pseudo-terminal serves every child, so that keys a child did not read
 // can be taken back for the next prompt.
@@ -98,6 +100,7 @@ struct ChildRun {
     bool outputSinceFrame = false;
     bool exited = false;
     long drainUntil = 0;
+    long exitedAt = 0;
     int status = 0;  // the interpreter's wait status, once it has ended
 };
 
@@ -163,7 +166,8 @@ void HandleHolderReply(ChildRun& run) {
     if (reply.kind == HolderReply::kNothing || run.exited) return;
     run.status = reply.kind == HolderReply::kEnded ? reply.value : 0;
     run.exited = true;
-    run.drainUntil = MillisecondsNow() + kDrainLimitMs;
+    run.exitedAt = MillisecondsNow();
+    run.drainUntil = run.exitedAt + kDrainLimitMs;
 }
 
 void DrawFrameWhenDue(ChildRun& run) {
@@ -195,8 +199,11 @@ int ServeChild() {
             if (fds[3].revents & POLLOUT) FlushOutput();
             if (fds[4].revents & (POLLIN | POLLHUP)) HandleHolderReply(run);
         }
-        // Output held back for a slow terminal is not given up on; output that
-        // jobs go on writing once the command has ended is, after a while.
+        // The command's last output may still wait behind a full backlog: the
+        // drain goes on while it is held back, for a while, since jobs may
+        // go on writing once the command has ended.
+        if (run.exited && ReadAllowance() == 0)
+            run.drainUntil = std::min(MillisecondsNow() + kDrainLimitMs, run.exitedAt + kHeldDrainLimitMs);
         if (run.exited && ReadAllowance() > 0 && MillisecondsNow() >= run.drainUntil) break;
         DrawFrameWhenDue(run);
     }
