@@ -13,7 +13,7 @@ void BuildMacroCommand(EditorState& state) {
     state.line.Append("SH_");
     state.line.AppendCharacter(letter);
     state.line.Append(".BAT");
-    // The cursor follows the new text, wherever it was in the old one.
-    state.cursor = uint8_t(state.line.Length() + 1);
+    // The cursor stands after the command, wherever it stood in the line it replaced.
+    state.cursor = uint16_t(state.line.Length() + 1);
     state.lastKey = kKeyEnter;
 }
