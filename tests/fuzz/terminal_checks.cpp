@@ -6,25 +6,15 @@
 
 #include "platform/host/cp437.h"
 #include "platform/host/sgr.h"
+#include "utf8_reference.h"
 
 namespace {
 
 // The length of the well-formed UTF-8 character at `i` that is no C1 code, or 0.
 size_t TextCharacterLength(const std::string& text, size_t i) {
-    auto byte = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
-    auto in = [&](size_t k, unsigned least, unsigned greatest) { return byte(k) >= least && byte(k) <= greatest; };
-    unsigned lead = byte(i);
-    if (lead == 0xC2) return in(i + 1, 0xA0, 0xBF) ? 2 : 0;  // U+0080..U+009F are the C1 codes
-    if (lead >= 0xC3 && lead <= 0xDF) return in(i + 1, 0x80, 0xBF) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        unsigned least = lead == 0xE0 ? 0xA0 : 0x80, greatest = lead == 0xED ? 0x9F : 0xBF;
-        return in(i + 1, least, greatest) && in(i + 2, 0x80, 0xBF) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        unsigned least = lead == 0xF0 ? 0x90 : 0x80, greatest = lead == 0xF4 ? 0x8F : 0xBF;
-        return in(i + 1, least, greatest) && in(i + 2, 0x80, 0xBF) && in(i + 3, 0x80, 0xBF) ? 4 : 0;
-    }
-    return 0;
+    bool c1 = static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+              static_cast<unsigned char>(text[i + 1]) < 0xA0;  // U+0080..U+009F
+    return c1 ? 0 : StrictCharacterLength(text, i);
 }
 
 // The length of the control sequence at `i` (ESC [ already seen at i), or 0.
