@@ -10,6 +10,8 @@
 #include "platform/host/child_input.h"
 #include "platform/host/child_modes.h"
 #include "platform/host/cp437.h"
+#include "platform/host/emulator_modes.h"
+#include "platform/host/plain_text.h"
 #include "platform/host/scrolled_rows.h"
 #include "platform/host/sgr.h"
 #include "platform/memory_screen/text_screen.h"
@@ -37,6 +39,9 @@ struct Emulator {
     bool starting = false;         // the emulator is being put back in its first state for a child
     int cursorShape = VTERM_PROP_CURSORSHAPE_BLOCK;
     bool cursorBlink = true;
+    EmulatorModes modes;       // whether plain text may go round the emulator
+    bool plainTextShortcut = true;
+    bool replaying = false;    // the emulator is told of a character the model already has
 };
 
 Emulator emulator;
@@ -116,6 +121,7 @@ void PutMarks(int row, int column, const uint32_t* chars) {
 // The screen shows the child's own character; the system reads its CP437
 // code, or '?' where CP437 has none.
 int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
+    if (emulator.replaying) return 1;
     uint32_t c = info->chars[0];
     if (c >= ' ' && c < 0x7F && info->width == 1 && info->chars[1] == 0) {  // most of any output: plain ASCII
         PutCell(pos.row, pos.col, uint8_t(c), PenAttribute());
@@ -300,17 +306,112 @@ void OnAnswer(const char* bytes, size_t count, void*) {
     WriteChildInput(emulator.answerFd, bytes, count, InputOrigin::kAnswer);
 }
 
-void FeedEmulator(const std::string& bytes) {
+void FeedEmulator(const char* bytes, size_t count) {
     // libvterm 0.1.4 decodes a character cut between two writes as U+FFFD:
     // the pieces end where a character does.
-    for (size_t done = 0; done < bytes.size();) {
-        size_t piece = std::min(kLargestFeed, bytes.size() - done);
-        while (done + piece < bytes.size() && piece > 4 && (static_cast<unsigned char>(bytes[done + piece]) & 0xC0) == 0x80)
+    for (size_t done = 0; done < count;) {
+        size_t piece = std::min(kLargestFeed, count - done);
+        while (done + piece < count && piece > 4 && (static_cast<unsigned char>(bytes[done + piece]) & 0xC0) == 0x80)
             --piece;
-        vterm_input_write(emulator.vt, bytes.data() + done, piece);
+        vterm_input_write(emulator.vt, bytes + done, piece);
         done += piece;
     }
 }
+
+void FeedEmulator(const std::string& bytes) { FeedEmulator(bytes.data(), bytes.size()); }
+
+std::string CursorAddress(int row, int column) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+// Plain text written round the emulator since it last had the cursor.
+struct TextRun {
+    bool active = false;
+    TextCursor cursor;
+    LastCharacter last;
+};
+
+// Shorter text goes through the emulator: putting it in step again costs more.
+constexpr size_t kShortestTextRun = 8;
+
+// The run takes the emulator's cursor, unless the emulator may be waiting
+// to wrap, which it does not tell: at the last two columns (a double-width
+// character leaves it waiting at the last but one).
+bool StartTextRun(TextRun& run) {
+    VTermPos pos;
+    vterm_state_get_cursorpos(emulator.state, &pos);
+    if (pos.col >= kScreenColumns - 2 || pos.row < 0 || pos.row >= screen.rows || pos.col < 0) return false;
+    run = TextRun();
+    run.active = true;
+    run.cursor.row = pos.row;
+    run.cursor.column = pos.col;
+    return true;
+}
+
+// Puts the emulator where the text left off: it is told the last character
+// again (the model keeps it as written), at the place it was written, so
+// that a wrap waiting after it and the marks that may follow are its own;
+// then the cursor, where CR or LF moved it since.
+void EndTextRun(TextRun& run) {
+    if (!run.active) return;
+    run.active = false;
+    if (run.last.any) {
+        std::string again = CursorAddress(run.last.row, run.last.column) + run.last.character;
+        emulator.replaying = true;
+        FeedEmulator(again);
+        emulator.replaying = false;
+    }
+    VTermPos pos;
+    vterm_state_get_cursorpos(emulator.state, &pos);
+    if (pos.row != run.cursor.row || pos.col != run.cursor.column) FeedEmulator(CursorAddress(run.cursor.row, run.cursor.column));
+}
+
+// SGR: the one sequence that leaves the cursor alone, so that plain text may go on round the emulator after it.
+bool IsPenChange(const char* token, size_t length) {
+    if (length < 3 || token[0] != 0x1B || token[1] != '[' || token[length - 1] != 'm') return false;
+    for (size_t i = 2; i + 1 < length; ++i)
+        if (!((token[i] >= '0' && token[i] <= '9') || token[i] == ';' || token[i] == ':')) return false;
+    return true;
+}
+
+// The filter's output, a sequence at a time: plain text straight into the
+// model while the emulator's modes let it, everything else through the
+// emulator, in order.
+void FeedModel(const char* bytes, size_t count) {
+    TextRun run;
+    size_t fed = 0;  // the emulator has had the bytes before this
+    auto feedUpTo = [&](size_t end) {
+        if (end > fed) FeedEmulator(bytes + fed, end - fed);
+        fed = end;
+    };
+    for (size_t i = 0; i < count;) {
+        size_t length = EmulatorTokenLength(bytes + i, count - i);
+        bool text = emulator.plainTextShortcut && StartsPlainText(bytes + i, length) && TakesPlainText(emulator.modes) &&
+                    (run.active || length >= kShortestTextRun);
+        if (text) {
+            feedUpTo(i);
+            if (!run.active && !StartTextRun(run)) {
+                feedUpTo(i + 1);  // one byte through the emulator, until it can no longer be waiting to wrap
+                ++i;
+                continue;
+            }
+            run.cursor = WritePlainText(bytes + i, length, run.cursor, PenAttribute(), EraseAttribute(), run.last);
+            i += length;
+            fed = i;
+            continue;
+        }
+        if (run.active && !IsPenChange(bytes + i, length)) {
+            feedUpTo(i);
+            EndTextRun(run);
+        }
+        FollowToken(emulator.modes, bytes + i, length, screen.rows);
+        i += length;
+    }
+    feedUpTo(count);
+    EndTextRun(run);
+}
+
+void FeedModel(const std::string& bytes) { FeedModel(bytes.data(), bytes.size()); }
 
 }  // namespace
 
@@ -325,7 +426,10 @@ void InitialiseEmulator(int answerFd) {
     // reset before the callbacks are set, or the reset would clear the model.
     vterm_state_reset(emulator.state, 1);
     vterm_state_set_callbacks(emulator.state, &kCallbacks, nullptr);
+    emulator.modes = EmulatorModes();
 }
+
+void UsePlainTextShortcut(bool use) { emulator.plainTextShortcut = use; }
 
 void ResizeEmulator(int rows) {
     int oldRows, columns;
@@ -336,10 +440,9 @@ void ResizeEmulator(int rows) {
     // goes before the resize, as xterm drops it on a resize too, and the
     // emulator's cursor follows the model's, which the resize has placed.
     emulator.keepModelCursor = true;
-    vterm_input_write(emulator.vt, "\x1b[r", 3);
+    FeedModel("\x1b[r");
     vterm_set_size(emulator.vt, rows, kScreenColumns);
-    std::string cursor = "\x1b[" + std::to_string(screen.cursorRow + 1) + ";" + std::to_string(screen.cursorColumn + 1) + "H";
-    vterm_input_write(emulator.vt, cursor.data(), cursor.size());
+    FeedModel(CursorAddress(screen.cursorRow, screen.cursorColumn));
     emulator.keepModelCursor = false;
 }
 
@@ -347,10 +450,9 @@ void BeginChildOutput() {
     emulator.filter = OutputFilter();
     // A fresh pen and modes, then the model's cursor: the child writes where the shell stopped.
     // The cursor shape too, or a child asking for the last one's would not be heard.
-    std::string start = "\x1b[r\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1l\x1b>\x1b[" + std::to_string(screen.cursorRow + 1) + ";" +
-                        std::to_string(screen.cursorColumn + 1) + "H";
+    std::string start = "\x1b[r\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1l\x1b>" + CursorAddress(screen.cursorRow, screen.cursorColumn);
     emulator.starting = true;
-    FeedEmulator(start);
+    FeedModel(start);
     emulator.starting = false;
     screenModes.cursorVisible = true;
 }
@@ -359,7 +461,7 @@ void FeedChildOutput(const char* bytes, size_t count) {
     std::string toEmulator, toTerminal;
     FilterChildOutput(emulator.filter, bytes, count, toEmulator, toTerminal);
     if (!toTerminal.empty()) ApplyChildModes(toTerminal, screenModes.childModes);
-    FeedEmulator(toEmulator);
+    FeedModel(toEmulator);
 }
 
 void EndChildOutput() {

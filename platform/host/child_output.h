@@ -19,6 +19,9 @@ void ResizeEmulator(int rows);
 // Places the emulator's cursor where the model's is and resets its pen.
 void BeginChildOutput();
 void FeedChildOutput(const char* bytes, size_t count);
+// For tests: false sends plain text through the emulator too, as the
+// shortcut round it must match.
+void UsePlainTextShortcut(bool use);
 // Puts back what a child may have left: the alternate screen, key and mouse modes.
 void EndChildOutput();
 

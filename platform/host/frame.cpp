@@ -43,9 +43,22 @@ bool IsContinuation(uint32_t cell) { return (cell & 0xFFFFFF) == kShownContinuat
 
 int VisibleColumns(const TerminalView& view) { return view.columns < kScreenColumns ? view.columns : kScreenColumns; }
 
+// The cursor address, in the fewest bytes from where the terminal has it.
+// After a row's last column the terminal waits to wrap; every terminal
+// leaves that state on a CR, so CR (and LF after it) still reach the next
+// row in a byte or two; anything else needs an address.
 void MoveTo(std::string& out, TerminalView& view, int row, int column) {
-    if (view.cursorRow == row && view.cursorColumn == column) return;
-    if (view.cursorRow == row && view.cursorColumn >= 0) {
+    bool waiting = view.wrapPending && view.cursorRow >= 0;
+    view.wrapPending = false;
+    if (view.cursorRow == row && view.cursorColumn == column && !waiting) return;
+    if (waiting) {
+        if (row == view.cursorRow && column == 0)
+            out += '\r';
+        else if (row == view.cursorRow + 1 && column == 0)
+            out += "\r\n";
+        else
+            out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    } else if (view.cursorRow == row && view.cursorColumn >= 0) {
         int delta = column - view.cursorColumn;
         if (column == 0) {
             out += '\r';
@@ -67,13 +80,25 @@ void MoveTo(std::string& out, TerminalView& view, int row, int column) {
     view.cursorColumn = column;
 }
 
+// The cursor after `width` columns written at `column` of `row`.
+void AdvanceCursor(TerminalView& view, int row, int column, int width) {
+    view.cursorRow = row;
+    if (column + width >= view.columns) {
+        view.cursorColumn = view.columns - 1;
+        view.wrapPending = true;
+    } else {
+        view.cursorColumn = column + width;
+    }
+}
+
 // A few unchanged cells between the cursor and the next change are cheaper
 // written again than stepped over (a cursor move costs 3 bytes or more), if
 // they need no colour change.
 bool RewriteShortGap(std::string& out, TerminalView& view, int row, int column) {
     constexpr int kShortestMove = 3;
     int from = view.cursorColumn;
-    if (view.cursorRow != row || from < 0 || column <= from || column - from > kShortestMove) return false;
+    if (view.cursorRow != row || view.wrapPending || from < 0 || column <= from || column - from > kShortestMove)
+        return false;
     for (int c = from; c < column; ++c) {
         uint32_t shown = view.cells[row][c];
         if (shown == kUnknownCell || (shown & 0xFFFFFF) >= 0x80 || int(shown >> 24) != view.attribute) return false;
@@ -206,27 +231,67 @@ void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells
             view.cells[row][column + 1] = ShownCell(cells, shown, column + 1);
             width = 2;
         }
-        // After the last column the terminal waits to wrap: its position is uncertain.
-        if (column + width >= view.columns)
-            view.cursorRow = -1;
-        else
-            view.cursorColumn += width;
+        AdvanceCursor(view, row, column, width);
         column += width - 1;
     }
 }
 
 // One line feed at the model's bottom row: the terminal's top row goes to
-// its scrollback, and a blank row in the default colours comes in.
-void FeedLine(std::string& out, TerminalView& view, int rows) {
+// its scrollback, and a blank row in the default colours comes in. In a
+// burst (`moveView` false) only the bottom row of the view is kept up: the
+// caller knows what the rest shows after it.
+void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = true) {
     if (view.attribute < 0 || (view.attribute & 0x70) != 0) {  // the new row takes the background in force
         AppendSgr(out, 0x07);
         view.attribute = 0x07;
     }
-    if (view.cursorRow != rows - 1) MoveTo(out, view, rows - 1, 0);
+    if (view.cursorRow != rows - 1 || view.wrapPending) MoveTo(out, view, rows - 1, 0);
     out += '\n';
-    memmove(view.cells[0], view.cells[1], sizeof view.cells[0] * size_t(rows - 1));
-    if (view.anyMarks) memmove(view.marks[0], view.marks[1], sizeof view.marks[0] * size_t(rows - 1));
+    if (moveView) {
+        memmove(view.cells[0], view.cells[1], sizeof view.cells[0] * size_t(rows - 1));
+        if (view.anyMarks) memmove(view.marks[0], view.marks[1], sizeof view.marks[0] * size_t(rows - 1));
+    }
     for (uint32_t& cell : view.cells[rows - 1]) cell = kBlankCell;
+}
+
+// A row that scrolled off, drawn on the blank bottom row that a line feed
+// has just brought in, to be carried up by the next: a row of characters
+// CP437 shows as they are (most of any output) is written straight, up to
+// where its blanks in the default colours begin, without the comparison
+// cell by cell that DrawRow makes. False for any other row.
+bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const ScrolledRow& scrolled) {
+    int columns = VisibleColumns(view);
+    if (!scrolled.written) return false;
+    for (int column = 0; column < columns; ++column)
+        if (scrolled.shown[column]) return false;
+    const uint8_t* cells = scrolled.cells;
+    int end = columns;
+    while (end > 0 && cells[(end - 1) * 2] == ' ' && cells[(end - 1) * 2 + 1] == 0x07) --end;
+    if (end == 0) return true;
+    MoveTo(out, view, row, 0);
+    char text[kScreenColumns * 3];
+    size_t length = 0;
+    for (int column = 0; column < end; ++column) {
+        uint8_t code = cells[column * 2], attribute = cells[column * 2 + 1];
+        if (view.attribute != attribute) {
+            out.append(text, length);
+            length = 0;
+            AppendSgr(out, attribute);
+            view.attribute = attribute;
+        }
+        uint32_t character = code >= ' ' && code < 0x7F ? code : Cp437ToUnicode(code);
+        if (character < 0x80) {
+            text[length++] = char(character);
+        } else {
+            out.append(text, length);
+            length = 0;
+            AppendUtf8(out, character);
+        }
+        view.cells[row][column] = character | uint32_t(attribute) << 24;
+    }
+    out.append(text, length);
+    AdvanceCursor(view, row, 0, end);
+    return true;
 }
 
 // Sends the scrolls the model made since the last frame as line feeds at its
@@ -254,11 +319,21 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
     for (uint32_t i = 0; !droppedAsOldest && i < unkept && i < uint32_t(rows); ++i) FeedLine(out, view, rows);
     for (size_t i = 0; i < kept && i < size_t(rows); ++i) DrawRow(out, view, int(i), scrolled.rows[i].cells, scrolled.rows[i].shown, scrolled.rows[i].Marks(),
                                                               scrolled.rows[i].written);
+    // With a screen or more of rows, every row the terminal shows now goes
+    // up to its scrollback, and so do those drawn at the bottom on the way:
+    // it is left blank, and only its bottom row need be followed meanwhile.
+    bool burst = kept >= size_t(rows);
     for (size_t i = 0; i < kept; ++i) {
-        FeedLine(out, view, rows);
+        FeedLine(out, view, rows, !burst);
         size_t comingUp = i + size_t(rows);  // the row the new bottom row will carry to the top
-        if (comingUp < kept) DrawRow(out, view, rows - 1, scrolled.rows[comingUp].cells, scrolled.rows[comingUp].shown,
-                                        scrolled.rows[comingUp].Marks(), scrolled.rows[comingUp].written);
+        if (comingUp >= kept) continue;
+        const ScrolledRow& row = scrolled.rows[comingUp];
+        if (!DrawOntoBlankRow(out, view, rows - 1, row))
+            DrawRow(out, view, rows - 1, row.cells, row.shown, row.Marks(), row.written);
+    }
+    if (burst) {
+        for (int row = 0; row < rows; ++row)
+            for (uint32_t& cell : view.cells[row]) cell = kBlankCell;
     }
     scrolled.rows.clear();
     if (region) {
@@ -339,6 +414,7 @@ void ResetView(TerminalView& view, const TextScreen& model, int rows, int column
     view.bells = model.bells;
     view.cursorRow = -1;
     view.cursorColumn = -1;
+    view.wrapPending = false;
     view.attribute = -1;
     view.cursorShape = -1;
     view.cursorVisible = -1;

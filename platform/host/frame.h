@@ -23,6 +23,7 @@ struct TerminalView {
     uint32_t scrolls;                            // model scrolls already replayed
     uint32_t bells;
     int cursorRow, cursorColumn;                 // -1: unknown
+    bool wrapPending;                            // the cursor's row was written to its end: CR or an address next
     int attribute;                               // SGR in force, -1: unknown
     int cursorShape;                             // DECSCUSR value in force, -1: unknown
     int cursorVisible;                           // 1 shown, 0 hidden, -1: unknown

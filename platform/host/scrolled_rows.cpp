@@ -13,17 +13,44 @@ void ReadScrollbackLimit() {
     if (*end == '\0' && limit <= 1000000) scrolledRows.limit = limit;
 }
 
-void ScreenRowScrolledOff(const uint8_t* cells, bool written) {
-    if (!scrolledRows.keeping || scrolledRows.limit == 0) return;
+namespace {
+
+ScrolledRow* MakeRoom() {
+    if (!scrolledRows.keeping || scrolledRows.limit == 0) return nullptr;
     if (scrolledRows.rows.size() >= scrolledRows.limit) scrolledRows.rows.pop_front();
     scrolledRows.rows.emplace_back();
-    memcpy(scrolledRows.rows.back().cells, cells, kRowBytes);
-    scrolledRows.rows.back().written = written;
-    ScrolledRow& row = scrolledRows.rows.back();
-    memcpy(row.shown, screen.shown[0], sizeof screen.shown[0]);  // the row that leaves
-    for (uint32_t shown : screen.shown[0]) {
-        if (!(shown & kShownMarked)) continue;
-        row.marks.assign(&screen.marks[0][0][0], &screen.marks[0][0][0] + kScreenColumns * kMarksPerCell);
+    return &scrolledRows.rows.back();
+}
+
+}  // namespace
+
+ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const uint32_t (*marks)[kMarksPerCell],
+                             bool written) {
+    ScrolledRow* row = MakeRoom();
+    if (!row) return nullptr;
+    memcpy(row->cells, cells, kRowBytes);
+    row->written = written;
+    memcpy(row->shown, shown, sizeof row->shown);
+    for (int column = 0; column < kScreenColumns; ++column) {
+        if (!(shown[column] & kShownMarked)) continue;
+        row->marks.assign(&marks[0][0], &marks[0][0] + kScreenColumns * kMarksPerCell);
         break;
     }
+    return row;
+}
+
+ScrolledRow* KeepBlankRow(uint8_t attribute) {
+    ScrolledRow* row = MakeRoom();
+    if (!row) return nullptr;
+    for (int column = 0; column < kScreenColumns; ++column) {
+        row->cells[column * 2] = ' ';
+        row->cells[column * 2 + 1] = attribute;
+    }
+    row->written = true;
+    return row;
+}
+
+// The row that leaves is the model's top one.
+void ScreenRowScrolledOff(const uint8_t* cells, bool written) {
+    KeepScrolledRow(cells, screen.shown[0], screen.marks[0], written);
 }

@@ -39,4 +39,12 @@ extern ScrolledRows scrolledRows;
 // Takes the limit from the environment, when it holds a number.
 void ReadScrollbackLimit();
 
+// Keeps a row of the model that scrolls off (unless nothing is being kept),
+// dropping the oldest at the limit; `marks` are the row's TextScreen::marks.
+// Returns the row kept, or nullptr.
+ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const uint32_t (*marks)[kMarksPerCell],
+                             bool written);
+// Keeps a row that came in blank, in `attribute`.
+ScrolledRow* KeepBlankRow(uint8_t attribute);
+
 #endif

@@ -299,17 +299,31 @@ bool OpenTerminal() {
 void SendControl(const std::string& bytes) { terminal.pending += bytes; }
 
 bool FlushOutput() {
-    while (!terminal.pending.empty()) {
-        ssize_t written = write(terminal.out, terminal.pending.data(), terminal.pending.size());
+    constexpr size_t kLargestSentPrefix = 256 * 1024;  // a frame may be megabytes, the terminal takes some KiB a write
+    size_t& sent = terminal.pendingSent;
+    if (sent > terminal.pending.size()) sent = 0;  // `pending` was cleared meanwhile
+    bool all = true;
+    while (sent < terminal.pending.size()) {
+        ssize_t written = write(terminal.out, terminal.pending.data() + sent, terminal.pending.size() - sent);
         if (written < 0) {
             if (errno == EINTR) continue;
-            if (errno == EAGAIN) return false;
-            terminal.pending.clear();  // the terminal is gone; nothing more can reach it
-            return true;
+            if (errno == EAGAIN) {
+                all = false;
+                break;
+            }
+            sent = terminal.pending.size();  // the terminal is gone; nothing more can reach it
+            break;
         }
-        terminal.pending.erase(0, size_t(written));
+        sent += size_t(written);
     }
-    return true;
+    if (all) {
+        terminal.pending.clear();
+        sent = 0;
+    } else if (sent >= kLargestSentPrefix) {
+        terminal.pending.erase(0, sent);
+        sent = 0;
+    }
+    return all;
 }
 
 void FlushOutputFully() {
@@ -413,6 +427,7 @@ void CloseTerminal() {
     // sequence it was cut in is ended before the restore bytes.
     bool cut = !terminal.pending.empty();
     terminal.pending.clear();
+    terminal.pendingSent = 0;
     RefreshRestoreBytes();
     long deadline = MillisecondsNow() + kRestoreWaitMs;
     if (cut) WriteBounded(kCancelSequence, 1, deadline);

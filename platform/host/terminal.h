@@ -21,7 +21,8 @@ struct Terminal {
     std::string enterAltScreen, exitAltScreen;
     bool speaksMouse = false;  // the xterm mouse protocol, and SHELL_NOMOUSE does not forbid it
     TerminalView view;
-    std::string pending;       // bytes not yet taken by the terminal
+    std::string pending;       // bytes not yet taken by the terminal, after the first `pendingSent`
+    size_t pendingSent = 0;    // written already: dropped from `pending` in large pieces, not a write at a time
     std::string earlyInput;    // keys typed before the start-up query was answered
     int signalPipe[2] = {-1, -1};
 };

@@ -1,0 +1,43 @@
+// What libvterm's state must be for plain text to go straight into the
+// model: kept from the sequences the emulator is fed, one at a time. Only
+// the states that change what printable ASCII, CR and LF do are followed;
+// a state this cannot be sure of counts as one where text must go through
+// libvterm, until a sequence sets it again.
+#ifndef SHELL_PLATFORM_HOST_EMULATOR_MODES_H
+#define SHELL_PLATFORM_HOST_EMULATOR_MODES_H
+
+#include <stddef.h>
+
+namespace host {
+
+struct EmulatorModes {
+    // Each true while the emulator is known to be in its first state for it.
+    bool insertOff = true;         // IRM
+    bool newlineOff = true;        // LNM: a line feed that also returns
+    bool autowrapOn = true;        // DECAWM
+    bool originOff = true;         // DECOM
+    bool marginsOff = true;        // DECLRMM
+    bool wholeScreenRegion = true;  // DECSTBM
+    bool singleWidthRows = true;   // DECDWL, DECDHL
+    bool asciiSet[4] = {true, true, true, true};  // G0 to G3 hold ASCII (or UTF-8)
+    int shiftedIn = 0;             // the set that GL shows, -1 unknown
+    bool singleShift = false;      // SS2 or SS3 waits for the next character
+};
+
+// The length of the sequence, character or control that starts `bytes`,
+// as the output filter passes them on (each whole). A run of printable
+// ASCII, CR and LF counts as one.
+size_t EmulatorTokenLength(const char* bytes, size_t count);
+// True when `bytes` starts such a run.
+bool StartsPlainText(const char* bytes, size_t count);
+
+// Follows what one token (from EmulatorTokenLength) does to the modes, on a
+// screen of `rows`.
+void FollowToken(EmulatorModes& modes, const char* token, size_t length, int rows);
+
+// Printable ASCII, CR and LF do in this state what they do on a fresh screen.
+bool TakesPlainText(const EmulatorModes& modes);
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,187 @@
+#include "platform/host/plain_text.h"
+
+#include <string.h>
+
+#include "platform/host/scrolled_rows.h"
+#include "platform/memory_screen/text_screen.h"
+
+namespace host {
+
+namespace {
+
+bool IsPrintable(char c) { return c >= 0x20 && c < 0x7F; }
+
+// Moves the cursor as libvterm does for the bytes, telling `onText` of each
+// span of characters within a row and `onNewRow` of each step to the next
+// row (true when it scrolled the screen). A line feed at the bottom row
+// keeps a wrap that waits; one that moves the cursor, or a CR, drops it.
+template <typename Text, typename NewRow>
+TextCursor Walk(const char* bytes, size_t count, TextCursor cursor, int rows, Text onText, NewRow onNewRow) {
+    auto lineFeed = [&] {
+        bool scrolls = cursor.row == rows - 1;
+        if (!scrolls) ++cursor.row;
+        onNewRow(scrolls);
+        return scrolls;
+    };
+    for (size_t i = 0; i < count;) {
+        if (bytes[i] == '\r') {
+            cursor.column = 0;
+            cursor.pendingWrap = false;
+            ++i;
+            continue;
+        }
+        if (bytes[i] == '\n') {
+            if (!lineFeed()) cursor.pendingWrap = false;
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < count && IsPrintable(bytes[end])) ++end;
+        while (i < end) {
+            if (cursor.pendingWrap) {
+                lineFeed();
+                cursor.column = 0;
+                cursor.pendingWrap = false;
+            }
+            int span = kScreenColumns - cursor.column;
+            if (size_t(span) > end - i) span = int(end - i);
+            onText(cursor, bytes + i, span);
+            cursor.column += span;
+            i += size_t(span);
+            if (cursor.column == kScreenColumns) {
+                cursor.column = kScreenColumns - 1;
+                cursor.pendingWrap = true;
+            }
+        }
+    }
+    return cursor;
+}
+
+// Where one row's characters go: a row of the model, a row kept for the
+// scrollback, or nowhere (a row that scrolls off with nothing keeping it).
+struct RowCells {
+    uint8_t* cells = nullptr;
+    uint32_t* shown = nullptr;
+    uint8_t* modelWritten = nullptr;
+    bool* keptWritten = nullptr;
+};
+
+RowCells ModelRow(int row) {
+    return RowCells{screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], &screen.written[row], nullptr};
+}
+
+RowCells KeptRow(ScrolledRow* row) {
+    if (!row) return RowCells();
+    return RowCells{row->cells, row->shown, nullptr, &row->written};
+}
+
+// A cell written over takes with it the double-width character it was half
+// of, as ScreenCellRewritten does in the model.
+void PutSpan(const RowCells& row, int column, const char* text, int count, uint8_t attribute) {
+    if (!row.cells) return;
+    if (column > 0 && row.shown[column] == kShownContinuation) {
+        row.cells[(column - 1) * 2] = ' ';
+        row.shown[column - 1] = 0;
+    }
+    int end = column + count;
+    if (end < kScreenColumns && row.shown[end] == kShownContinuation) {
+        row.cells[end * 2] = ' ';
+        row.shown[end] = 0;
+    }
+    for (int c = column; c < end; ++c) {
+        row.cells[c * 2] = uint8_t(*text++);
+        row.cells[c * 2 + 1] = attribute;
+        row.shown[c] = 0;
+    }
+    if (row.modelWritten) *row.modelWritten = 1;
+    if (row.keptWritten) *row.keptWritten = true;
+}
+
+void BlankModelRow(int row, uint8_t attribute) {
+    uint8_t* cells = screen.video + CellOffset(uint8_t(row), 0);
+    for (int column = 0; column < kScreenColumns; ++column) {
+        cells[column * 2] = ' ';
+        cells[column * 2 + 1] = attribute;
+    }
+    memset(screen.shown[row], 0, sizeof screen.shown[row]);
+    screen.written[row] = 1;
+}
+
+// How many of the rows that a burst scrolls off reach the ring: only the
+// newest `limit` could stay, as one at a time the older ones would have
+// been dropped; room is made for them at once, so that none of those kept
+// is dropped while the burst is written.
+struct Keeping {
+    bool any = false;
+    size_t first = 0;  // the first row (counted from the model's top) that is kept
+    size_t base = 0;   // its place in the ring
+};
+
+Keeping MakeRoomFor(int scrolls) {
+    Keeping keeping;
+    keeping.any = scrolledRows.keeping && scrolledRows.limit > 0;
+    if (!keeping.any) return keeping;
+    size_t leaving = size_t(scrolls);
+    keeping.first = leaving > scrolledRows.limit ? leaving - scrolledRows.limit : 0;
+    size_t incoming = leaving - keeping.first;
+    while (!scrolledRows.rows.empty() && scrolledRows.rows.size() + incoming > scrolledRows.limit)
+        scrolledRows.rows.pop_front();
+    keeping.base = scrolledRows.rows.size();
+    return keeping;
+}
+
+// The model after `scrolls` whole-screen scrolls at once: the rows that
+// leave go to the ring as they are now (the text still to come is written
+// to them there), the others move up, blank rows come in.
+void ScrollModel(int scrolls, const Keeping& keeping, uint8_t eraseAttribute) {
+    int rows = screen.rows;
+    int leaving = scrolls < rows ? scrolls : rows;
+    for (int row = 0; row < leaving; ++row)
+        if (keeping.any && size_t(row) >= keeping.first)
+            KeepScrolledRow(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], screen.marks[row],
+                            screen.written[row] != 0);
+    int staying = rows - leaving;
+    if (staying > 0) {
+        memmove(screen.video, screen.video + size_t(leaving) * kRowBytes, size_t(staying) * kRowBytes);
+        memmove(screen.written, screen.written + leaving, size_t(staying));
+        memmove(screen.shown[0], screen.shown[leaving], sizeof screen.shown[0] * size_t(staying));
+        if (screen.anyMarks) memmove(screen.marks[0], screen.marks[leaving], sizeof screen.marks[0] * size_t(staying));
+    }
+    for (int row = staying; row < rows; ++row) BlankModelRow(row, eraseAttribute);
+    for (int i = 0; i < scrolls && i <= rows; ++i) LogicalLinesScrolledUp(screen.lines, uint8_t(rows - 1));
+    screen.scrolls += uint32_t(scrolls);
+}
+
+}  // namespace
+
+TextCursor WritePlainText(const char* bytes, size_t count, TextCursor cursor, uint8_t attribute,
+                          uint8_t eraseAttribute, LastCharacter& last) {
+    int rows = screen.rows;
+    int scrolls = 0;
+    Walk(bytes, count, cursor, rows, [](const TextCursor&, const char*, int) {}, [&](bool scrolled) { scrolls += scrolled; });
+
+    // Rows are counted from the model's top as it is now: those above
+    // `scrolls` leave it, to the ring.
+    Keeping keeping = MakeRoomFor(scrolls);
+    if (scrolls > 0) ScrollModel(scrolls, keeping, eraseAttribute);
+    auto rowFor = [&](int row) -> RowCells {
+        if (row >= scrolls) return ModelRow(row - scrolls);
+        if (!keeping.any || size_t(row) < keeping.first) return RowCells();
+        if (row < rows) return KeptRow(&scrolledRows.rows[keeping.base + (size_t(row) - keeping.first)]);
+        return KeptRow(KeepBlankRow(eraseAttribute));
+    };
+    int virtualRow = cursor.row;
+    RowCells target = rowFor(virtualRow);
+    TextCursor end = Walk(
+        bytes, count, cursor, rows,
+        [&](const TextCursor& at, const char* text, int span) {
+            PutSpan(target, at.column, text, span, attribute);
+            last = LastCharacter{true, at.row, at.column + span - 1, text[span - 1]};
+        },
+        [&](bool) { target = rowFor(++virtualRow); });
+    screen.cursorRow = uint8_t(end.row);
+    screen.cursorColumn = uint8_t(end.column);
+    return end;
+}
+
+}  // namespace host

@@ -1,0 +1,36 @@
+// Printable ASCII, CR and LF written straight into the model, as libvterm
+// 0.1.4 writes them while its modes are those of a fresh screen
+// (emulator_modes.h): most of any output is such text, and going round the
+// emulator for it saves most of the time a line costs. A burst of lines
+// scrolls the model once, and the rows it scrolls off go to the
+// scrolled-rows ring directly.
+#ifndef SHELL_PLATFORM_HOST_PLAIN_TEXT_H
+#define SHELL_PLATFORM_HOST_PLAIN_TEXT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace host {
+
+struct TextCursor {
+    int row = 0, column = 0;
+    bool pendingWrap = false;  // the last column was written: the next character goes on the next row
+};
+
+// The last character written, where it was written (the row as it was
+// then: later scrolls do not move it), as the emulator must be told.
+struct LastCharacter {
+    bool any = false;
+    int row = 0, column = 0;
+    char character = 0;
+};
+
+// Writes `bytes` (printable ASCII, CR and LF only) at `cursor` in
+// `attribute`; rows that come in at the bottom take `eraseAttribute`.
+// Returns the cursor after them.
+TextCursor WritePlainText(const char* bytes, size_t count, TextCursor cursor, uint8_t attribute,
+                          uint8_t eraseAttribute, LastCharacter& last);
+
+}  // namespace host
+
+#endif
