@@ -118,9 +118,16 @@ size_t ReadAllowance() {
     return room < kReadChunk ? room : kReadChunk;
 }
 
+// Rows that scrolled off wait for a terminal that has taken everything:
+// they go at once, not at the next frame time, so that a fast child's lines
+// flow to the terminal as fast as it reads them. Frames for changes in place
+// keep their interval.
+bool ScrolledRowsWaitForAnIdleTerminal() { return !scrolledRows.rows.empty() && terminal.pending.empty(); }
+
 int PollTimeout(const ChildRun& run) {
     if (run.exited) return ReadAllowance() > 0 ? 0 : int(kFrameIntervalMs);
     if (run.outputSinceFrame) {
+        if (ScrolledRowsWaitForAnIdleTerminal()) return 0;
         long wait = run.lastFrame + kFrameIntervalMs - MillisecondsNow();
         return int(wait < 0 ? 0 : wait);
     }
@@ -171,7 +178,8 @@ void HandleHolderReply(ChildRun& run) {
 }
 
 void DrawFrameWhenDue(ChildRun& run) {
-    if (!run.outputSinceFrame || MillisecondsNow() - run.lastFrame < kFrameIntervalMs) return;
+    if (!run.outputSinceFrame) return;
+    if (MillisecondsNow() - run.lastFrame < kFrameIntervalMs && !ScrolledRowsWaitForAnIdleTerminal()) return;
     // Dropped when the terminal has not taken the last frame yet.
     if (terminal.pending.empty()) run.outputSinceFrame = false;
     DrawFrame();
