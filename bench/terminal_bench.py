@@ -306,7 +306,7 @@ def run_output(kind, stream, rate=None, env=None, profile=None):
     writes_before = write_calls(writer)
     recorder = None
     if profile:
-        recorder = subprocess.Popen(["perf", "record", "-q", "-F", "2000", "-o", profile, "-p", str(terminal.pid)],
+        recorder = subprocess.Popen(["perf", "record", "-q", "-F", os.environ.get("PERF_HZ", "2000"), "-o", profile, "-p", str(terminal.pid)],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(0.5)
     contestant.go()

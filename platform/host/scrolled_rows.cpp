@@ -3,7 +3,24 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 ScrolledRows scrolledRows;
+
+ScrolledRow& RowRing::emplace_back(size_t most) {
+    if (count == slots.size()) {
+        // Full: the slots grow, oldest first from the start again.
+        std::rotate(slots.begin(), slots.begin() + long(head), slots.end());
+        head = 0;
+        slots.resize(std::max(count + 1, std::min(std::max<size_t>(64, slots.size() * 2), most)));
+    }
+    ScrolledRow& row = slots[(head + count++) % slots.size()];
+    memset(row.cells, 0, sizeof row.cells);
+    memset(row.shown, 0, sizeof row.shown);
+    row.written = false;
+    row.marks.clear();
+    return row;
+}
 
 void ReadScrollbackLimit() {
     const char* value = getenv(kScrollbackVariable);
@@ -18,8 +35,7 @@ namespace {
 ScrolledRow* MakeRoom() {
     if (!scrolledRows.keeping || scrolledRows.limit == 0) return nullptr;
     if (scrolledRows.rows.size() >= scrolledRows.limit) scrolledRows.rows.pop_front();
-    scrolledRows.rows.emplace_back();
-    return &scrolledRows.rows.back();
+    return &scrolledRows.rows.emplace_back(scrolledRows.limit);
 }
 
 }  // namespace

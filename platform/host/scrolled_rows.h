@@ -8,7 +8,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include <deque>
 #include <vector>
 
 #include "platform/memory_screen/text_screen.h"
@@ -28,8 +27,31 @@ struct ScrolledRow {
     }
 };
 
+// A ring of rows whose slots are used again: a fast child scrolls off
+// thousands of rows a second, and none of them costs an allocation.
+class RowRing {
+public:
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    ScrolledRow& operator[](size_t i) { return slots[(head + i) % slots.size()]; }
+    const ScrolledRow& operator[](size_t i) const { return slots[(head + i) % slots.size()]; }
+    ScrolledRow& back() { return (*this)[count - 1]; }
+    void pop_front() {
+        head = (head + 1) % slots.size();
+        --count;
+    }
+    // A new row at the end, blank: no characters, nothing shown, no marks.
+    // The ring grows by doubling, to no more than `most` slots if it can.
+    ScrolledRow& emplace_back(size_t most);
+    void clear() { head = count = 0; }
+
+private:
+    std::vector<ScrolledRow> slots;
+    size_t head = 0, count = 0;
+};
+
 struct ScrolledRows {
-    std::deque<ScrolledRow> rows;
+    RowRing rows;
     size_t limit = kDefaultScrollbackRows;
     bool keeping = true;  // false while a child has the alternate screen, whose rows no scrollback keeps
 };
