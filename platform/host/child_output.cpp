@@ -324,12 +324,17 @@ std::string CursorAddress(int row, int column) {
     return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
-// Plain text written round the emulator since it last had the cursor.
+// Plain text written round the emulator since it last had the cursor: the
+// pieces wait, with the colours of the pen for each, to be written at once,
+// so that a burst of lines scrolls the model once.
 struct TextRun {
     bool active = false;
     TextCursor cursor;
     LastCharacter last;
+    std::vector<TextPiece> pieces;
 };
+
+TextRun textRun;  // one at a time; its pieces keep their room from one read to the next
 
 // Shorter text goes through the emulator: putting it in step again costs more.
 constexpr size_t kShortestTextRun = 8;
@@ -341,8 +346,9 @@ bool StartTextRun(TextRun& run) {
     VTermPos pos;
     vterm_state_get_cursorpos(emulator.state, &pos);
     if (pos.col >= kScreenColumns - 2 || pos.row < 0 || pos.row >= screen.rows || pos.col < 0) return false;
-    run = TextRun();
     run.active = true;
+    run.last = LastCharacter();
+    run.cursor = TextCursor();
     run.cursor.row = pos.row;
     run.cursor.column = pos.col;
     return true;
@@ -351,12 +357,22 @@ bool StartTextRun(TextRun& run) {
 // Puts the emulator where the text left off: it is told the last character
 // again (the model keeps it as written), at the place it was written, so
 // that a wrap waiting after it and the marks that may follow are its own;
-// then the cursor, where CR or LF moved it since.
-void EndTextRun(TextRun& run) {
+// then the cursor, where CR or LF moved it since. A character that follows
+// the text at once (`next`) goes with the last one in the same write, as
+// libvterm 0.1.4 joins a mark to its base only within one write when the
+// base is at the last column.
+void EndTextRun(TextRun& run, const char* next = nullptr, size_t nextLength = 0) {
     if (!run.active) return;
     run.active = false;
+    run.cursor = WritePlainText(run.pieces.data(), run.pieces.size(), run.cursor, run.last);
+    run.pieces.clear();
     if (run.last.any) {
         std::string again = CursorAddress(run.last.row, run.last.column) + run.last.character;
+        if (next) {
+            // The model's cell is written again, in the same pen: nothing came between.
+            FeedEmulator(again + std::string(next, nextLength));
+            return;
+        }
         emulator.replaying = true;
         FeedEmulator(again);
         emulator.replaying = false;
@@ -364,7 +380,10 @@ void EndTextRun(TextRun& run) {
     VTermPos pos;
     vterm_state_get_cursorpos(emulator.state, &pos);
     if (pos.row != run.cursor.row || pos.col != run.cursor.column) FeedEmulator(CursorAddress(run.cursor.row, run.cursor.column));
+    if (next) FeedEmulator(next, nextLength);
 }
+
+bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
 
 // SGR: the one sequence that leaves the cursor alone, so that plain text may go on round the emulator after it.
 bool IsPenChange(const char* token, size_t length) {
@@ -378,7 +397,7 @@ bool IsPenChange(const char* token, size_t length) {
 // model while the emulator's modes let it, everything else through the
 // emulator, in order.
 void FeedModel(const char* bytes, size_t count) {
-    TextRun run;
+    TextRun& run = textRun;
     size_t fed = 0;  // the emulator has had the bytes before this
     auto feedUpTo = [&](size_t end) {
         if (end > fed) FeedEmulator(bytes + fed, end - fed);
@@ -395,17 +414,28 @@ void FeedModel(const char* bytes, size_t count) {
                 ++i;
                 continue;
             }
-            run.cursor = WritePlainText(bytes + i, length, run.cursor, PenAttribute(), EraseAttribute(), run.last);
+            run.pieces.push_back(TextPiece{bytes + i, length, PenAttribute(), EraseAttribute()});
             i += length;
             fed = i;
             continue;
         }
+        bool afterText = run.active && !run.pieces.empty() && run.pieces.back().bytes + run.pieces.back().count == bytes + i;
         if (run.active && !IsPenChange(bytes + i, length)) {
             feedUpTo(i);
-            EndTextRun(run);
+            // A character straight after the text, which may be a mark to join its last one.
+            bool joins = afterText && static_cast<unsigned char>(bytes[i]) >= 0xC0 &&
+                         IsPrintableAscii(run.pieces.back().bytes[run.pieces.back().count - 1]);
+            EndTextRun(run, joins ? bytes + i : nullptr, joins ? length : 0);
+            if (joins) {
+                FollowToken(emulator.modes, bytes + i, length, screen.rows);
+                i += length;
+                fed = i;
+                continue;
+            }
         }
         FollowToken(emulator.modes, bytes + i, length, screen.rows);
         i += length;
+        if (run.active) feedUpTo(i);  // the pen the next piece is written in
     }
     feedUpTo(count);
     EndTextRun(run);

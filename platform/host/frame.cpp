@@ -44,11 +44,16 @@ bool IsContinuation(uint32_t cell) { return (cell & 0xFFFFFF) == kShownContinuat
 int VisibleColumns(const TerminalView& view) { return view.columns < kScreenColumns ? view.columns : kScreenColumns; }
 
 // The cursor address, in the fewest bytes from where the terminal has it.
-// After a row's last column the terminal waits to wrap; every terminal
-// leaves that state on a CR, so CR (and LF after it) still reach the next
-// row in a byte or two; anything else needs an address.
+// After a row's last column the terminal waits to wrap; a CR that moves
+// the cursor leaves that state, so CR (and LF after it) still reach the
+// next row in a byte or two; anything else needs an address. On a terminal
+// one column wide the CR would not move it (libvterm then goes on waiting).
 void MoveTo(std::string& out, TerminalView& view, int row, int column) {
     bool waiting = view.wrapPending && view.cursorRow >= 0;
+    if (waiting && view.columns < 2) {
+        waiting = false;
+        view.cursorRow = -1;
+    }
     view.wrapPending = false;
     if (view.cursorRow == row && view.cursorColumn == column && !waiting) return;
     if (waiting) {
@@ -111,10 +116,10 @@ bool RewriteShortGap(std::string& out, TerminalView& view, int row, int column) 
 // Where the blanks that end a row begin, when they need no background of
 // their own (a terminal without background-colour erase clears in its
 // default colours); `columns` when there are none.
-int TrailingBlanks(const uint8_t* cells, const uint32_t* shown, int columns) {
+int TrailingBlanks(const uint32_t* want, int columns) {
     int from = columns;
-    uint8_t attribute = cells[(columns - 1) * 2 + 1];
-    while (from > 0 && cells[(from - 1) * 2] == ' ' && shown[from - 1] == 0 && cells[(from - 1) * 2 + 1] == attribute) --from;
+    uint32_t attribute = want[columns - 1] >> 24;
+    while (from > 0 && (want[from - 1] & 0xFFFFFF) == ' ' && want[from - 1] >> 24 == attribute) --from;
     return (attribute & 0xF0) == 0 ? from : columns;
 }
 
@@ -147,15 +152,15 @@ bool EraseRestOfRow(std::string& out, TerminalView& view, int row, int column, u
 // bytes where drawing the rest of it again costs the rest. Only where the
 // terminal's row ends with the model's (ICH pushes cells on to the terminal's
 // edge), and not across double-width characters.
-void ShiftRowIfCheaper(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown) {
+void ShiftRowIfCheaper(std::string& out, TerminalView& view, int row, const uint32_t* want) {
     constexpr int kLongestShift = 4, kFewestMovedCells = 8;
     int columns = view.columns;
     if (columns > kScreenColumns) return;
     uint32_t* shownRow = view.cells[row];
-    if (RowHasMarks(shown, columns) || RowHasMarks(shownRow, columns)) return;  // cells and marks would part
+    if (RowHasMarks(want, columns) || RowHasMarks(shownRow, columns)) return;  // cells and marks would part
     int first = -1;
     for (int c = 0; c < columns; ++c) {
-        uint32_t cell = ShownCell(cells, shown, c);
+        uint32_t cell = want[c];
         if (shownRow[c] == kUnknownCell || IsContinuation(cell) || IsContinuation(shownRow[c])) return;
         if (first < 0 && shownRow[c] != cell) first = c;
     }
@@ -165,7 +170,7 @@ void ShiftRowIfCheaper(std::string& out, TerminalView& view, int row, const uint
         for (int c = first; c < columns; ++c) {
             int from = c - shift;
             if (from < first || from >= columns) continue;
-            if (ShownCell(cells, shown, c) != shownRow[from]) return 0;
+            if (want[c] != shownRow[from]) return 0;
             if ((shownRow[from] & 0xFFFFFF) != ' ') ++count;
         }
         return count;
@@ -199,24 +204,69 @@ void AppendMarks(std::string& out, TerminalView& view, int row, int column, RowM
     view.anyMarks = true;
 }
 
+bool IsBlankRow(const uint32_t* cells, int columns) {
+    for (int column = 0; column < columns; ++column)
+        if (cells[column] != kBlankCell) return false;
+    return true;
+}
+
+// A row drawn on a blank one (a line feed has just brought it in, or a
+// burst of scrolls left the terminal blank): a row with no double-width
+// characters and no marks (most of any output) is written as it stands, up
+// to where its blanks in the default colours begin, without the comparison
+// and the cursor moves cell by cell of DrawRow. False for any other row.
+bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint32_t* want, int columns) {
+    int end = columns;
+    while (end > 0 && want[end - 1] == kBlankCell) --end;
+    for (int column = 0; column < end; ++column)
+        if ((want[column] & 0xFFFFFF) >= kShownContinuation) return false;  // a right half, or marks
+    if (end == 0) return true;
+    MoveTo(out, view, row, 0);
+    char text[kScreenColumns];
+    size_t length = 0;
+    for (int column = 0; column < end; ++column) {
+        uint32_t cell = want[column], character = cell & kShownCharacterBits;
+        int attribute = int(cell >> 24);
+        if (view.attribute != attribute || character >= 0x80) {
+            out.append(text, length);
+            length = 0;
+        }
+        if (view.attribute != attribute) {
+            AppendSgr(out, uint8_t(attribute));
+            view.attribute = attribute;
+        }
+        if (character < 0x80)
+            text[length++] = char(character);
+        else
+            AppendUtf8(out, character);
+        view.cells[row][column] = cell;
+    }
+    out.append(text, length);
+    AdvanceCursor(view, row, 0, end);
+    return true;
+}
+
 void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown, RowMarks marks,
              bool written) {
+    uint32_t want[kScreenColumns];  // what each cell must show
+    for (int column = 0; column < kScreenColumns; ++column) want[column] = ShownCell(cells, shown, column);
     int columns = VisibleColumns(view);
-    if (written) ShiftRowIfCheaper(out, view, row, cells, shown);
-    int blanksFrom = TrailingBlanks(cells, shown, columns);
+    // Most rows of most frames have not changed.
+    if (!RowHasMarks(want, columns) && memcmp(view.cells[row], want, sizeof want[0] * size_t(columns)) == 0) return;
+    if (IsBlankRow(view.cells[row], columns) && DrawOntoBlankRow(out, view, row, want, columns)) return;
+    if (written) ShiftRowIfCheaper(out, view, row, want);
+    int blanksFrom = TrailingBlanks(want, columns);
     for (int column = 0; column < columns; ++column) {
-        uint32_t cell = ShownCell(cells, shown, column);
+        uint32_t cell = want[column];
         uint32_t inView = view.cells[row][column];
         if (ViewShows(view, row, column, cell, marks) || (inView == kUnknownCell && !written)) continue;
         if (column >= blanksFrom && EraseRestOfRow(out, view, row, column, cell, written)) return;
         // The right half of a double-width character comes with its left
         // half; a right half after another (a left half overwritten) has none
         // and is drawn alone, or the loop would step back to it for ever.
-        if (IsContinuation(cell) && column > 0 && shown[column - 1] != 0 &&
-            !IsContinuation(ShownCell(cells, shown, column - 1)))
-            --column;
-        cell = ShownCell(cells, shown, column);
-        bool wide = column + 1 < columns && IsContinuation(ShownCell(cells, shown, column + 1)) && !IsContinuation(cell);
+        if (IsContinuation(cell) && column > 0 && shown[column - 1] != 0 && !IsContinuation(want[column - 1])) --column;
+        cell = want[column];
+        bool wide = column + 1 < columns && IsContinuation(want[column + 1]) && !IsContinuation(cell);
         if (!RewriteShortGap(out, view, row, column)) MoveTo(out, view, row, column);
         uint8_t attribute = uint8_t(cell >> 24);
         if (view.attribute != attribute) {
@@ -228,7 +278,7 @@ void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells
         if (cell & kShownMarked) AppendMarks(out, view, row, column, marks);
         int width = 1;
         if (wide) {
-            view.cells[row][column + 1] = ShownCell(cells, shown, column + 1);
+            view.cells[row][column + 1] = want[column + 1];
             width = 2;
         }
         AdvanceCursor(view, row, column, width);
@@ -254,44 +304,36 @@ void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = tr
     for (uint32_t& cell : view.cells[rows - 1]) cell = kBlankCell;
 }
 
-// A row that scrolled off, drawn on the blank bottom row that a line feed
-// has just brought in, to be carried up by the next: a row of characters
-// CP437 shows as they are (most of any output) is written straight, up to
-// where its blanks in the default colours begin, without the comparison
-// cell by cell that DrawRow makes. False for any other row.
-bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const ScrolledRow& scrolled) {
-    int columns = VisibleColumns(view);
-    if (!scrolled.written) return false;
-    for (int column = 0; column < columns; ++column)
-        if (scrolled.shown[column]) return false;
-    const uint8_t* cells = scrolled.cells;
-    int end = columns;
+// A plain row of a burst (ScrolledRow::plain), written on the blank bottom
+// row that a line feed has just brought in, to be carried up by the next
+// ones: its characters up to where its blanks in the default colours begin.
+// The view's row is not kept: after the burst the terminal is blank.
+void WriteRowOfBurst(std::string& out, TerminalView& view, int row, const uint8_t* cells) {
+    int end = VisibleColumns(view);
     while (end > 0 && cells[(end - 1) * 2] == ' ' && cells[(end - 1) * 2 + 1] == 0x07) --end;
-    if (end == 0) return true;
+    if (end == 0) return;
     MoveTo(out, view, row, 0);
-    char text[kScreenColumns * 3];
+    char text[kScreenColumns];
     size_t length = 0;
     for (int column = 0; column < end; ++column) {
-        uint8_t code = cells[column * 2], attribute = cells[column * 2 + 1];
-        if (view.attribute != attribute) {
+        uint8_t code = cells[column * 2];
+        int attribute = cells[column * 2 + 1];
+        bool ascii = code >= ' ' && code < 0x7F;  // CP437's ASCII is ASCII
+        if (view.attribute != attribute || !ascii) {
             out.append(text, length);
             length = 0;
-            AppendSgr(out, attribute);
+        }
+        if (view.attribute != attribute) {
+            AppendSgr(out, uint8_t(attribute));
             view.attribute = attribute;
         }
-        uint32_t character = code >= ' ' && code < 0x7F ? code : Cp437ToUnicode(code);
-        if (character < 0x80) {
-            text[length++] = char(character);
-        } else {
-            out.append(text, length);
-            length = 0;
-            AppendUtf8(out, character);
-        }
-        view.cells[row][column] = character | uint32_t(attribute) << 24;
+        if (ascii)
+            text[length++] = char(code);
+        else
+            AppendUtf8(out, Cp437ToUnicode(code));
     }
     out.append(text, length);
     AdvanceCursor(view, row, 0, end);
-    return true;
 }
 
 // Sends the scrolls the model made since the last frame as line feeds at its
@@ -328,7 +370,9 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
         size_t comingUp = i + size_t(rows);  // the row the new bottom row will carry to the top
         if (comingUp >= kept) continue;
         const ScrolledRow& row = scrolled.rows[comingUp];
-        if (!DrawOntoBlankRow(out, view, rows - 1, row))
+        if (burst && row.plain && row.written)
+            WriteRowOfBurst(out, view, rows - 1, row.cells);
+        else
             DrawRow(out, view, rows - 1, row.cells, row.shown, row.Marks(), row.written);
     }
     if (burst) {

@@ -11,46 +11,51 @@ namespace {
 
 bool IsPrintable(char c) { return c >= 0x20 && c < 0x7F; }
 
-// Moves the cursor as libvterm does for the bytes, telling `onText` of each
-// span of characters within a row and `onNewRow` of each step to the next
-// row (true when it scrolled the screen). A line feed at the bottom row
-// keeps a wrap that waits; one that moves the cursor, or a CR, drops it.
+// Moves the cursor as libvterm does for the pieces, telling `onText` of
+// each span of characters within a row and `onNewRow` of each step to the
+// next row (true when it scrolled the screen), with the piece they are of.
+// A line feed at the bottom row keeps a wrap that waits; one that moves the
+// cursor, or a CR, drops it.
 template <typename Text, typename NewRow>
-TextCursor Walk(const char* bytes, size_t count, TextCursor cursor, int rows, Text onText, NewRow onNewRow) {
-    auto lineFeed = [&] {
-        bool scrolls = cursor.row == rows - 1;
-        if (!scrolls) ++cursor.row;
-        onNewRow(scrolls);
-        return scrolls;
-    };
-    for (size_t i = 0; i < count;) {
-        if (bytes[i] == '\r') {
-            cursor.column = 0;
-            cursor.pendingWrap = false;
-            ++i;
-            continue;
-        }
-        if (bytes[i] == '\n') {
-            if (!lineFeed()) cursor.pendingWrap = false;
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (end < count && IsPrintable(bytes[end])) ++end;
-        while (i < end) {
-            if (cursor.pendingWrap) {
-                lineFeed();
+TextCursor Walk(const TextPiece* pieces, size_t count, TextCursor cursor, int rows, Text onText, NewRow onNewRow) {
+    for (size_t p = 0; p < count; ++p) {
+        const TextPiece& piece = pieces[p];
+        const char* bytes = piece.bytes;
+        auto lineFeed = [&] {
+            bool scrolls = cursor.row == rows - 1;
+            if (!scrolls) ++cursor.row;
+            onNewRow(scrolls, piece);
+            return scrolls;
+        };
+        for (size_t i = 0; i < piece.count;) {
+            if (bytes[i] == '\r') {
                 cursor.column = 0;
                 cursor.pendingWrap = false;
+                ++i;
+                continue;
             }
-            int span = kScreenColumns - cursor.column;
-            if (size_t(span) > end - i) span = int(end - i);
-            onText(cursor, bytes + i, span);
-            cursor.column += span;
-            i += size_t(span);
-            if (cursor.column == kScreenColumns) {
-                cursor.column = kScreenColumns - 1;
-                cursor.pendingWrap = true;
+            if (bytes[i] == '\n') {
+                if (!lineFeed()) cursor.pendingWrap = false;
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < piece.count && IsPrintable(bytes[end])) ++end;
+            while (i < end) {
+                if (cursor.pendingWrap) {
+                    lineFeed();
+                    cursor.column = 0;
+                    cursor.pendingWrap = false;
+                }
+                int span = kScreenColumns - cursor.column;
+                if (size_t(span) > end - i) span = int(end - i);
+                onText(cursor, bytes + i, span, piece);
+                cursor.column += span;
+                i += size_t(span);
+                if (cursor.column == kScreenColumns) {
+                    cursor.column = kScreenColumns - 1;
+                    cursor.pendingWrap = true;
+                }
             }
         }
     }
@@ -97,7 +102,8 @@ void PutSpan(const RowCells& row, int column, const char* text, int count, uint8
     if (row.keptWritten) *row.keptWritten = true;
 }
 
-void BlankModelRow(int row, uint8_t attribute) {
+// A row of the model that a scroll brings in, blank in the pen's background then.
+RowCells BlankModelRow(int row, uint8_t attribute) {
     uint8_t* cells = screen.video + CellOffset(uint8_t(row), 0);
     for (int column = 0; column < kScreenColumns; ++column) {
         cells[column * 2] = ' ';
@@ -105,6 +111,7 @@ void BlankModelRow(int row, uint8_t attribute) {
     }
     memset(screen.shown[row], 0, sizeof screen.shown[row]);
     screen.written[row] = 1;
+    return ModelRow(row);
 }
 
 // How many of the rows that a burst scrolls off reach the ring: only the
@@ -132,8 +139,9 @@ Keeping MakeRoomFor(int scrolls) {
 
 // The model after `scrolls` whole-screen scrolls at once: the rows that
 // leave go to the ring as they are now (the text still to come is written
-// to them there), the others move up, blank rows come in.
-void ScrollModel(int scrolls, const Keeping& keeping, uint8_t eraseAttribute) {
+// to them there), the others move up. The rows that come in are blanked as
+// the text reaches each, in the colours of that moment.
+void ScrollModel(int scrolls, const Keeping& keeping) {
     int rows = screen.rows;
     int leaving = scrolls < rows ? scrolls : rows;
     for (int row = 0; row < leaving; ++row)
@@ -147,38 +155,37 @@ void ScrollModel(int scrolls, const Keeping& keeping, uint8_t eraseAttribute) {
         memmove(screen.shown[0], screen.shown[leaving], sizeof screen.shown[0] * size_t(staying));
         if (screen.anyMarks) memmove(screen.marks[0], screen.marks[leaving], sizeof screen.marks[0] * size_t(staying));
     }
-    for (int row = staying; row < rows; ++row) BlankModelRow(row, eraseAttribute);
     for (int i = 0; i < scrolls && i <= rows; ++i) LogicalLinesScrolledUp(screen.lines, uint8_t(rows - 1));
     screen.scrolls += uint32_t(scrolls);
 }
 
 }  // namespace
 
-TextCursor WritePlainText(const char* bytes, size_t count, TextCursor cursor, uint8_t attribute,
-                          uint8_t eraseAttribute, LastCharacter& last) {
+TextCursor WritePlainText(const TextPiece* pieces, size_t count, TextCursor cursor, LastCharacter& last) {
     int rows = screen.rows;
     int scrolls = 0;
-    Walk(bytes, count, cursor, rows, [](const TextCursor&, const char*, int) {}, [&](bool scrolled) { scrolls += scrolled; });
+    Walk(pieces, count, cursor, rows, [](const TextCursor&, const char*, int, const TextPiece&) {},
+         [&](bool scrolled, const TextPiece&) { scrolls += scrolled; });
 
     // Rows are counted from the model's top as it is now: those above
-    // `scrolls` leave it, to the ring.
+    // `scrolls` leave it, to the ring; those from `rows` on come in blank.
     Keeping keeping = MakeRoomFor(scrolls);
-    if (scrolls > 0) ScrollModel(scrolls, keeping, eraseAttribute);
-    auto rowFor = [&](int row) -> RowCells {
-        if (row >= scrolls) return ModelRow(row - scrolls);
+    if (scrolls > 0) ScrollModel(scrolls, keeping);
+    auto rowFor = [&](int row, uint8_t eraseAttribute) -> RowCells {
+        if (row >= scrolls) return row >= rows ? BlankModelRow(row - scrolls, eraseAttribute) : ModelRow(row - scrolls);
         if (!keeping.any || size_t(row) < keeping.first) return RowCells();
         if (row < rows) return KeptRow(&scrolledRows.rows[keeping.base + (size_t(row) - keeping.first)]);
         return KeptRow(KeepBlankRow(eraseAttribute));
     };
     int virtualRow = cursor.row;
-    RowCells target = rowFor(virtualRow);
+    RowCells target = rowFor(virtualRow, 0x07);
     TextCursor end = Walk(
-        bytes, count, cursor, rows,
-        [&](const TextCursor& at, const char* text, int span) {
-            PutSpan(target, at.column, text, span, attribute);
+        pieces, count, cursor, rows,
+        [&](const TextCursor& at, const char* text, int span, const TextPiece& piece) {
+            PutSpan(target, at.column, text, span, piece.attribute);
             last = LastCharacter{true, at.row, at.column + span - 1, text[span - 1]};
         },
-        [&](bool) { target = rowFor(++virtualRow); });
+        [&](bool, const TextPiece& piece) { target = rowFor(++virtualRow, piece.eraseAttribute); });
     screen.cursorRow = uint8_t(end.row);
     screen.cursorColumn = uint8_t(end.column);
     return end;

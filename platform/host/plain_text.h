@@ -25,11 +25,17 @@ struct LastCharacter {
     char character = 0;
 };
 
-// Writes `bytes` (printable ASCII, CR and LF only) at `cursor` in
-// `attribute`; rows that come in at the bottom take `eraseAttribute`.
-// Returns the cursor after them.
-TextCursor WritePlainText(const char* bytes, size_t count, TextCursor cursor, uint8_t attribute,
-                          uint8_t eraseAttribute, LastCharacter& last);
+// A piece of text (printable ASCII, CR and LF only) in the colours the pen
+// had for it: `attribute` for its characters, `eraseAttribute` for the rows
+// that its line feeds bring in at the bottom.
+struct TextPiece {
+    const char* bytes;
+    size_t count;
+    uint8_t attribute, eraseAttribute;
+};
+
+// Writes the pieces one after another at `cursor`; returns the cursor after them.
+TextCursor WritePlainText(const TextPiece* pieces, size_t count, TextCursor cursor, LastCharacter& last);
 
 }  // namespace host
 

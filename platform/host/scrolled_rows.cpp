@@ -18,6 +18,7 @@ ScrolledRow& RowRing::emplace_back(size_t most) {
     memset(row.cells, 0, sizeof row.cells);
     memset(row.shown, 0, sizeof row.shown);
     row.written = false;
+    row.plain = false;
     row.marks.clear();
     return row;
 }
@@ -47,7 +48,9 @@ ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const 
     memcpy(row->cells, cells, kRowBytes);
     row->written = written;
     memcpy(row->shown, shown, sizeof row->shown);
+    row->plain = true;
     for (int column = 0; column < kScreenColumns; ++column) {
+        if (shown[column] != 0) row->plain = false;
         if (!(shown[column] & kShownMarked)) continue;
         row->marks.assign(&marks[0][0], &marks[0][0] + kScreenColumns * kMarksPerCell);
         break;
@@ -63,6 +66,7 @@ ScrolledRow* KeepBlankRow(uint8_t attribute) {
         row->cells[column * 2 + 1] = attribute;
     }
     row->written = true;
+    row->plain = true;
     return row;
 }
 

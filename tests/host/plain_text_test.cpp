@@ -1,0 +1,90 @@
+// Plain text that goes round libvterm must leave the model, the rows kept
+// for the scrollback and libvterm's own state as libvterm would: each case
+// is fed with the shortcut and without it, then followed by each probe (a
+// character after a wrap that may wait, a mark that may join the last
+// character, a backspace, a line feed and an erase), and the two compared.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/fuzz/plain_text_check.h"
+
+namespace {
+
+struct ShortcutCase {
+    const char* what;
+    std::vector<std::string> reads;
+    int rows = 25;
+    size_t limit = 10000;
+};
+
+void PrintTo(const ShortcutCase& c, std::ostream* out) { *out << c.what; }
+
+std::string Lines(int count, int from = 1, const char* end = "\r\n") {
+    std::string text;
+    for (int i = from; i < from + count; ++i) text += "line number " + std::to_string(i) + end;
+    return text;
+}
+
+std::string Columns(int count, char first = 'a') {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += char(first + i % 26);
+    return text;
+}
+
+const std::string kFullRow = Columns(80);
+
+const ShortcutCase kCases[] = {
+    {"a burst of lines past the screen", {Lines(60)}},
+    {"a burst split across reads mid-line", {Lines(30).substr(0, 97), Lines(30).substr(97), Lines(40, 31)}},
+    {"lines that end in LF alone", {Lines(40, 1, "\n")}},
+    {"a row filled to its last column, then CR LF", {kFullRow + "\r\nnext"}},
+    {"a row filled to its last column, then LF at the bottom", {"\x1b[25;1H" + kFullRow + "\nafter"}},
+    {"a row filled to its last column, then LF above the bottom", {kFullRow + "\nafter"}},
+    {"a row filled to its last column, then more text", {kFullRow + "wrapped"}},
+    {"a row filled at the bottom", {"\x1b[25;1H" + kFullRow}},
+    {"long lines that wrap over several rows", {Columns(250) + "\r\n" + Columns(333) + "\r\n" + Columns(160)}},
+    {"colours changing within lines", {"plain \x1b[31mred \x1b[1;44mbold on blue\x1b[0m back\r\n" + Lines(30)}},
+    {"a background colour in force as lines scroll", {Lines(24) + "\x1b[42m" + Lines(5) + "\x1b[0m" + Lines(3)}},
+    {"text after a double-width character at the last but one column", {"\x1b[1;79H\xe6\x97\xa5" "abcdefghij"}},
+    {"text over a double-width character", {"\xe6\x97\xa5\xe6\x9c\xac\r\x1b[1C" "abcdefghij"}},
+    {"a combining mark right after the text", {"plain text e", "\xcc\x81 and more text"}},
+    {"insert mode, then off again", {"0123456789\r\x1b[4hinserted text", "\x1b[4l\roverwritten text"}},
+    {"autowrap off", {"\x1b[?7l" + Columns(100) + "\r\n" + Columns(90), "\x1b[?7h" + Columns(100)}},
+    {"a scroll region", {Lines(10) + "\x1b[5;10r\x1b[10;1H" + Lines(8) + "\x1b[r" + Lines(30)}},
+    {"newline mode", {"\x1b[20hfirst line\nsecond line\n", "\x1b[20lthird line\nfourth"}},
+    {"origin mode", {"\x1b[3;8r\x1b[?6h" + Lines(9) + "\x1b[?6l\x1b[r" + Lines(3)}},
+    {"line drawing in G0", {"\x1b(0qqqqqqqqqqxxxx\x1b(Bplain again text"}},
+    {"line drawing shifted in from G1", {"\x1b)0\x0eqqqqqqqqqq\x0fplain again text"}},
+    {"a single shift", {"\x1b*0\x1bNqqqqqqqqqqqq plain"}},
+    {"a double-width row", {"\x1b#6double width row text\r\n" + Lines(30)}},
+    {"a reset, then text", {"\x1b[4h\x1b(0\x1b" "cplain text after the reset"}},
+    {"a soft reset, then text", {"\x1b[!pplain text after it"}},
+    {"the cursor addressed between texts", {"first text here\x1b[10;70Hsecond text here\x1b[H\x1b[2Jthird"}},
+    {"a backspace and a tab within text", {"abcdefgh\bX\tafter the tab\r\n" + Lines(3)}},
+    {"the alternate screen", {Lines(5), "\x1b[?1049h" + Lines(40) + "\x1b[?1049l" + Lines(3)}},
+    {"a small scrollback limit", {Lines(100)}, 25, 7},
+    {"no scrollback kept", {Lines(100)}, 25, 0},
+    {"a model of one row", {Lines(10)}, 1},
+    {"text filled to the last column of each row", {kFullRow + kFullRow + kFullRow + "\r\n" + Lines(30)}},
+};
+
+const char* const kProbes[] = {"", "Z", "\xcc\x81", "\bY", "\n\x1b[K", "\r\n"};
+
+class PlainTextShortcut : public ::testing::TestWithParam<ShortcutCase> {};
+
+TEST_P(PlainTextShortcut, LeavesWhatTheEmulatorLeaves) {
+    const ShortcutCase& c = GetParam();
+    for (const char* probe : kProbes) {
+        std::vector<std::string> reads = c.reads;
+        reads.push_back(probe);
+        plain_text_check::Outcome with = plain_text_check::Run(reads, true, c.rows, c.limit);
+        plain_text_check::Outcome without = plain_text_check::Run(reads, false, c.rows, c.limit);
+        EXPECT_EQ(plain_text_check::Difference(with, without), "") << "probe " << testing::PrintToString(std::string(probe));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlainTextShortcut, ::testing::ValuesIn(kCases));
+
+}  // namespace
