@@ -5,6 +5,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/host/child_input.h"
@@ -118,6 +119,21 @@ void PutMarks(int row, int column, const uint32_t* chars) {
     screen.anyMarks = true;
 }
 
+// What the model keeps of a character a child wrote: its CP437 code, or
+// '?' where CP437 has none, and the character itself to show where that
+// code is not it.
+void CellOfCharacter(uint32_t c, uint8_t& code, uint32_t& shown) {
+    int cp437 = (c >= 32 && c < 127) ? int(c) : UnicodeToCp437(c);
+    if (cp437 < 32 || cp437 == 127) cp437 = c == 0 ? ' ' : '?';
+    // Format characters (bidirectional overrides, zero-width ones) would act
+    // on the terminal's text instead of showing: they stay '?'.
+    bool format = (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+                  c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
+    bool showable = c >= 0xA0 && c <= 0x10FFFF && !(c >= 0xD800 && c < 0xE000) && !format;
+    code = uint8_t(cp437);
+    shown = showable && Cp437ToUnicode(code) != c ? c : 0;
+}
+
 // The screen shows the child's own character; the system reads its CP437
 // code, or '?' where CP437 has none.
 int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
@@ -127,17 +143,12 @@ int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
         PutCell(pos.row, pos.col, uint8_t(c), PenAttribute());
         return 1;
     }
-    int code = (c >= 32 && c < 127) ? int(c) : UnicodeToCp437(c);
-    if (code < 32 || code == 127) code = c == 0 ? ' ' : '?';
-    // Format characters (bidirectional overrides, zero-width ones) would act
-    // on the terminal's text instead of showing: they stay '?'.
-    bool format = (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
-                  c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
-    bool showable = c >= 0xA0 && c <= 0x10FFFF && !(c >= 0xD800 && c < 0xE000) && !format;
-    uint32_t shown = showable && Cp437ToUnicode(uint8_t(code)) != c ? c : 0;
+    uint8_t code;
+    uint32_t shown;
+    CellOfCharacter(c, code, shown);
     bool wide = info->width == 2 && pos.col + 1 < kScreenColumns;
     uint8_t attribute = PenAttribute();
-    PutCell(pos.row, pos.col, uint8_t(code), attribute, shown);
+    PutCell(pos.row, pos.col, code, attribute, shown);
     PutMarks(pos.row, pos.col, info->chars + 1);
     if (wide) PutCell(pos.row, pos.col + 1, ' ', attribute, shown ? kShownContinuation : 0);
     for (int extra = wide ? 2 : 1; extra < info->width; ++extra) PutCell(pos.row, pos.col + extra, ' ', attribute);
@@ -367,7 +378,7 @@ void EndTextRun(TextRun& run, const char* next = nullptr, size_t nextLength = 0)
     run.cursor = WritePlainText(run.pieces.data(), run.pieces.size(), run.cursor, run.last);
     run.pieces.clear();
     if (run.last.any) {
-        std::string again = CursorAddress(run.last.row, run.last.column) + run.last.character;
+        std::string again = CursorAddress(run.last.row, run.last.column) + std::string(run.last.bytes, size_t(run.last.length));
         if (next) {
             // The model's cell is written again, in the same pen: nothing came between.
             FeedEmulator(again + std::string(next, nextLength));
@@ -384,6 +395,77 @@ void EndTextRun(TextRun& run, const char* next = nullptr, size_t nextLength = 0)
 }
 
 bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
+
+int OnProbeGlyph(VTermGlyphInfo*, VTermPos, void*) { return 1; }
+const VTermStateCallbacks kProbeCallbacks = {OnProbeGlyph, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr,      nullptr, nullptr, nullptr, nullptr};
+
+// The width libvterm 0.1.4 gives a character by its own tables, which text
+// going round it must follow: 1 or 2, or 0 for one it joins to the
+// character before (or gives no width). Asked once a character, of an
+// emulator of its own: where a character after "a" leaves the cursor.
+int EmulatorWidth(uint32_t c) {
+    constexpr uint32_t kPage = 4096;
+    static std::vector<std::unique_ptr<uint8_t[]>> known(0x110000 / kPage);  // width + 1, 0: not asked yet
+    static VTerm* probe = nullptr;
+    if (c > 0x10FFFF) return 0;
+    std::unique_ptr<uint8_t[]>& page = known[c / kPage];
+    if (!page) page.reset(new uint8_t[kPage]());
+    uint8_t& width = page[c % kPage];
+    if (width) return width - 1;
+    if (!probe) {
+        probe = vterm_new(2, 10);
+        vterm_set_utf8(probe, 1);
+        VTermState* state = vterm_obtain_state(probe);
+        vterm_state_reset(state, 1);  // as for the emulator itself: it crashes on its first input without
+        vterm_state_set_callbacks(state, &kProbeCallbacks, nullptr);
+    }
+    std::string bytes = "\x1b[Ha";
+    AppendUtf8(bytes, c);
+    vterm_input_write(probe, bytes.data(), bytes.size());
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(probe), &pos);
+    int columns = pos.col - 1;
+    width = uint8_t(columns == 1 || columns == 2 ? columns + 1 : 1);
+    return width - 1;
+}
+
+uint32_t DecodeUtf8(const char* bytes, size_t length) {
+    auto byte = [&](size_t i) { return uint32_t(static_cast<unsigned char>(bytes[i])); };
+    if (length == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+    if (length == 3) return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+}
+
+// One character past ASCII, as a piece of the run, when libvterm would give
+// it a cell of its own (and not join it to the last one).
+bool TakeCharacter(TextRun& run, const char* token, size_t length) {
+    if (length < 2 || static_cast<unsigned char>(token[0]) < 0xC0) return false;
+    uint32_t c = DecodeUtf8(token, length);
+    int width = EmulatorWidth(c);
+    if (width == 0) return false;
+    TextPiece piece{token, length, PenAttribute(), EraseAttribute(), width};
+    CellOfCharacter(c, piece.code, piece.shown);
+    run.pieces.push_back(piece);
+    return true;
+}
+
+// How many bytes of characters of no width (marks, to libvterm) start `bytes`.
+size_t MarksAt(const char* bytes, size_t count) {
+    size_t length = 0;
+    while (length < count && static_cast<unsigned char>(bytes[length]) >= 0xC0) {
+        size_t token = EmulatorTokenLength(bytes + length, count - length);
+        if (token < 2 || EmulatorWidth(DecodeUtf8(bytes + length, token)) != 0) break;
+        length += token;
+    }
+    return length;
+}
+
+// The run's text ends in a character (not CR or LF): one that follows at once may join it.
+bool EndsInCharacter(const TextRun& run) {
+    const TextPiece& piece = run.pieces.back();
+    return piece.width > 0 || IsPrintableAscii(piece.bytes[piece.count - 1]);
+}
 
 // SGR: the one sequence that leaves the cursor alone, so that plain text may go on round the emulator after it.
 bool IsPenChange(const char* token, size_t length) {
@@ -403,10 +485,15 @@ void FeedModel(const char* bytes, size_t count) {
         if (end > fed) FeedEmulator(bytes + fed, end - fed);
         fed = end;
     };
+    bool pastAscii = false;  // some character of this read is (DecodesTextAsUtf8)
+    for (size_t i = 0; i < count && !pastAscii; ++i) pastAscii = static_cast<unsigned char>(bytes[i]) >= 0x80;
+    auto shortcut = [&] {
+        return emulator.plainTextShortcut && TakesPlainText(emulator.modes) &&
+               (!pastAscii || DecodesTextAsUtf8(emulator.modes));
+    };
     for (size_t i = 0; i < count;) {
         size_t length = EmulatorTokenLength(bytes + i, count - i);
-        bool text = emulator.plainTextShortcut && StartsPlainText(bytes + i, length) && TakesPlainText(emulator.modes) &&
-                    (run.active || length >= kShortestTextRun);
+        bool text = StartsPlainText(bytes + i, length) && shortcut() && (run.active || length >= kShortestTextRun);
         if (text) {
             feedUpTo(i);
             if (!run.active && !StartTextRun(run)) {
@@ -420,15 +507,19 @@ void FeedModel(const char* bytes, size_t count) {
             continue;
         }
         bool afterText = run.active && !run.pieces.empty() && run.pieces.back().bytes + run.pieces.back().count == bytes + i;
+        if (afterText && shortcut() && TakeCharacter(run, bytes + i, length)) {
+            i += length;
+            fed = i;
+            continue;
+        }
         if (run.active && !IsPenChange(bytes + i, length)) {
             feedUpTo(i);
-            // A character straight after the text, which may be a mark to join its last one.
-            bool joins = afterText && static_cast<unsigned char>(bytes[i]) >= 0xC0 &&
-                         IsPrintableAscii(run.pieces.back().bytes[run.pieces.back().count - 1]);
-            EndTextRun(run, joins ? bytes + i : nullptr, joins ? length : 0);
-            if (joins) {
-                FollowToken(emulator.modes, bytes + i, length, screen.rows);
-                i += length;
+            // Marks (characters of no width) straight after the text join its
+            // last character: they go to libvterm in one write with it.
+            size_t joining = afterText && EndsInCharacter(run) ? MarksAt(bytes + i, count - i) : 0;
+            EndTextRun(run, joining ? bytes + i : nullptr, joining);
+            if (joining) {
+                i += joining;
                 fed = i;
                 continue;
             }

@@ -153,9 +153,10 @@ void FollowEscape(EmulatorModes& modes, const char* token, size_t length) {
     if (length != 3) return;
     char intermediate = token[1], final = token[2];
     if (intermediate >= '(' && intermediate <= '+') {  // SCS: a final it does not know leaves the set as it was
-        bool& ascii = modes.asciiSet[intermediate - '('];
-        if (final == 'B') ascii = true;
-        if (final == '0' || final == 'A') ascii = false;
+        int set = intermediate - '(';
+        if (final == 'B') modes.asciiSet[set] = true;
+        if (final == '0' || final == 'A') modes.asciiSet[set] = false;
+        if (final == 'B' || final == '0' || final == 'A') modes.utf8Set[set] = false;
     }
     if (intermediate == '#' && final >= '3' && final <= '6') modes.singleWidthRows = false;
 }
@@ -200,5 +201,7 @@ bool TakesPlainText(const EmulatorModes& modes) {
            modes.wholeScreenRegion && modes.singleWidthRows && !modes.singleShift && modes.shiftedIn >= 0 &&
            modes.asciiSet[modes.shiftedIn];
 }
+
+bool DecodesTextAsUtf8(const EmulatorModes& modes) { return modes.shiftedIn >= 0 && modes.utf8Set[modes.shiftedIn]; }
 
 }  // namespace host

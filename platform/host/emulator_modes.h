@@ -20,6 +20,7 @@ struct EmulatorModes {
     bool wholeScreenRegion = true;  // DECSTBM
     bool singleWidthRows = true;   // DECDWL, DECDHL
     bool asciiSet[4] = {true, true, true, true};  // G0 to G3 hold ASCII (or UTF-8)
+    bool utf8Set[4] = {true, true, true, true};   // and are still the UTF-8 decoder of a reset
     int shiftedIn = 0;             // the set that GL shows, -1 unknown
     bool singleShift = false;      // SS2 or SS3 waits for the next character
 };
@@ -37,6 +38,13 @@ void FollowToken(EmulatorModes& modes, const char* token, size_t length, int row
 
 // Printable ASCII, CR and LF do in this state what they do on a fresh screen.
 bool TakesPlainText(const EmulatorModes& modes);
+// libvterm 0.1.4 decodes a stretch of text that starts with ASCII in the GL
+// set's own decoder; once that is US-ASCII (ESC ( B) rather than the UTF-8
+// decoder of a reset, the stretch is taken in pieces at each character past
+// ASCII, and a mark after a character at the last column then joins it or
+// not by where the stretch began. Text with such characters is then left
+// to libvterm whole.
+bool DecodesTextAsUtf8(const EmulatorModes& modes);
 
 }  // namespace host
 

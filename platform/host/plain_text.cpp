@@ -12,10 +12,12 @@ namespace {
 bool IsPrintable(char c) { return c >= 0x20 && c < 0x7F; }
 
 // Moves the cursor as libvterm does for the pieces, telling `onText` of
-// each span of characters within a row and `onNewRow` of each step to the
-// next row (true when it scrolled the screen), with the piece they are of.
-// A line feed at the bottom row keeps a wrap that waits; one that moves the
-// cursor, or a CR, drops it.
+// each span of characters within a row (or of a piece's one character) and
+// `onNewRow` of each step to the next row (true when it scrolled the
+// screen), with the piece they are of. A line feed at the bottom row keeps
+// a wrap that waits; one that moves the cursor, or a CR, drops it. A
+// character that does not fit in the row goes to the next; one that ends
+// at the last column leaves the cursor on it, waiting to wrap.
 template <typename Text, typename NewRow>
 TextCursor Walk(const TextPiece* pieces, size_t count, TextCursor cursor, int rows, Text onText, NewRow onNewRow) {
     for (size_t p = 0; p < count; ++p) {
@@ -27,6 +29,19 @@ TextCursor Walk(const TextPiece* pieces, size_t count, TextCursor cursor, int ro
             onNewRow(scrolls, piece);
             return scrolls;
         };
+        if (piece.width > 0) {
+            if (cursor.pendingWrap || cursor.column + piece.width > kScreenColumns) {
+                lineFeed();
+                cursor.column = 0;
+                cursor.pendingWrap = false;
+            }
+            onText(cursor, bytes, 0, piece);
+            if (cursor.column + piece.width >= kScreenColumns)
+                cursor.pendingWrap = true;
+            else
+                cursor.column += piece.width;
+            continue;
+        }
         for (size_t i = 0; i < piece.count;) {
             if (bytes[i] == '\r') {
                 cursor.column = 0;
@@ -69,6 +84,7 @@ struct RowCells {
     uint32_t* shown = nullptr;
     uint8_t* modelWritten = nullptr;
     bool* keptWritten = nullptr;
+    bool* keptPlain = nullptr;  // ScrolledRow::plain, gone with the first display character
 };
 
 RowCells ModelRow(int row) {
@@ -77,7 +93,7 @@ RowCells ModelRow(int row) {
 
 RowCells KeptRow(ScrolledRow* row) {
     if (!row) return RowCells();
-    return RowCells{row->cells, row->shown, nullptr, &row->written};
+    return RowCells{row->cells, row->shown, nullptr, &row->written, &row->plain};
 }
 
 // A cell written over takes with it the double-width character it was half
@@ -100,6 +116,35 @@ void PutSpan(const RowCells& row, int column, const char* text, int count, uint8
     }
     if (row.modelWritten) *row.modelWritten = 1;
     if (row.keptWritten) *row.keptWritten = true;
+}
+
+// One cell, as the model's PutCell writes it: a cell that is, or is next
+// to, half of a double-width character takes that character with it.
+void PutCellIn(const RowCells& row, int column, uint8_t code, uint8_t attribute, uint32_t shown) {
+    bool plainNeighbours = row.shown[column] == 0 && (column + 1 == kScreenColumns || row.shown[column + 1] == 0);
+    if (shown != kShownContinuation && !plainNeighbours) {
+        if (row.shown[column] == kShownContinuation && column > 0) {
+            row.cells[(column - 1) * 2] = ' ';
+            row.shown[column - 1] = 0;
+        }
+        if (column + 1 < kScreenColumns && row.shown[column + 1] == kShownContinuation) {
+            row.cells[(column + 1) * 2] = ' ';
+            row.shown[column + 1] = 0;
+        }
+    }
+    row.cells[column * 2] = code;
+    row.cells[column * 2 + 1] = attribute;
+    row.shown[column] = shown;
+}
+
+void PutCharacter(const RowCells& row, int column, const TextPiece& piece) {
+    if (!row.cells) return;
+    PutCellIn(row, column, piece.code, piece.attribute, piece.shown);
+    if (piece.width == 2 && column + 1 < kScreenColumns)
+        PutCellIn(row, column + 1, ' ', piece.attribute, piece.shown ? kShownContinuation : 0);
+    if (row.modelWritten) *row.modelWritten = 1;
+    if (row.keptWritten) *row.keptWritten = true;
+    if (row.keptPlain && piece.shown) *row.keptPlain = false;
 }
 
 // A row of the model that a scroll brings in, blank in the pen's background then.
@@ -182,8 +227,19 @@ TextCursor WritePlainText(const TextPiece* pieces, size_t count, TextCursor curs
     TextCursor end = Walk(
         pieces, count, cursor, rows,
         [&](const TextCursor& at, const char* text, int span, const TextPiece& piece) {
+            last.any = true;
+            last.row = at.row;
+            if (piece.width > 0) {
+                PutCharacter(target, at.column, piece);
+                last.column = at.column;
+                last.length = int(piece.count);
+                memcpy(last.bytes, piece.bytes, piece.count);
+                return;
+            }
             PutSpan(target, at.column, text, span, piece.attribute);
-            last = LastCharacter{true, at.row, at.column + span - 1, text[span - 1]};
+            last.column = at.column + span - 1;
+            last.length = 1;
+            last.bytes[0] = text[span - 1];
         },
         [&](bool, const TextPiece& piece) { target = rowFor(++virtualRow, piece.eraseAttribute); });
     screen.cursorRow = uint8_t(end.row);

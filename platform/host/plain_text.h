@@ -18,20 +18,26 @@ struct TextCursor {
 };
 
 // The last character written, where it was written (the row as it was
-// then: later scrolls do not move it), as the emulator must be told.
+// then: later scrolls do not move it), as the emulator must be told: its
+// bytes as the child wrote them.
 struct LastCharacter {
     bool any = false;
     int row = 0, column = 0;
-    char character = 0;
+    char bytes[4] = {};
+    int length = 0;
 };
 
-// A piece of text (printable ASCII, CR and LF only) in the colours the pen
-// had for it: `attribute` for its characters, `eraseAttribute` for the rows
-// that its line feeds bring in at the bottom.
+// A piece of text in the colours the pen had for it: `attribute` for its
+// characters, `eraseAttribute` for the rows that its line feeds bring in at
+// the bottom. Either printable ASCII, CR and LF, or (`width` 1 or 2) one
+// character past ASCII, as its UTF-8 bytes, with the cell it makes.
 struct TextPiece {
     const char* bytes;
     size_t count;
     uint8_t attribute, eraseAttribute;
+    int width = 0;
+    uint8_t code = 0;    // the character's CP437 code, or '?'
+    uint32_t shown = 0;  // what the cell shows, as TextScreen::shown
 };
 
 // Writes the pieces one after another at `cursor`; returns the cursor after them.

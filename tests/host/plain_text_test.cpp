@@ -68,6 +68,19 @@ const ShortcutCase kCases[] = {
     {"no scrollback kept", {Lines(100)}, 25, 0},
     {"a model of one row", {Lines(10)}, 1},
     {"text filled to the last column of each row", {kFullRow + kFullRow + kFullRow + "\r\n" + Lines(30)}},
+    {"lines of characters past ASCII, narrow and wide", {[] {
+         std::string text;
+         for (int i = 0; i < 40; ++i) text += "w\xc3\xb6rld \xce\xb1\xce\xb2\xce\xb3 \xe2\x95\x90\xe2\x95\xac \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80 \xe2\x9c\x93\r\n";
+         return text;
+     }()}},
+    {"a double-width character that does not fit at the last column", {Columns(79) + "\xe6\x97\xa5" "after"}},
+    {"a double-width character that ends at the last column", {Columns(78) + "\xe6\x97\xa5" "after"}},
+    {"double-width characters over others", {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\r", "x\xe6\x97\xa5y\xe6\x9c\xac"}},
+    {"a mark after a character past ASCII", {"some text \xce\xb3", "\xcc\x81 more", " and \xe6\x97\xa5\xcc\x81 done"}},
+    {"a character of no width within text", {"zero\xe2\x80\x8bwidth and on"}},
+    {"two marks after a character at the last column", {Columns(79) + "e\xcc\x81\xcc\x81", Columns(10) + "\xcc\x81"}},
+    {"a mark at the last column after G0 is made US-ASCII",
+     {"\x1b(B", "e\xcc\x81" "e\xcc\x81" + Columns(77) + "e\xcc\x81", Columns(79) + "e\xcc\x81"}},
 };
 
 const char* const kProbes[] = {"", "Z", "\xcc\x81", "\bY", "\n\x1b[K", "\r\n"};
