@@ -211,22 +211,30 @@ bool IsBlankRow(const uint32_t* cells, int columns) {
 }
 
 // A row drawn on a blank one (a line feed has just brought it in, or a
-// burst of scrolls left the terminal blank): a row with no double-width
-// characters and no marks (most of any output) is written as it stands, up
-// to where its blanks in the default colours begin, without the comparison
-// and the cursor moves cell by cell of DrawRow. False for any other row.
+// burst of scrolls left the terminal blank): a row without marks (most of
+// any output) is written as it stands, up to where its blanks in the
+// default colours begin, without the comparison and the cursor moves cell
+// by cell of DrawRow. False for a row with marks.
 bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint32_t* want, int columns) {
     int end = columns;
     while (end > 0 && want[end - 1] == kBlankCell) --end;
-    for (int column = 0; column < end; ++column)
-        if ((want[column] & 0xFFFFFF) >= kShownContinuation) return false;  // a right half, or marks
+    if (RowHasMarks(want, end)) return false;
     if (end == 0) return true;
     MoveTo(out, view, row, 0);
     char text[kScreenColumns];
     size_t length = 0;
+    bool afterLeftHalf = false;
     for (int column = 0; column < end; ++column) {
         uint32_t cell = want[column], character = cell & kShownCharacterBits;
         int attribute = int(cell >> 24);
+        view.cells[row][column] = cell;
+        if (IsContinuation(cell) && afterLeftHalf) {  // the terminal drew it with its left half
+            afterLeftHalf = false;
+            continue;
+        }
+        // A right half of nothing (its left half was written over) shows as a blank.
+        if (IsContinuation(cell)) character = ' ';
+        afterLeftHalf = !IsContinuation(cell) && column + 1 < end && IsContinuation(want[column + 1]);
         if (view.attribute != attribute || character >= 0x80) {
             out.append(text, length);
             length = 0;
@@ -239,7 +247,6 @@ bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint3
             text[length++] = char(character);
         else
             AppendUtf8(out, character);
-        view.cells[row][column] = cell;
     }
     out.append(text, length);
     AdvanceCursor(view, row, 0, end);

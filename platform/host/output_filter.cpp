@@ -193,6 +193,24 @@ void PassText(OutputFilter& filter, unsigned char byte, std::string& toEmulator)
     filter.utf8Bytes.assign(1, char(byte));
 }
 
+// A whole, well-formed character at `bytes` (as PassText would take it a
+// byte at a time): its length, or 0.
+size_t WholeCharacter(const unsigned char* bytes, size_t count, uint32_t& value) {
+    unsigned char lead = bytes[0];
+    size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || length > count) return 0;
+    unsigned char lowest = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char highest = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    value = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+    for (size_t i = 1; i < length; ++i) {
+        if (bytes[i] < lowest || bytes[i] > highest) return 0;
+        value = (value << 6) | (bytes[i] & 0x3F);
+        lowest = 0x80;
+        highest = 0xBF;
+    }
+    return length;
+}
+
 // Plain ASCII text needs no look at all: pass runs of it whole.
 size_t PlainRun(const char* bytes, size_t count) {
     size_t i = 0;
@@ -325,6 +343,18 @@ void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, st
             }
         }
         unsigned char byte = static_cast<unsigned char>(bytes[i]);
+        if (filter.state == OutputFilter::kGround && filter.utf8Left == 0 && byte >= 0xC2) {
+            // A whole character in this read, in one step rather than a byte at a time.
+            uint32_t value;
+            size_t length = WholeCharacter(reinterpret_cast<const unsigned char*>(bytes) + i, count - i, value);
+            if (length > 0) {
+                filter.utf8Value = value;
+                filter.utf8Bytes.assign(bytes + i, length);
+                EndCharacter(filter, toEmulator);
+                i += length - 1;
+                continue;
+            }
+        }
         switch (filter.state) {
         case OutputFilter::kGround:
             if (byte == 0x1B) {
