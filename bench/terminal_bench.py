@@ -718,12 +718,15 @@ def command_overhead():
 
 
 def profile():
-    """Where the shell's time goes on the plain lines, by function (not in
-    the default run: `terminal_bench.py BUILD profile`)."""
-    stream = Stream("plain", "plain", plain_line, PLAIN_BYTES)
+    """Where the shell's time goes on the plain lines (or the stream that
+    PROFILE_STREAM names: sgr, utf8, long), by function; PERF_HZ sets the
+    sampling rate (not in the default run: `terminal_bench.py BUILD profile`)."""
+    name = os.environ.get("PROFILE_STREAM", "plain")
+    line = {"plain": plain_line, "sgr": sgr_line, "utf8": utf8_line, "long": long_line}[name]
+    stream = Stream(name, name, line, PLAIN_BYTES)
     data = os.path.join(WORK, "perf.data")
     figures = run_output("shell", stream, profile=data)
-    print(f"plain {PLAIN_BYTES // MB} MB through the shell under perf: {fmt(figures.get('time'))}, "
+    print(f"{name} {PLAIN_BYTES // MB} MB through the shell under perf: {fmt(figures.get('time'))}, "
           f"render {figures['check']}")
     report = subprocess.run(["perf", "report", "-i", data, "--stdio", "--no-children", "--sort", "dso,symbol",
                              "--percent-limit", "0.7"], capture_output=True, text=True).stdout

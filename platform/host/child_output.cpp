@@ -27,6 +27,7 @@ struct Pen {
     VTermColor foreground, background;
     bool bold = false, reverse = false, blink = false;
     uint8_t attribute = 0x07;  // worked out once per pen change, not per glyph
+    bool changed = false;      // and only when a glyph needs it: one SGR may change three things
 };
 
 struct Emulator {
@@ -84,7 +85,12 @@ uint8_t AttributeOfPen() {
     return uint8_t(foreground | (background << 4) | (pen.blink ? 0x80 : 0));
 }
 
-uint8_t PenAttribute() { return emulator.pen.attribute; }
+uint8_t PenAttribute() {
+    Pen& pen = emulator.pen;
+    if (pen.changed) pen.attribute = AttributeOfPen();
+    pen.changed = false;
+    return pen.attribute;
+}
 
 // Erased cells get the pen's background: libvterm passes no colour with erase.
 uint8_t EraseAttribute() { return uint8_t(0x07 | (PenAttribute() & 0x70)); }
@@ -236,7 +242,7 @@ int OnErase(VTermRect rect, int, void*) {
 int OnInitPen(void*) {
     vterm_state_get_default_colors(emulator.state, &emulator.pen.foreground, &emulator.pen.background);
     emulator.pen.bold = emulator.pen.reverse = emulator.pen.blink = false;
-    emulator.pen.attribute = AttributeOfPen();
+    emulator.pen.changed = true;
     return 1;
 }
 
@@ -249,7 +255,7 @@ int OnSetPenAttr(VTermAttr attr, VTermValue* value, void*) {
     case VTERM_ATTR_BACKGROUND: emulator.pen.background = value->color; break;
     default: return 1;
     }
-    emulator.pen.attribute = AttributeOfPen();
+    emulator.pen.changed = true;
     return 1;
 }
 

@@ -211,6 +211,27 @@ size_t WholeCharacter(const unsigned char* bytes, size_t count, uint32_t& value)
     return length;
 }
 
+// A CSI that the filter would pass on byte for byte, whole in this read:
+// numbers (no more than four digits, without leading zeros) and ';' only,
+// no more of them than libvterm holds, and a final byte that needs nothing
+// of its own (REP does). Its length, or 0.
+size_t PlainCsi(const char* bytes, size_t count) {
+    if (count < 3 || bytes[1] != '[') return 0;
+    int parameters = 1, digits = 0;
+    for (size_t i = 2; i < count; ++i) {
+        char c = bytes[i];
+        if (IsDigit(c)) {
+            if ((digits == 1 && bytes[i - 1] == '0') || ++digits > 4) return 0;
+        } else if (c == ';') {
+            if (++parameters > kMostParameters) return 0;
+            digits = 0;
+        } else {
+            return c >= 0x40 && c <= 0x7E && c != 'b' ? i + 1 : 0;
+        }
+    }
+    return 0;
+}
+
 // Plain ASCII text needs no look at all: pass runs of it whole.
 size_t PlainRun(const char* bytes, size_t count) {
     size_t i = 0;
@@ -343,6 +364,15 @@ void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, st
             }
         }
         unsigned char byte = static_cast<unsigned char>(bytes[i]);
+        if (filter.state == OutputFilter::kGround && filter.utf8Left == 0 && byte == 0x1B) {
+            // Colours and cursor moves, most of what is not text, pass as they are.
+            size_t length = PlainCsi(bytes + i, count - i);
+            if (length > 0) {
+                toEmulator.append(bytes + i, length);
+                i += length - 1;
+                continue;
+            }
+        }
         if (filter.state == OutputFilter::kGround && filter.utf8Left == 0 && byte >= 0xC2) {
             // A whole character in this read, in one step rather than a byte at a time.
             uint32_t value;

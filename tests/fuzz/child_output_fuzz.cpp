@@ -68,6 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t count = size - header.next;
     if (readSize == 0) readSize = count;
 
+    // The filter passes on the same bytes however the output is cut into
+    // reads: its shortcuts for whole sequences within one read change nothing.
+    host::OutputFilter whole, byteByByte;
+    std::string wholeOut, wholeModes, byteOut, byteModes;
+    host::FilterChildOutput(whole, output, count, wholeOut, wholeModes);
+    for (size_t i = 0; i < count; ++i) host::FilterChildOutput(byteByByte, output + i, 1, byteOut, byteModes);
+    Require(wholeOut == byteOut && wholeModes == byteModes, "the filter's output does not depend on where reads end");
+
     StartAfresh(rows, columns);
     host::BeginChildOutput();
     bool resized = newRows == 0;
