@@ -220,13 +220,33 @@ bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint3
     while (end > 0 && want[end - 1] == kBlankCell) --end;
     if (RowHasMarks(want, end)) return false;
     if (end == 0) return true;
-    MoveTo(out, view, row, 0);
+    // Blanks the row shows already are stepped over when a cursor move
+    // costs less than writing them: indentation, mostly.
+    constexpr int kLongestGapWritten = 4;
+    auto gapAt = [&](int column) {
+        int gapEnd = column;
+        while (gapEnd < end && want[gapEnd] == kBlankCell) ++gapEnd;
+        return gapEnd - column;
+    };
+    int start = gapAt(0) > kLongestGapWritten ? gapAt(0) : 0;
+    MoveTo(out, view, row, start);
     char text[kScreenColumns];
     size_t length = 0;
     bool afterLeftHalf = false;
-    for (int column = 0; column < end; ++column) {
+    for (int column = start; column < end; ++column) {
         uint32_t cell = want[column], character = cell & kShownCharacterBits;
         int attribute = int(cell >> 24);
+        int gap = cell == kBlankCell ? gapAt(column) : 0;
+        if (gap > kLongestGapWritten) {
+            out.append(text, length);
+            length = 0;
+            view.cursorRow = row;  // after the cells written so far
+            view.cursorColumn = column;
+            view.wrapPending = false;
+            MoveTo(out, view, row, column + gap);
+            column += gap - 1;
+            continue;
+        }
         view.cells[row][column] = cell;
         if (IsContinuation(cell) && afterLeftHalf) {  // the terminal drew it with its left half
             afterLeftHalf = false;
@@ -393,10 +413,67 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
     }
 }
 
-void DrawChangedCells(std::string& out, TerminalView& view, const TextScreen& model) {
-    for (int row = 0; row < model.rows; ++row)
+void DrawRows(std::string& out, TerminalView& view, const TextScreen& model, int from) {
+    for (int row = from; row < model.rows; ++row)
         DrawRow(out, view, row, model.video + CellOffset(uint8_t(row), 0), model.shown[row], model.marks[row],
                 model.written[row] != 0);
+}
+
+// The first row from which clearing the rest of the screen (ED) may pay: a
+// row of the model that the terminal does not show, with every row below
+// known (ED would wipe the terminal's own text, which the frame leaves
+// alone) and some text still to go. -1 when there is none, or too few rows
+// change for it to pay.
+int FirstRowWorthAClear(const TerminalView& view, const TextScreen& model) {
+    if (model.rows != view.rows || view.columns > kScreenColumns) return -1;
+    int first = -1, changed = 0;
+    bool textToGo = false;
+    for (int row = 0; row < model.rows; ++row) {
+        const uint8_t* cells = model.video + CellOffset(uint8_t(row), 0);
+        bool same = true;
+        for (int column = 0; column < view.columns && same; ++column)
+            same = view.cells[row][column] == ShownCell(cells, model.shown[row], column);
+        if (same) continue;
+        if (first < 0) first = row;
+        ++changed;
+    }
+    if (first < 0 || changed * 2 < model.rows - first) return -1;
+    for (int row = first; row < model.rows; ++row) {
+        for (int column = 0; column < view.columns; ++column) {
+            if (view.cells[row][column] == kUnknownCell) return -1;
+            if (view.cells[row][column] != kBlankCell) textToGo = true;
+        }
+    }
+    return textToGo ? first : -1;
+}
+
+// Most of the screen changes (a pager's next page, an editor's redraw):
+// clearing it from the first changed row and drawing onto blanks can cost
+// fewer bytes than changing each row in place, with its erases and blanks.
+// Both are made; the shorter goes.
+void DrawChangedCells(std::string& out, TerminalView& view, const TextScreen& model) {
+    int from = FirstRowWorthAClear(view, model);
+    if (from < 0) {
+        DrawRows(out, view, model, 0);
+        return;
+    }
+    static TerminalView inPlace, cleared;  // large: not on the stack
+    inPlace = view;
+    cleared = view;
+    std::string inPlaceBytes, clearedBytes;
+    DrawRows(inPlaceBytes, inPlace, model, 0);
+    MoveTo(clearedBytes, cleared, from, 0);
+    if (cleared.attribute != 0x07) {  // ED clears in the background in force
+        AppendSgr(clearedBytes, 0x07);
+        cleared.attribute = 0x07;
+    }
+    clearedBytes += "\x1b[J";
+    for (int row = from; row < model.rows; ++row)
+        for (int column = 0; column < kScreenColumns; ++column) cleared.cells[row][column] = kBlankCell;
+    DrawRows(clearedBytes, cleared, model, 0);  // the rows above `from` show already
+    bool clear = clearedBytes.size() < inPlaceBytes.size();
+    out += clear ? clearedBytes : inPlaceBytes;
+    view = clear ? cleared : inPlace;
 }
 
 // The modes the terminal must be in, as differences from those it is in:

@@ -167,3 +167,34 @@ TEST_F(FrameScrollback, TheAlternateScreensRowsAreNotKept) {
 }
 
 }  // namespace
+
+// A pager's next page: every row changes. Clearing the screen and writing
+// the new rows onto blanks, indentation stepped over, costs about the text
+// itself; the rows changed in place would cost their erases and blanks too.
+TEST_F(FrameScrollback, ANewPageIsDrawnOnACleanScreenInAboutItsOwnBytes) {
+    auto page = [&](bool indented) {
+        size_t text = 0;
+        for (int row = 0; row < 24; ++row) {
+            std::string line = indented ? std::string(size_t(8 + (row % 3) * 4), ' ') + "step " + std::to_string(row)
+                                        : std::string(70, char('a' + row % 26));
+            screen.cursorRow = uint8_t(row);
+            screen.cursorColumn = 0;
+            ScreenClearToEndOfLogicalLine();
+            for (char c : line) ScreenPutCharacter(uint8_t(c));
+            text += line.size() - line.find_first_not_of(' ');
+        }
+        return text;
+    };
+    page(false);
+    Frame();
+    size_t before = bytes;
+    size_t text = page(true);
+    Frame();
+    for (int row = 0; row < 24; ++row) {
+        std::string expected;
+        for (int column = 0; column < kScreenColumns; ++column) expected += char(screen.video[CellOffset(uint8_t(row), uint8_t(column))]);
+        while (!expected.empty() && expected.back() == ' ') expected.pop_back();
+        EXPECT_EQ(terminal.Row(row), expected) << "row " << row;
+    }
+    EXPECT_LT(bytes - before, text + 24 * 8) << "the new page's text, and a move to each row";
+}
