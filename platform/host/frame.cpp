@@ -426,8 +426,12 @@ void DrawRows(std::string& out, TerminalView& view, const TextScreen& model, int
 // change for it to pay.
 int FirstRowWorthAClear(const TerminalView& view, const TextScreen& model) {
     if (model.rows != view.rows || view.columns > kScreenColumns) return -1;
+    int lastWithText = -1;  // the terminal's rows with text to go, looked at first: after a burst there are none
+    for (int row = 0; row < model.rows; ++row)
+        for (int column = 0; column < view.columns; ++column)
+            if (view.cells[row][column] != kBlankCell) lastWithText = row;
+    if (lastWithText < 0) return -1;
     int first = -1, changed = 0;
-    bool textToGo = false;
     for (int row = 0; row < model.rows; ++row) {
         const uint8_t* cells = model.video + CellOffset(uint8_t(row), 0);
         bool same = true;
@@ -437,14 +441,11 @@ int FirstRowWorthAClear(const TerminalView& view, const TextScreen& model) {
         if (first < 0) first = row;
         ++changed;
     }
-    if (first < 0 || changed * 2 < model.rows - first) return -1;
-    for (int row = first; row < model.rows; ++row) {
-        for (int column = 0; column < view.columns; ++column) {
+    if (first < 0 || first > lastWithText || changed * 2 < model.rows - first) return -1;
+    for (int row = first; row < model.rows; ++row)
+        for (int column = 0; column < view.columns; ++column)
             if (view.cells[row][column] == kUnknownCell) return -1;
-            if (view.cells[row][column] != kBlankCell) textToGo = true;
-        }
-    }
-    return textToGo ? first : -1;
+    return first;
 }
 
 // Most of the screen changes (a pager's next page, an editor's redraw):
