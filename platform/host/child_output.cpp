@@ -512,12 +512,13 @@ void FeedModel(const char* bytes, size_t count) {
             fed = i;
             continue;
         }
-        bool afterText = run.active && !run.pieces.empty() && run.pieces.back().bytes + run.pieces.back().count == bytes + i;
-        if (afterText && shortcut() && TakeCharacter(run, bytes + i, length)) {
+        // A character with a cell of its own goes on with the text, also after a colour change.
+        if (run.active && shortcut() && TakeCharacter(run, bytes + i, length)) {
             i += length;
             fed = i;
             continue;
         }
+        bool afterText = run.active && run.pieces.back().bytes + run.pieces.back().count == bytes + i;
         if (run.active && !IsPenChange(bytes + i, length)) {
             feedUpTo(i);
             // Marks (characters of no width) straight after the text join its

@@ -78,6 +78,12 @@ const ShortcutCase kCases[] = {
     {"double-width characters over others", {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\r", "x\xe6\x97\xa5y\xe6\x9c\xac"}},
     {"a mark after a character past ASCII", {"some text \xce\xb3", "\xcc\x81 more", " and \xe6\x97\xa5\xcc\x81 done"}},
     {"a character of no width within text", {"zero\xe2\x80\x8bwidth and on"}},
+    {"colours around characters past ASCII", {[] {
+         std::string text;
+         for (int i = 0; i < 30; ++i)
+             text += "entry " + std::to_string(i) + " \x1b[31m\xce\xb1\xce\xb2\x1b[0m and \x1b[1;44m\xe6\x97\xa5\x1b[0m" "e\xcc\x81\r\n";
+         return text;
+     }()}},
     {"two marks after a character at the last column", {Columns(79) + "e\xcc\x81\xcc\x81", Columns(10) + "\xcc\x81"}},
     {"a mark at the last column after G0 is made US-ASCII",
      {"\x1b(B", "e\xcc\x81" "e\xcc\x81" + Columns(77) + "e\xcc\x81", Columns(79) + "e\xcc\x81"}},
