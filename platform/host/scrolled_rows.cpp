@@ -15,8 +15,6 @@ ScrolledRow& RowRing::emplace_back(size_t most) {
         slots.resize(std::max(count + 1, std::min(std::max<size_t>(64, slots.size() * 2), most)));
     }
     ScrolledRow& row = slots[(head + count++) % slots.size()];
-    memset(row.cells, 0, sizeof row.cells);
-    memset(row.shown, 0, sizeof row.shown);
     row.written = false;
     row.plain = false;
     row.marks.clear();
@@ -65,6 +63,7 @@ ScrolledRow* KeepBlankRow(uint8_t attribute) {
         row->cells[column * 2] = ' ';
         row->cells[column * 2 + 1] = attribute;
     }
+    memset(row->shown, 0, sizeof row->shown);
     row->written = true;
     row->plain = true;
     return row;

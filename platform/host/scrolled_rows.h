@@ -41,8 +41,9 @@ public:
         head = (head + 1) % slots.size();
         --count;
     }
-    // A new row at the end, blank: no characters, nothing shown, no marks.
-    // The ring grows by doubling, to no more than `most` slots if it can.
+    // A new row at the end, without marks, its cells and what they show to
+    // be filled in. The ring grows by doubling, to no more than `most` slots
+    // if it can.
     ScrolledRow& emplace_back(size_t most);
     void clear() { head = count = 0; }
 
