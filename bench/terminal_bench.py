@@ -320,10 +320,12 @@ def run_output(kind, stream, rate=None, env=None, profile=None):
             ahead = (terminal.total - before) / rate - (now() - start)
             if ahead > 0:
                 time.sleep(ahead)
+        # The mark may lie deeper in a large read than the tail keeps.
+        edge = terminal.tail[-len(MARK):]
         data = terminal.read(10, limit)
         if data is None:
             break
-        if MARK in terminal.tail[-len(data) - len(MARK):]:
+        if MARK in edge + data:
             seen = now()
     figures = {"bytes": terminal.total - before, "writes": write_calls(writer) - writes_before}
     if recorder:
