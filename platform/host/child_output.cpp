@@ -402,23 +402,25 @@ void EndTextRun(TextRun& run, const char* next = nullptr, size_t nextLength = 0)
 
 bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
 
+// What a character past ASCII makes of a cell, worked out once a
+// character: its width as libvterm 0.1.4 gives it by its own tables, which
+// text going round it must follow (1 or 2, or 0 for one it joins to the
+// character before, or gives no width), its CP437 code, and whether the
+// cell shows the character itself.
+struct CharacterCell {
+    uint8_t width;
+    uint8_t code;
+    bool showsItself;
+};
+
 int OnProbeGlyph(VTermGlyphInfo*, VTermPos, void*) { return 1; }
 const VTermStateCallbacks kProbeCallbacks = {OnProbeGlyph, nullptr, nullptr, nullptr, nullptr, nullptr,
                                              nullptr,      nullptr, nullptr, nullptr, nullptr};
 
-// The width libvterm 0.1.4 gives a character by its own tables, which text
-// going round it must follow: 1 or 2, or 0 for one it joins to the
-// character before (or gives no width). Asked once a character, of an
-// emulator of its own: where a character after "a" leaves the cursor.
-int EmulatorWidth(uint32_t c) {
-    constexpr uint32_t kPage = 4096;
-    static std::vector<std::unique_ptr<uint8_t[]>> known(0x110000 / kPage);  // width + 1, 0: not asked yet
+// The width is asked of an emulator of its own: where the character after
+// "a" leaves the cursor.
+int AskEmulatorWidth(uint32_t c) {
     static VTerm* probe = nullptr;
-    if (c > 0x10FFFF) return 0;
-    std::unique_ptr<uint8_t[]>& page = known[c / kPage];
-    if (!page) page.reset(new uint8_t[kPage]());
-    uint8_t& width = page[c % kPage];
-    if (width) return width - 1;
     if (!probe) {
         probe = vterm_new(2, 10);
         vterm_set_utf8(probe, 1);
@@ -432,9 +434,30 @@ int EmulatorWidth(uint32_t c) {
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(probe), &pos);
     int columns = pos.col - 1;
-    width = uint8_t(columns == 1 || columns == 2 ? columns + 1 : 1);
-    return width - 1;
+    return columns == 1 || columns == 2 ? columns : 0;
 }
+
+const CharacterCell& CellMadeBy(uint32_t c) {
+    constexpr uint32_t kPage = 4096;
+    struct Known {
+        bool asked;
+        CharacterCell cell;
+    };
+    static std::vector<std::unique_ptr<Known[]>> known(0x110000 / kPage);
+    std::unique_ptr<Known[]>& page = known[c / kPage];
+    if (!page) page.reset(new Known[kPage]());
+    Known& entry = page[c % kPage];
+    if (!entry.asked) {
+        uint32_t shown;
+        CellOfCharacter(c, entry.cell.code, shown);
+        entry.cell.showsItself = shown != 0;
+        entry.cell.width = uint8_t(AskEmulatorWidth(c));
+        entry.asked = true;
+    }
+    return entry.cell;
+}
+
+int EmulatorWidth(uint32_t c) { return c > 0x10FFFF ? 0 : CellMadeBy(c).width; }
 
 uint32_t DecodeUtf8(const char* bytes, size_t length) {
     auto byte = [&](size_t i) { return uint32_t(static_cast<unsigned char>(bytes[i])); };
@@ -448,10 +471,12 @@ uint32_t DecodeUtf8(const char* bytes, size_t length) {
 bool TakeCharacter(TextRun& run, const char* token, size_t length) {
     if (length < 2 || static_cast<unsigned char>(token[0]) < 0xC0) return false;
     uint32_t c = DecodeUtf8(token, length);
-    int width = EmulatorWidth(c);
-    if (width == 0) return false;
-    TextPiece piece{token, length, PenAttribute(), EraseAttribute(), width};
-    CellOfCharacter(c, piece.code, piece.shown);
+    if (c > 0x10FFFF) return false;
+    const CharacterCell& cell = CellMadeBy(c);
+    if (cell.width == 0) return false;
+    TextPiece piece{token, length, PenAttribute(), EraseAttribute(), cell.width};
+    piece.code = cell.code;
+    piece.shown = cell.showsItself ? c : 0;
     run.pieces.push_back(piece);
     return true;
 }

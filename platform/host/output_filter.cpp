@@ -126,19 +126,26 @@ void EmitCsi(OutputFilter& filter, char final, std::string& toEmulator, std::str
     AppendCsi(toEmulator, csi.leader, csi.parameters, csi.intermediates, final);
 }
 
-void EndCharacter(OutputFilter& filter, std::string& toEmulator) {
-    uint32_t c = filter.utf8Value;
+// A whole character `c`, as `bytes`.
+void PassCharacter(OutputFilter& filter, uint32_t c, const char* bytes, size_t length, std::string& toEmulator) {
     // libvterm 0.1.4 takes the width of a C1 control character to be -1 and
     // moves its cursor backwards by it.
-    if (c >= 0x80 && c < 0xA0) filter.utf8Bytes = kReplacementCharacter;
+    if (c >= 0x80 && c < 0xA0) {
+        bytes = kReplacementCharacter;
+        length = sizeof kReplacementCharacter - 1;
+    }
     if (IsCombiningMark(c)) {
         if (++filter.combining > kCombiningMarksPerCell) return;
-        if (!filter.lastCharacter.empty()) filter.lastCharacter += filter.utf8Bytes;
+        if (!filter.lastCharacter.empty()) filter.lastCharacter.append(bytes, length);
     } else {
         filter.combining = 0;
-        filter.lastCharacter = filter.utf8Bytes;
+        filter.lastCharacter.assign(bytes, length);
     }
-    toEmulator += filter.utf8Bytes;
+    toEmulator.append(bytes, length);
+}
+
+void EndCharacter(OutputFilter& filter, std::string& toEmulator) {
+    PassCharacter(filter, filter.utf8Value, filter.utf8Bytes.data(), filter.utf8Bytes.size(), toEmulator);
 }
 
 // A character cut short by a byte that cannot continue it.
@@ -378,9 +385,7 @@ void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, st
             uint32_t value;
             size_t length = WholeCharacter(reinterpret_cast<const unsigned char*>(bytes) + i, count - i, value);
             if (length > 0) {
-                filter.utf8Value = value;
-                filter.utf8Bytes.assign(bytes + i, length);
-                EndCharacter(filter, toEmulator);
+                PassCharacter(filter, value, bytes + i, length, toEmulator);
                 i += length - 1;
                 continue;
             }

@@ -84,7 +84,6 @@ struct RowCells {
     uint32_t* shown = nullptr;
     uint8_t* modelWritten = nullptr;
     bool* keptWritten = nullptr;
-    bool* keptPlain = nullptr;  // ScrolledRow::plain, gone with the first display character
 };
 
 RowCells ModelRow(int row) {
@@ -93,7 +92,7 @@ RowCells ModelRow(int row) {
 
 RowCells KeptRow(ScrolledRow* row) {
     if (!row) return RowCells();
-    return RowCells{row->cells, row->shown, nullptr, &row->written, &row->plain};
+    return RowCells{row->cells, row->shown, nullptr, &row->written};
 }
 
 // A cell written over takes with it the double-width character it was half
@@ -144,7 +143,6 @@ void PutCharacter(const RowCells& row, int column, const TextPiece& piece) {
         PutCellIn(row, column + 1, ' ', piece.attribute, piece.shown ? kShownContinuation : 0);
     if (row.modelWritten) *row.modelWritten = 1;
     if (row.keptWritten) *row.keptWritten = true;
-    if (row.keptPlain && piece.shown) *row.keptPlain = false;
 }
 
 // A row of the model that a scroll brings in, blank in the pen's background then.

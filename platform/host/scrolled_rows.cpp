@@ -16,7 +16,6 @@ ScrolledRow& RowRing::emplace_back(size_t most) {
     }
     ScrolledRow& row = slots[(head + count++) % slots.size()];
     row.written = false;
-    row.plain = false;
     row.marks.clear();
     return row;
 }
@@ -46,9 +45,7 @@ ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const 
     memcpy(row->cells, cells, kRowBytes);
     row->written = written;
     memcpy(row->shown, shown, sizeof row->shown);
-    row->plain = true;
     for (int column = 0; column < kScreenColumns; ++column) {
-        if (shown[column] != 0) row->plain = false;
         if (!(shown[column] & kShownMarked)) continue;
         row->marks.assign(&marks[0][0], &marks[0][0] + kScreenColumns * kMarksPerCell);
         break;
@@ -65,7 +62,6 @@ ScrolledRow* KeepBlankRow(uint8_t attribute) {
     }
     memset(row->shown, 0, sizeof row->shown);
     row->written = true;
-    row->plain = true;
     return row;
 }
 

@@ -19,7 +19,6 @@ constexpr char kScrollbackVariable[] = "SHELL_SCROLLBACK_ROWS";
 struct ScrolledRow {
     uint8_t cells[kRowBytes];  // characters and attributes, as in video memory
     bool written;              // else the terminal's own row, which it keeps as it is
-    bool plain;                // every cell shows its CP437 character: no display characters, no marks
     uint32_t shown[kScreenColumns];  // what each cell showed (see TextScreen::shown)
     // The row's TextScreen::marks, kept only when one of its cells had marks.
     std::vector<uint32_t> marks;

@@ -391,3 +391,27 @@ TEST_F(ChildCharacters, AMarkedCellIsNotOneTheLineCanHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// A burst of rows past ASCII (double-width characters, characters CP437
+// lacks, marks on some rows) goes to the scrollback in one frame, each row
+// as the child wrote it.
+TEST_F(ChildOutputFixture, ABurstOfRowsPastAsciiReachesTheScrollbackAsWritten) {
+    TerminalWithMarks terminal;
+    std::vector<std::string> rows;
+    std::string burst;
+    for (int i = 1; i <= 60; ++i) {
+        std::string row = "row " + std::to_string(i) + ": \xe6\x97\xa5\xe6\x9c\xac w\xc3\xb6rld \xce\xb3 \xe2\x9c\x93";
+        if (i % 7 == 0) row += " e\xcc\x81";
+        rows.push_back(row);
+        burst += row + "\r\n";
+    }
+    Feed(burst);
+    terminal.Write(Frame());
+    ASSERT_EQ(terminal.scrollback.size(), 36u);
+    for (size_t i = 0; i < terminal.scrollback.size(); ++i) EXPECT_EQ(terminal.scrollback[i], rows[i]) << "row " << i + 1;
+    EXPECT_EQ(terminal.Row(0), rows[36]);
+}
+
+}  // namespace
