@@ -331,50 +331,14 @@ void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = tr
     for (uint32_t& cell : view.cells[rows - 1]) cell = kBlankCell;
 }
 
-// A row of a burst without marks, written on the blank bottom row that a
-// line feed has just brought in, to be carried up by the next ones: its
-// characters up to where its blanks in the default colours begin. The
-// view's row is not kept: after the burst the terminal is blank.
-void WriteRowOfBurst(std::string& out, TerminalView& view, int row, const ScrolledRow& scrolled) {
-    const uint8_t* cells = scrolled.cells;
-    const uint32_t* shown = scrolled.shown;
-    int end = VisibleColumns(view);
-    while (end > 0 && cells[(end - 1) * 2] == ' ' && cells[(end - 1) * 2 + 1] == 0x07 && shown[end - 1] == 0) --end;
-    if (end == 0) return;
-    MoveTo(out, view, row, 0);
-    char text[kScreenColumns];
-    size_t length = 0;
-    bool afterLeftHalf = false;
-    for (int column = 0; column < end; ++column) {
-        uint8_t code = cells[column * 2];
-        int attribute = cells[column * 2 + 1];
-        uint32_t character = shown[column];
-        if (character == kShownContinuation) {
-            if (afterLeftHalf) {  // the terminal drew it with its left half
-                afterLeftHalf = false;
-                continue;
-            }
-            character = ' ';  // a right half of nothing (its left half was written over)
-        } else if (character == 0) {
-            character = code >= ' ' && code < 0x7F ? code : Cp437ToUnicode(code);  // CP437's ASCII is ASCII
-        }
-        afterLeftHalf = shown[column] != 0 && shown[column] != kShownContinuation && column + 1 < end &&
-                        shown[column + 1] == kShownContinuation;
-        if (view.attribute != attribute || character >= 0x80) {
-            out.append(text, length);
-            length = 0;
-        }
-        if (view.attribute != attribute) {
-            AppendSgr(out, uint8_t(attribute));
-            view.attribute = attribute;
-        }
-        if (character < 0x80)
-            text[length++] = char(character);
-        else
-            AppendUtf8(out, character);
-    }
-    out.append(text, length);
-    AdvanceCursor(view, row, 0, end);
+// A row of a burst, written on the blank bottom row that a line feed has
+// just brought in, to be carried up by the next ones; false for a row with
+// marks, which DrawRow draws. The view's row need not be kept: after the
+// burst the terminal is blank.
+bool WriteRowOfBurst(std::string& out, TerminalView& view, int row, const ScrolledRow& scrolled) {
+    uint32_t want[kScreenColumns];
+    for (int column = 0; column < kScreenColumns; ++column) want[column] = ShownCell(scrolled.cells, scrolled.shown, column);
+    return DrawOntoBlankRow(out, view, row, want, VisibleColumns(view));
 }
 
 // Sends the scrolls the model made since the last frame as line feeds at its
@@ -411,9 +375,7 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
         size_t comingUp = i + size_t(rows);  // the row the new bottom row will carry to the top
         if (comingUp >= kept) continue;
         const ScrolledRow& row = scrolled.rows[comingUp];
-        if (burst && row.marks.empty() && row.written)
-            WriteRowOfBurst(out, view, rows - 1, row);
-        else
+        if (!burst || !row.written || !WriteRowOfBurst(out, view, rows - 1, row))
             DrawRow(out, view, rows - 1, row.cells, row.shown, row.Marks(), row.written);
     }
     if (burst) {
