@@ -101,13 +101,7 @@ bool InModel(int row, int column) { return row >= 0 && row < screen.rows && colu
 // character itself), kept for display only.
 void PutCell(int row, int column, uint8_t character, uint8_t attribute, uint32_t shown = 0) {
     if (!InModel(row, column)) return;
-    uint16_t offset = CellOffset(uint8_t(row), uint8_t(column));
-    // Only a cell that is, or is next to, half of a double-width character needs more.
-    bool plainNeighbours = screen.shown[row][column] == 0 && (column + 1 == kScreenColumns || screen.shown[row][column + 1] == 0);
-    if (shown != kShownContinuation && !plainNeighbours) ScreenCellRewritten(uint8_t(row), uint8_t(column));
-    screen.video[offset] = character;
-    screen.video[offset + 1] = attribute;
-    screen.shown[row][column] = shown;
+    RowPutCell(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], uint8_t(column), character, attribute, shown);
     screen.written[row] = 1;
 }
 
@@ -400,8 +394,6 @@ void EndTextRun(TextRun& run, const char* next = nullptr, size_t nextLength = 0)
     if (next) FeedEmulator(next, nextLength);
 }
 
-bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
-
 // What a character past ASCII makes of a cell, worked out once a
 // character: its width as libvterm 0.1.4 gives it by its own tables, which
 // text going round it must follow (1 or 2, or 0 for one it joins to the
@@ -516,11 +508,15 @@ void FeedModel(const char* bytes, size_t count) {
         if (end > fed) FeedEmulator(bytes + fed, end - fed);
         fed = end;
     };
-    bool pastAscii = false;  // some character of this read is (DecodesTextAsUtf8)
-    for (size_t i = 0; i < count && !pastAscii; ++i) pastAscii = static_cast<unsigned char>(bytes[i]) >= 0x80;
+    int pastAscii = -1;  // some character of this read is (DecodesTextAsUtf8); looked for only when it matters
     auto shortcut = [&] {
-        return emulator.plainTextShortcut && TakesPlainText(emulator.modes) &&
-               (!pastAscii || DecodesTextAsUtf8(emulator.modes));
+        if (!emulator.plainTextShortcut || !TakesPlainText(emulator.modes)) return false;
+        if (DecodesTextAsUtf8(emulator.modes)) return true;
+        if (pastAscii < 0) {
+            pastAscii = 0;
+            for (size_t i = 0; i < count && !pastAscii; ++i) pastAscii = static_cast<unsigned char>(bytes[i]) >= 0x80;
+        }
+        return pastAscii == 0;
     };
     for (size_t i = 0; i < count;) {
         size_t length = EmulatorTokenLength(bytes + i, count - i);

@@ -9,8 +9,6 @@ namespace host {
 
 namespace {
 
-bool IsPrintable(char c) { return c >= 0x20 && c < 0x7F; }
-
 // Moves the cursor as libvterm does for the pieces, telling `onText` of
 // each span of characters within a row (or of a piece's one character) and
 // `onNewRow` of each step to the next row (true when it scrolled the
@@ -55,7 +53,7 @@ TextCursor Walk(const TextPiece* pieces, size_t count, TextCursor cursor, int ro
                 continue;
             }
             size_t end = i;
-            while (end < piece.count && IsPrintable(bytes[end])) ++end;
+            while (end < piece.count && IsPrintableAscii(bytes[end])) ++end;
             while (i < end) {
                 if (cursor.pendingWrap) {
                     lineFeed();
@@ -95,19 +93,13 @@ RowCells KeptRow(ScrolledRow* row) {
     return RowCells{row->cells, row->shown, nullptr, &row->written};
 }
 
-// A cell written over takes with it the double-width character it was half
-// of, as ScreenCellRewritten does in the model.
+// The cells written over take with them the double-width characters they
+// were halves of, as in the model; only the span's two ends can part one.
 void PutSpan(const RowCells& row, int column, const char* text, int count, uint8_t attribute) {
     if (!row.cells) return;
-    if (column > 0 && row.shown[column] == kShownContinuation) {
-        row.cells[(column - 1) * 2] = ' ';
-        row.shown[column - 1] = 0;
-    }
     int end = column + count;
-    if (end < kScreenColumns && row.shown[end] == kShownContinuation) {
-        row.cells[end * 2] = ' ';
-        row.shown[end] = 0;
-    }
+    RowCellRewritten(row.cells, row.shown, uint8_t(column));
+    RowCellRewritten(row.cells, row.shown, uint8_t(end - 1));
     for (int c = column; c < end; ++c) {
         row.cells[c * 2] = uint8_t(*text++);
         row.cells[c * 2 + 1] = attribute;
@@ -117,30 +109,11 @@ void PutSpan(const RowCells& row, int column, const char* text, int count, uint8
     if (row.keptWritten) *row.keptWritten = true;
 }
 
-// One cell, as the model's PutCell writes it: a cell that is, or is next
-// to, half of a double-width character takes that character with it.
-void PutCellIn(const RowCells& row, int column, uint8_t code, uint8_t attribute, uint32_t shown) {
-    bool plainNeighbours = row.shown[column] == 0 && (column + 1 == kScreenColumns || row.shown[column + 1] == 0);
-    if (shown != kShownContinuation && !plainNeighbours) {
-        if (row.shown[column] == kShownContinuation && column > 0) {
-            row.cells[(column - 1) * 2] = ' ';
-            row.shown[column - 1] = 0;
-        }
-        if (column + 1 < kScreenColumns && row.shown[column + 1] == kShownContinuation) {
-            row.cells[(column + 1) * 2] = ' ';
-            row.shown[column + 1] = 0;
-        }
-    }
-    row.cells[column * 2] = code;
-    row.cells[column * 2 + 1] = attribute;
-    row.shown[column] = shown;
-}
-
 void PutCharacter(const RowCells& row, int column, const TextPiece& piece) {
     if (!row.cells) return;
-    PutCellIn(row, column, piece.code, piece.attribute, piece.shown);
+    RowPutCell(row.cells, row.shown, uint8_t(column), piece.code, piece.attribute, piece.shown);
     if (piece.width == 2 && column + 1 < kScreenColumns)
-        PutCellIn(row, column + 1, ' ', piece.attribute, piece.shown ? kShownContinuation : 0);
+        RowPutCell(row.cells, row.shown, uint8_t(column + 1), ' ', piece.attribute, piece.shown ? kShownContinuation : 0);
     if (row.modelWritten) *row.modelWritten = 1;
     if (row.keptWritten) *row.keptWritten = true;
 }

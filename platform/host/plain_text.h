@@ -12,6 +12,8 @@
 
 namespace host {
 
+inline bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
+
 struct TextCursor {
     int row = 0, column = 0;
     bool pendingWrap = false;  // the last column was written: the next character goes on the next row

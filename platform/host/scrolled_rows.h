@@ -35,7 +35,6 @@ public:
     bool empty() const { return count == 0; }
     ScrolledRow& operator[](size_t i) { return slots[(head + i) % slots.size()]; }
     const ScrolledRow& operator[](size_t i) const { return slots[(head + i) % slots.size()]; }
-    ScrolledRow& back() { return (*this)[count - 1]; }
     void pop_front() {
         head = (head + 1) % slots.size();
         --count;

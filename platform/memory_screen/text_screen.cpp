@@ -11,16 +11,30 @@ static void FillRowCells(uint8_t row, uint8_t fromColumn, uint8_t attribute) {
     }
 }
 
-static void ClearHalf(uint8_t row, uint8_t column) {
-    screen.video[CellOffset(row, column)] = ' ';
-    screen.shown[row][column] = 0;
+void RowCellRewritten(uint8_t* cells, uint32_t* shown, uint8_t column) {
+    if (shown[column] == kShownContinuation && column > 0) {
+        cells[(column - 1) * 2] = ' ';
+        shown[column - 1] = 0;
+    }
+    if (column + 1 < kScreenColumns && shown[column + 1] == kShownContinuation) {
+        cells[(column + 1) * 2] = ' ';
+        shown[column + 1] = 0;
+    }
+    shown[column] = 0;
+}
+
+void RowPutCell(uint8_t* cells, uint32_t* shown, uint8_t column, uint8_t character, uint8_t attribute,
+                uint32_t shownValue) {
+    // Only a cell that is, or is next to, half of a double-width character needs more.
+    bool plainNeighbours = shown[column] == 0 && (column + 1 == kScreenColumns || shown[column + 1] == 0);
+    if (shownValue != kShownContinuation && !plainNeighbours) RowCellRewritten(cells, shown, column);
+    cells[column * 2] = character;
+    cells[column * 2 + 1] = attribute;
+    shown[column] = shownValue;
 }
 
 void ScreenCellRewritten(uint8_t row, uint8_t column) {
-    if (screen.shown[row][column] == kShownContinuation && column > 0) ClearHalf(row, uint8_t(column - 1));
-    if (column + 1 < kScreenColumns && screen.shown[row][column + 1] == kShownContinuation)
-        ClearHalf(row, uint8_t(column + 1));
-    screen.shown[row][column] = 0;
+    RowCellRewritten(screen.video + CellOffset(row, 0), screen.shown[row], column);
 }
 
 void ScreenFillRow(uint8_t row, uint8_t fromColumn, uint8_t attribute) {

@@ -58,6 +58,14 @@ void ScreenFillRow(uint8_t row, uint8_t fromColumn, uint8_t attribute);
 // A cell is written: a double-width character it was half of is gone whole,
 // as a terminal clears the other half.
 void ScreenCellRewritten(uint8_t row, uint8_t column);
+// The same on any row of cells laid out as a row of video memory, with what
+// its cells show (a row kept for the scrollback, say).
+void RowCellRewritten(uint8_t* cells, uint32_t* shown, uint8_t column);
+// Writes a cell of such a row as a child's output writes it: `shownValue` is
+// what it shows (see TextScreen::shown). The right half of a double-width
+// character (kShownContinuation) goes with its left, which made room.
+void RowPutCell(uint8_t* cells, uint32_t* shown, uint8_t column, uint8_t character, uint8_t attribute,
+                uint32_t shownValue);
 inline uint16_t CellOffset(uint8_t row, uint8_t column) { return uint16_t(row * kRowBytes + column * 2); }
 
 // The cursor's column in its logical line, from 1.
