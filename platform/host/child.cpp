@@ -122,7 +122,7 @@ size_t ReadAllowance() {
 // they go at once, not at the next frame time, so that a fast child's lines
 // flow to the terminal as fast as it reads them. Frames for changes in place
 // keep their interval.
-bool ScrolledRowsWaitForAnIdleTerminal() { return !scrolledRows.rows.empty() && terminal.pending.empty(); }
+bool ScrolledRowsWaitForAnIdleTerminal() { return !scrolledRows.rows.empty() && !OutputPending(); }
 
 int PollTimeout(const ChildRun& run) {
     if (run.exited) return ReadAllowance() > 0 ? 0 : int(kFrameIntervalMs);
@@ -131,7 +131,7 @@ int PollTimeout(const ChildRun& run) {
         long wait = run.lastFrame + kFrameIntervalMs - MillisecondsNow();
         return int(wait < 0 ? 0 : wait);
     }
-    return terminal.pending.empty() ? -1 : int(kFrameIntervalMs);
+    return OutputPending() ? int(kFrameIntervalMs) : -1;
 }
 
 void ForwardKeys(ChildRun& run) {
@@ -181,7 +181,7 @@ void DrawFrameWhenDue(ChildRun& run) {
     if (!run.outputSinceFrame) return;
     if (MillisecondsNow() - run.lastFrame < kFrameIntervalMs && !ScrolledRowsWaitForAnIdleTerminal()) return;
     // Dropped when the terminal has not taken the last frame yet.
-    if (terminal.pending.empty()) run.outputSinceFrame = false;
+    if (!OutputPending()) run.outputSinceFrame = false;
     DrawFrame();
     run.lastFrame = MillisecondsNow();
 }
@@ -195,7 +195,7 @@ int ServeChild() {
         struct pollfd fds[5] = {{terminal.in, POLLIN, 0},
                                 {master, short((ReadAllowance() > 0 ? POLLIN : 0) | (run.toChild.empty() ? 0 : POLLOUT)), 0},
                                 {terminal.signalPipe[0], POLLIN, 0},
-                                {terminal.out, short(terminal.pending.empty() ? 0 : POLLOUT), 0},
+                                OutputWait(),
                                 {HolderDescriptor(), short(run.exited ? 0 : POLLIN), 0}};
         int ready = poll(fds, 5, PollTimeout(run));
         if (ready == 0 && run.exited && ReadAllowance() > 0) break;  // the child's last output has been read
@@ -204,7 +204,7 @@ int ServeChild() {
             if (!run.toChild.empty()) WriteToChild(run.toChild);
             if ((fds[1].revents & POLLIN) && !ReadChildOutput(run) && run.exited && ReadAllowance() > 0) break;
             if (fds[2].revents & POLLIN) HandleSignals(run);
-            if (fds[3].revents & POLLOUT) FlushOutput();
+            if (fds[3].revents) FlushOutput();
             if (fds[4].revents & (POLLIN | POLLHUP)) HandleHolderReply(run);
         }
         // The command's last output may still wait behind a full backlog: the

@@ -49,12 +49,12 @@ void WaitForInput(int timeoutMs) {
     struct pollfd fds[kWatchedCount] = {{terminal.in, POLLIN, 0},
                                         {terminal.signalPipe[0], POLLIN, 0},
                                         {BackgroundOutputSource(), POLLIN, 0},
-                                        {-1, POLLOUT, 0}};
+                                        {-1, 0, 0}};
     // Draw only when no input is pending, so that a burst of keys costs one frame.
     if (poll(fds, 2, 0) == 0) DrawFrame();
     // The terminal has not taken the last frame: the wait ends when it can
     // take more, so that the frame dropped meanwhile is drawn.
-    if (!terminal.pending.empty()) fds[kOutput].fd = terminal.out;
+    fds[kOutput] = OutputWait();
     if (poll(fds, kWatchedCount, WaitTimeout(timeoutMs)) > 0) {
         if (fds[kSignals].revents & POLLIN) {
             bool resized = false, childChanged = false;

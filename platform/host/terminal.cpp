@@ -18,6 +18,7 @@ extern "C" {
 #include "platform/host/keys.h"
 #include "platform/host/mouse_input.h"
 #include "platform/host/scrolled_rows.h"
+#include "platform/host/terminal_writer.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace host {
@@ -77,6 +78,7 @@ void RestoreFromSignal() {
         long deadline = MillisecondsNow() + kRestoreWaitMs;
         int flags = fcntl(terminal.out, F_GETFL);
         if (flags >= 0) fcntl(terminal.out, F_SETFL, flags | O_NONBLOCK);
+        HaltWriter(deadline);  // its batch goes on after a stop, behind these bytes and the redraw
         WriteBounded(kCancelSequence, 1, deadline);
         WriteBounded(restoreBytes, restoreLength, deadline);
         WriteBounded("\r\n", 2, deadline);
@@ -284,6 +286,7 @@ bool OpenTerminal() {
     terminal.earlyInput.insert(0, typedAhead);
     originalFlags = fcntl(terminal.out, F_GETFL);
     SetOutputNonBlocking();
+    StartTerminalWriter(terminal.out);
     ScreenReset(uint8_t(ModelRows()));
     if (row >= ModelRows()) row = ModelRows() - 1;
     screen.cursorRow = uint8_t(row < 0 ? 0 : row);
@@ -298,7 +301,11 @@ bool OpenTerminal() {
 
 void SendControl(const std::string& bytes) { terminal.pending += bytes; }
 
-bool FlushOutput() {
+namespace {
+
+// Without the writer thread (it could not be started): what the terminal
+// takes now, in this thread.
+bool WriteWhatTheTerminalTakes() {
     constexpr size_t kLargestSentPrefix = 256 * 1024;  // a frame may be megabytes, the terminal takes some KiB a write
     size_t& sent = terminal.pendingSent;
     if (sent > terminal.pending.size()) sent = 0;  // `pending` was cleared meanwhile
@@ -326,11 +333,35 @@ bool FlushOutput() {
     return all;
 }
 
+}  // namespace
+
+bool FlushOutput() {
+    if (!TerminalWriterRunning()) return WriteWhatTheTerminalTakes();
+    DrainWriterSignal();
+    if (!terminal.pending.empty() && !HandOverToWriter(terminal.pending)) return false;
+    return WriterIdle();
+}
+
+bool OutputPending() { return !terminal.pending.empty() || (TerminalWriterRunning() && !WriterIdle()); }
+
+struct pollfd OutputWait() {
+    struct pollfd wait = {-1, 0, 0};
+    if (!OutputPending()) return wait;
+    if (TerminalWriterRunning()) {
+        wait.fd = WriterSignal();
+        wait.events = POLLIN;
+    } else {
+        wait.fd = terminal.out;
+        wait.events = POLLOUT;
+    }
+    return wait;
+}
+
 void FlushOutputFully() {
     long deadline = MillisecondsNow() + 3000;
     while (!FlushOutput() && MillisecondsNow() < deadline) {
-        struct pollfd fd = {terminal.out, POLLOUT, 0};
-        poll(&fd, 1, 100);
+        struct pollfd wait = OutputWait();
+        poll(&wait, 1, 100);
     }
 }
 
@@ -393,6 +424,7 @@ void HandleResize() {
 void TakeTerminalBackAfterStop() {
     SetOutputNonBlocking();
     ApplyRawMode();
+    ResumeWriter();
     if (terminal.view.alternate) SendControl(terminal.enterAltScreen);
     ForgetModes(terminal.view);  // the stop switched them off
 }
@@ -425,11 +457,13 @@ void CloseTerminal() {
     FlushOutputFully();
     // A frame the terminal did not take in time is dropped, and whatever
     // sequence it was cut in is ended before the restore bytes.
-    bool cut = !terminal.pending.empty();
+    bool cut = OutputPending();
+    long deadline = MillisecondsNow() + kRestoreWaitMs;
+    HaltWriter(deadline);
+    DropWriterBatch();
     terminal.pending.clear();
     terminal.pendingSent = 0;
     RefreshRestoreBytes();
-    long deadline = MillisecondsNow() + kRestoreWaitMs;
     if (cut) WriteBounded(kCancelSequence, 1, deadline);
     WriteBounded(restoreBytes, restoreLength, deadline);
     // An end at once (Ctrl+Backspace) leaves the cursor after the prompt:

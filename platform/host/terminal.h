@@ -3,6 +3,7 @@
 #ifndef SHELL_PLATFORM_HOST_TERMINAL_H
 #define SHELL_PLATFORM_HOST_TERMINAL_H
 
+#include <poll.h>
 #include <termios.h>
 
 #include <string>
@@ -21,8 +22,8 @@ struct Terminal {
     std::string enterAltScreen, exitAltScreen;
     bool speaksMouse = false;  // the xterm mouse protocol, and SHELL_NOMOUSE does not forbid it
     TerminalView view;
-    std::string pending;       // bytes not yet taken by the terminal, after the first `pendingSent`
-    size_t pendingSent = 0;    // written already: dropped from `pending` in large pieces, not a write at a time
+    std::string pending;       // bytes for the terminal, not handed to the writer thread yet
+    size_t pendingSent = 0;    // without that thread: written already, dropped from `pending` in large pieces
     std::string earlyInput;    // keys typed before the start-up query was answered
     int signalPipe[2] = {-1, -1};
 };
@@ -47,6 +48,11 @@ void DrawFrame();
 void DrawFrameNow();
 // Writes what is pending without waiting; true when nothing is left.
 bool FlushOutput();
+// Bytes the terminal has not taken yet.
+bool OutputPending();
+// What a poll waits for until the terminal can take more: no descriptor
+// when nothing is pending. FlushOutput once it is ready.
+struct pollfd OutputWait();
 // Waits (bounded) until everything pending is written.
 void FlushOutputFully();
 void SendControl(const std::string& bytes);

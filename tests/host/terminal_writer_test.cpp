@@ -1,0 +1,108 @@
+// The thread that writes the terminal's output: batches arrive whole and in
+// order, one at a time, and nothing is written while it is halted (a signal
+// handler's restore bytes must be the last thing the terminal gets).
+#include "platform/host/terminal_writer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/host/terminal.h"
+
+namespace {
+
+// One writer per process, so every case shares it and its pipe, whose
+// small buffer stands for a terminal that reads slowly.
+int terminalSide = -1;
+
+class TerminalWriter : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (terminalSide >= 0) return;
+        int ends[2];
+        ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
+        fcntl(ends[1], F_SETPIPE_SZ, 4096);
+        terminalSide = ends[0];
+        ASSERT_TRUE(host::StartTerminalWriter(ends[1]));
+    }
+
+    void SetUp() override {
+        WaitUntilIdle();
+        ReadFor(0);
+    }
+
+    // Everything that arrives until `count` bytes came or nothing came for `quietMs`.
+    static std::string ReadFor(int quietMs, size_t count = size_t(-1)) {
+        std::string got;
+        char buffer[8192];
+        struct pollfd fd = {terminalSide, POLLIN, 0};
+        while (got.size() < count && poll(&fd, 1, quietMs) > 0) {
+            ssize_t n = read(terminalSide, buffer, sizeof buffer);
+            if (n <= 0) break;
+            got.append(buffer, size_t(n));
+        }
+        return got;
+    }
+
+    static void WaitUntilIdle() {
+        for (int i = 0; i < 200 && !host::WriterIdle(); ++i) ReadFor(10);
+    }
+
+    static std::string Pattern(size_t size, char first) {
+        std::string bytes(size, ' ');
+        for (size_t i = 0; i < size; ++i) bytes[i] = char(first + i % 23);
+        return bytes;
+    }
+};
+
+TEST_F(TerminalWriter, TakesOneBatchAtATimeAndDeliversEachWholeInOrder) {
+    const std::string first = Pattern(200000, 'a'), second = Pattern(50000, 'A');
+    std::string handed = first, next = second;
+    ASSERT_TRUE(host::HandOverToWriter(handed));
+    EXPECT_TRUE(handed.empty());
+    EXPECT_FALSE(host::HandOverToWriter(next)) << "the first batch is not written yet";
+    EXPECT_EQ(next, second);
+    EXPECT_EQ(ReadFor(1000, first.size()), first);
+    WaitUntilIdle();
+    ASSERT_TRUE(host::WriterIdle());
+    struct pollfd signal = {host::WriterSignal(), POLLIN, 0};
+    EXPECT_EQ(poll(&signal, 1, 1000), 1) << "a finished batch wakes the main thread";
+    host::DrainWriterSignal();
+    EXPECT_EQ(poll(&signal, 1, 0), 0);
+    ASSERT_TRUE(host::HandOverToWriter(next));
+    EXPECT_EQ(ReadFor(1000, second.size()), second);
+}
+
+TEST_F(TerminalWriter, WritesNothingWhileHaltedAndGoesOnWhereItStopped) {
+    const std::string batch = Pattern(200000, 'a');
+    std::string handed = batch;
+    ASSERT_TRUE(host::HandOverToWriter(handed));
+    std::string got = ReadFor(1000, 10000);
+    host::HaltWriter(host::MillisecondsNow() + 1000);
+    got += ReadFor(0);  // what was written before the halt
+    EXPECT_EQ(ReadFor(300), "") << "written after the halt";
+    EXPECT_FALSE(host::WriterIdle());
+    host::ResumeWriter();
+    got += ReadFor(1000, batch.size() - got.size());
+    EXPECT_EQ(got, batch);
+}
+
+TEST_F(TerminalWriter, ADroppedBatchIsGivenUpAndTheNextOneArrivesAlone) {
+    std::string handed = Pattern(200000, 'a');
+    ASSERT_TRUE(host::HandOverToWriter(handed));
+    ReadFor(1000, 10000);
+    host::HaltWriter(host::MillisecondsNow() + 1000);
+    host::DropWriterBatch();
+    EXPECT_TRUE(host::WriterIdle());
+    ReadFor(0);
+    host::ResumeWriter();
+    EXPECT_EQ(ReadFor(300), "") << "the dropped batch went on";
+    std::string next = "after the drop";
+    ASSERT_TRUE(host::HandOverToWriter(next));
+    EXPECT_EQ(ReadFor(300), "after the drop");
+}
+
+}  // namespace
