@@ -210,6 +210,10 @@ bool IsBlankRow(const uint32_t* cells, int columns) {
     return true;
 }
 
+// Blanks a blank row shows already are stepped over when a cursor move
+// costs less than writing them: indentation, mostly.
+constexpr int kLongestGapWritten = 4;
+
 // A row drawn on a blank one (a line feed has just brought it in, or a
 // burst of scrolls left the terminal blank): a row without marks (most of
 // any output) is written as it stands, up to where its blanks in the
@@ -220,9 +224,6 @@ bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint3
     while (end > 0 && want[end - 1] == kBlankCell) --end;
     if (RowHasMarks(want, end)) return false;
     if (end == 0) return true;
-    // Blanks the row shows already are stepped over when a cursor move
-    // costs less than writing them: indentation, mostly.
-    constexpr int kLongestGapWritten = 4;
     auto gapAt = [&](int column) {
         int gapEnd = column;
         while (gapEnd < end && want[gapEnd] == kBlankCell) ++gapEnd;
@@ -331,11 +332,64 @@ void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = tr
     for (uint32_t& cell : view.cells[rows - 1]) cell = kBlankCell;
 }
 
+// The row of a burst that most output makes: every cell up to the blanks
+// that end it a character of CP437's ASCII that keeps no character of its
+// own. Written straight from the kept cells, a run of cells in one colour at
+// a time, as DrawOntoBlankRow would write it; false for any other row.
+bool WriteAsciiRowOfBurst(std::string& out, TerminalView& view, int row, const ScrolledRow& scrolled) {
+    if (view.columns < kScreenColumns) return false;
+    const uint8_t* cells = scrolled.cells;
+    auto code = [&](int column) { return cells[column * 2]; };
+    auto attributeAt = [&](int column) { return cells[column * 2 + 1]; };
+    auto blank = [&](int column) { return code(column) == ' ' && attributeAt(column) == 0x07; };
+    int end = kScreenColumns;
+    while (end > 0 && blank(end - 1) && scrolled.shown[end - 1] == 0) --end;
+    for (int column = 0; column < end; ++column)
+        if (scrolled.shown[column] != 0 || code(column) < ' ' || code(column) >= 0x7F) return false;
+    if (end == 0) return true;
+    auto gapAt = [&](int column) {
+        int gapEnd = column;
+        while (gapEnd < end && blank(gapEnd)) ++gapEnd;
+        return gapEnd - column;
+    };
+    int column = gapAt(0) > kLongestGapWritten ? gapAt(0) : 0;
+    MoveTo(out, view, row, column);
+    char text[kScreenColumns];
+    while (column < end) {
+        uint8_t attribute = attributeAt(column);
+        if (view.attribute != attribute) {
+            AppendSgr(out, attribute);
+            view.attribute = attribute;
+        }
+        size_t length = 0;
+        int gap = 0;
+        while (column < end && attributeAt(column) == attribute) {
+            if (blank(column) && (gap = gapAt(column)) > kLongestGapWritten) break;
+            int run = gap > 0 ? gap : 1;
+            for (int c = column; c < column + run; ++c) text[length++] = char(code(c));
+            column += run;
+            gap = 0;
+        }
+        out.append(text, length);
+        if (gap > kLongestGapWritten) {
+            view.cursorRow = row;
+            view.cursorColumn = column;
+            view.wrapPending = false;
+            MoveTo(out, view, row, column + gap);
+            column += gap;
+        }
+    }
+    // The view's row is not kept: the next line feed of the burst blanks it.
+    AdvanceCursor(view, row, 0, end);
+    return true;
+}
+
 // A row of a burst, written on the blank bottom row that a line feed has
 // just brought in, to be carried up by the next ones; false for a row with
 // marks, which DrawRow draws. The view's row need not be kept: after the
 // burst the terminal is blank.
 bool WriteRowOfBurst(std::string& out, TerminalView& view, int row, const ScrolledRow& scrolled) {
+    if (WriteAsciiRowOfBurst(out, view, row, scrolled)) return true;
     uint32_t want[kScreenColumns];
     for (int column = 0; column < kScreenColumns; ++column) want[column] = ShownCell(scrolled.cells, scrolled.shown, column);
     return DrawOntoBlankRow(out, view, row, want, VisibleColumns(view));
