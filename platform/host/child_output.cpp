@@ -365,6 +365,18 @@ bool StartTextRun(TextRun& run) {
     return true;
 }
 
+// The pieces so far go to the model, the run going on: a read of a fast
+// child's text makes thousands of them, which would otherwise be walked
+// twice from well outside the cache. The last stays, for what comes next
+// to be joined to it.
+constexpr size_t kPiecesPerWrite = 1024;
+
+void WriteTextSoFar(TextRun& run) {
+    size_t written = run.pieces.size() - 1;
+    run.cursor = WritePlainText(run.pieces.data(), written, run.cursor, run.last);
+    run.pieces.erase(run.pieces.begin(), run.pieces.begin() + long(written));
+}
+
 // Puts the emulator where the text left off: it is told the last character
 // again (the model keeps it as written), at the place it was written, so
 // that a wrap waiting after it and the marks that may follow are its own;
@@ -529,12 +541,14 @@ void FeedModel(const char* bytes, size_t count) {
                 continue;
             }
             run.pieces.push_back(TextPiece{bytes + i, length, PenAttribute(), EraseAttribute()});
+            if (run.pieces.size() >= kPiecesPerWrite) WriteTextSoFar(run);
             i += length;
             fed = i;
             continue;
         }
         // A character with a cell of its own goes on with the text, also after a colour change.
         if (run.active && shortcut() && TakeCharacter(run, bytes + i, length)) {
+            if (run.pieces.size() >= kPiecesPerWrite) WriteTextSoFar(run);
             i += length;
             fed = i;
             continue;
@@ -607,7 +621,10 @@ void BeginChildOutput() {
 }
 
 void FeedChildOutput(const char* bytes, size_t count) {
-    std::string toEmulator, toTerminal;
+    // Kept from read to read for their room: a fast child makes thousands of reads a second.
+    static std::string toEmulator, toTerminal;
+    toEmulator.clear();
+    toTerminal.clear();
     FilterChildOutput(emulator.filter, bytes, count, toEmulator, toTerminal);
     if (!toTerminal.empty()) ApplyChildModes(toTerminal, screenModes.childModes);
     FeedModel(toEmulator);

@@ -8,6 +8,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include <string>
 
@@ -30,10 +31,29 @@ void EndChildOutput();
 // mode sequences with several parameters, caps combining marks, decodes
 // UTF-8 strictly, and collects the mode changes that the user's terminal
 // must see too.
+// The last character written, with its marks: what REP repeats. It holds
+// a character and as many marks as the filter lets through; a longer one
+// is not kept whole, and so not repeated whole either.
+struct RepeatedCharacter {
+    static constexpr size_t kRoom = 5 * 4;
+    char bytes[kRoom];
+    size_t length = 0;
+    bool empty() const { return length == 0; }
+    void assign(const char* from, size_t count) {
+        length = 0;
+        append(from, count);
+    }
+    void append(const char* from, size_t count) {
+        if (count > kRoom - length) return;
+        memcpy(bytes + length, from, count);
+        length += count;
+    }
+};
+
 struct OutputFilter {
     enum State { kGround, kEscape, kCsi, kCsiTooLong, kString, kStringEscape } state = kGround;
     std::string held;           // the escape sequence so far
-    std::string lastCharacter;  // the last character written, with its marks: what REP repeats
+    RepeatedCharacter lastCharacter;
     int combining = 0;          // combining marks in a row so far
     std::string utf8Bytes;      // the character being decoded
     uint32_t utf8Value = 0;

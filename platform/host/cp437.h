@@ -13,6 +13,9 @@ uint32_t Cp437ToUnicode(uint8_t code);
 // The CP437 code of a Unicode character, or -1 when CP437 has none.
 int UnicodeToCp437(uint32_t codepoint);
 void AppendUtf8(std::string& out, uint32_t codepoint);
+// The same into `out`, which has room for kLongestUtf8 bytes; returns how many.
+constexpr size_t kLongestUtf8 = 4;
+size_t EncodeUtf8(char* out, uint32_t codepoint);
 
 // Decodes one UTF-8 character at `bytes` strictly: overlong forms, surrogates,
 // code points past U+10FFFF, stray continuation bytes and cut sequences are

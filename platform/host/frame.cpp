@@ -41,6 +41,15 @@ bool RowHasMarks(const uint32_t* cells, int columns) {
 
 bool IsContinuation(uint32_t cell) { return (cell & 0xFFFFFF) == kShownContinuation; }
 
+// The cell at `column` is the left half of a double-width character: one the
+// child wrote, with its right half after it. A right half after any other
+// cell lost its left half, and the cell before it is as wide as any.
+bool IsLeftHalf(const uint32_t* shown, int column, int end) {
+    uint32_t own = shown[column] & kShownCharacterBits;
+    return own != 0 && own != kShownContinuation && column + 1 < end &&
+           (shown[column + 1] & kShownCharacterBits) == kShownContinuation;
+}
+
 int VisibleColumns(const TerminalView& view) { return view.columns < kScreenColumns ? view.columns : kScreenColumns; }
 
 // The cursor address, in the fewest bytes from where the terminal has it.
@@ -219,7 +228,8 @@ constexpr int kLongestGapWritten = 4;
 // any output) is written as it stands, up to where its blanks in the
 // default colours begin, without the comparison and the cursor moves cell
 // by cell of DrawRow. False for a row with marks.
-bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint32_t* want, int columns) {
+bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint32_t* want, const uint32_t* shown,
+                      int columns) {
     int end = columns;
     while (end > 0 && want[end - 1] == kBlankCell) --end;
     if (RowHasMarks(want, end)) return false;
@@ -255,7 +265,7 @@ bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint3
         }
         // A right half of nothing (its left half was written over) shows as a blank.
         if (IsContinuation(cell)) character = ' ';
-        afterLeftHalf = !IsContinuation(cell) && column + 1 < end && IsContinuation(want[column + 1]);
+        afterLeftHalf = IsLeftHalf(shown, column, end);
         if (view.attribute != attribute || character >= 0x80) {
             out.append(text, length);
             length = 0;
@@ -281,7 +291,7 @@ void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells
     int columns = VisibleColumns(view);
     // Most rows of most frames have not changed.
     if (!RowHasMarks(want, columns) && memcmp(view.cells[row], want, sizeof want[0] * size_t(columns)) == 0) return;
-    if (IsBlankRow(view.cells[row], columns) && DrawOntoBlankRow(out, view, row, want, columns)) return;
+    if (IsBlankRow(view.cells[row], columns) && DrawOntoBlankRow(out, view, row, want, shown, columns)) return;
     if (written) ShiftRowIfCheaper(out, view, row, want);
     int blanksFrom = TrailingBlanks(want, columns);
     for (int column = 0; column < columns; ++column) {
@@ -292,9 +302,9 @@ void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells
         // The right half of a double-width character comes with its left
         // half; a right half after another (a left half overwritten) has none
         // and is drawn alone, or the loop would step back to it for ever.
-        if (IsContinuation(cell) && column > 0 && shown[column - 1] != 0 && !IsContinuation(want[column - 1])) --column;
+        if (IsContinuation(cell) && column > 0 && IsLeftHalf(shown, column - 1, columns)) --column;
         cell = want[column];
-        bool wide = column + 1 < columns && IsContinuation(want[column + 1]) && !IsContinuation(cell);
+        bool wide = IsLeftHalf(shown, column, columns);
         if (!RewriteShortGap(out, view, row, column)) MoveTo(out, view, row, column);
         uint8_t attribute = uint8_t(cell >> 24);
         if (view.attribute != attribute) {
@@ -332,20 +342,26 @@ void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = tr
     for (uint32_t& cell : view.cells[rows - 1]) cell = kBlankCell;
 }
 
-// The row of a burst that most output makes: every cell up to the blanks
-// that end it a character of CP437's ASCII that keeps no character of its
-// own. Written straight from the kept cells, a run of cells in one colour at
-// a time, as DrawOntoBlankRow would write it; false for any other row.
-bool WriteAsciiRowOfBurst(std::string& out, TerminalView& view, int row, const ScrolledRow& scrolled) {
+// A row of a burst without marks (most output), written straight from the
+// kept cells, a run of cells in one colour at a time, as DrawOntoBlankRow
+// writes it from the cells it shows; false for a row with marks, or on a
+// terminal narrower than the model.
+bool WritePlainRowOfBurst(std::string& out, TerminalView& view, int row, const ScrolledRow& scrolled) {
     if (view.columns < kScreenColumns) return false;
     const uint8_t* cells = scrolled.cells;
-    auto code = [&](int column) { return cells[column * 2]; };
+    const uint32_t* shown = scrolled.shown;
     auto attributeAt = [&](int column) { return cells[column * 2 + 1]; };
-    auto blank = [&](int column) { return code(column) == ' ' && attributeAt(column) == 0x07; };
+    auto character = [&](int column) {
+        uint32_t own = shown[column] & kShownCharacterBits;
+        uint8_t code = cells[column * 2];
+        return own ? own : code >= ' ' && code < 0x7F ? code : Cp437ToUnicode(code);
+    };
+    auto blank = [&](int column) { return attributeAt(column) == 0x07 && character(column) == ' '; };
+    auto isContinuation = [&](int column) { return (shown[column] & kShownCharacterBits) == kShownContinuation; };
     int end = kScreenColumns;
-    while (end > 0 && blank(end - 1) && scrolled.shown[end - 1] == 0) --end;
+    while (end > 0 && blank(end - 1) && !(shown[end - 1] & kShownMarked)) --end;
     for (int column = 0; column < end; ++column)
-        if (scrolled.shown[column] != 0 || code(column) < ' ' || code(column) >= 0x7F) return false;
+        if (shown[column] & kShownMarked) return false;
     if (end == 0) return true;
     auto gapAt = [&](int column) {
         int gapEnd = column;
@@ -354,7 +370,8 @@ bool WriteAsciiRowOfBurst(std::string& out, TerminalView& view, int row, const S
     };
     int column = gapAt(0) > kLongestGapWritten ? gapAt(0) : 0;
     MoveTo(out, view, row, column);
-    char text[kScreenColumns];
+    char text[kScreenColumns * kLongestUtf8];
+    bool afterLeftHalf = false;
     while (column < end) {
         uint8_t attribute = attributeAt(column);
         if (view.attribute != attribute) {
@@ -363,12 +380,17 @@ bool WriteAsciiRowOfBurst(std::string& out, TerminalView& view, int row, const S
         }
         size_t length = 0;
         int gap = 0;
-        while (column < end && attributeAt(column) == attribute) {
+        for (; column < end && attributeAt(column) == attribute; ++column) {
             if (blank(column) && (gap = gapAt(column)) > kLongestGapWritten) break;
-            int run = gap > 0 ? gap : 1;
-            for (int c = column; c < column + run; ++c) text[length++] = char(code(c));
-            column += run;
             gap = 0;
+            if (isContinuation(column)) {
+                // Drawn with its left half, or a blank where that was written over.
+                if (!afterLeftHalf) text[length++] = ' ';
+                afterLeftHalf = false;
+                continue;
+            }
+            afterLeftHalf = IsLeftHalf(shown, column, end);
+            length += EncodeUtf8(text + length, character(column));
         }
         out.append(text, length);
         if (gap > kLongestGapWritten) {
@@ -389,10 +411,10 @@ bool WriteAsciiRowOfBurst(std::string& out, TerminalView& view, int row, const S
 // marks, which DrawRow draws. The view's row need not be kept: after the
 // burst the terminal is blank.
 bool WriteRowOfBurst(std::string& out, TerminalView& view, int row, const ScrolledRow& scrolled) {
-    if (WriteAsciiRowOfBurst(out, view, row, scrolled)) return true;
+    if (WritePlainRowOfBurst(out, view, row, scrolled)) return true;
     uint32_t want[kScreenColumns];
     for (int column = 0; column < kScreenColumns; ++column) want[column] = ShownCell(scrolled.cells, scrolled.shown, column);
-    return DrawOntoBlankRow(out, view, row, want, VisibleColumns(view));
+    return DrawOntoBlankRow(out, view, row, want, scrolled.shown, VisibleColumns(view));
 }
 
 // Sends the scrolls the model made since the last frame as line feeds at its

@@ -107,7 +107,7 @@ void ExpandRepeat(OutputFilter& filter, const Csi& csi, std::string& toEmulator)
     long count = csi.parameters.empty() ? 1 : std::stol(csi.parameters);
     if (count < 1) count = 1;
     if (count > kScreenColumns) count = kScreenColumns;
-    for (long i = 0; i < count; ++i) toEmulator += filter.lastCharacter;
+    for (long i = 0; i < count; ++i) toEmulator.append(filter.lastCharacter.bytes, filter.lastCharacter.length);
 }
 
 void EmitCsi(OutputFilter& filter, char final, std::string& toEmulator, std::string& toTerminal) {
@@ -151,7 +151,7 @@ void EndCharacter(OutputFilter& filter, std::string& toEmulator) {
 // A character cut short by a byte that cannot continue it.
 void AbandonCharacter(OutputFilter& filter, std::string& toEmulator) {
     toEmulator += kReplacementCharacter;
-    filter.lastCharacter = kReplacementCharacter;
+    filter.lastCharacter.assign(kReplacementCharacter, sizeof kReplacementCharacter - 1);
     filter.combining = 0;
     filter.utf8Left = 0;
 }
@@ -175,7 +175,7 @@ void PassText(OutputFilter& filter, unsigned char byte, std::string& toEmulator)
     if (byte < 0x80) {
         toEmulator += char(byte);
         filter.combining = 0;
-        if (byte >= 0x20 && byte < 0x7F) filter.lastCharacter.assign(1, char(byte));
+        if (byte >= 0x20 && byte < 0x7F) filter.lastCharacter.assign(reinterpret_cast<const char*>(&byte), 1);
         return;
     }
     filter.utf8Lowest = 0x80;
@@ -249,7 +249,7 @@ size_t PlainRun(const char* bytes, size_t count) {
 void RememberLastPrintable(OutputFilter& filter, const char* run, size_t count) {
     for (size_t i = count; i-- > 0;) {
         if (run[i] >= 0x20 && run[i] < 0x7F) {
-            filter.lastCharacter.assign(1, run[i]);
+            filter.lastCharacter.assign(run + i, 1);
             return;
         }
     }

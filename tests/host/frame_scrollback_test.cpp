@@ -45,6 +45,7 @@ public:
     }
     std::vector<std::string> scrollback;
     std::vector<VTermColor> scrollbackColours;  // of each row's first cell
+    std::vector<std::string> scrollbackCells;   // each cell's character, width and colours
 
 private:
     static std::string Trimmed(std::string text) {
@@ -57,6 +58,14 @@ private:
         for (int column = 0; column < columns; ++column) AppendUtf8(text, cells[column].chars[0] ? cells[column].chars[0] : ' ');
         self->scrollback.push_back(Trimmed(text));
         self->scrollbackColours.push_back(cells[0].fg);
+        std::string each;
+        for (int column = 0; column < columns; ++column) {
+            const VTermScreenCell& cell = cells[column];
+            each += std::to_string(cell.chars[0]) + "/" + std::to_string(cell.width) + "/" +
+                    std::to_string(VTERM_COLOR_IS_INDEXED(&cell.fg) ? cell.fg.indexed.idx : 255) + "/" +
+                    std::to_string(VTERM_COLOR_IS_INDEXED(&cell.bg) ? cell.bg.indexed.idx : 255) + " ";
+        }
+        self->scrollbackCells.push_back(each);
         return 1;
     }
     int rows;
@@ -158,6 +167,78 @@ TEST_F(FrameScrollback, PastTheLimitTheOldestRowsGoAndNoStaleCopyOfThem) {
     ASSERT_EQ(numbered.size(), 6u + 124u);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(numbered[size_t(i)], "line " + std::to_string(i + 1));
     for (int i = 0; i < 124; ++i) EXPECT_EQ(numbered[size_t(6 + i)], "line " + std::to_string(1000 - 123 + i));
+}
+
+// A row of many kinds: indentation and a gap wider than a cursor move,
+// colours changing within it, CP437's graphics, a double-width character
+// and a right half whose left half was written over. Returns its text.
+std::string MixedLine(int i) {
+    std::vector<uint32_t> shows;  // each cell's character
+    auto put = [&](const std::string& cells, uint8_t attribute) {
+        screen.textAttribute = attribute;
+        for (char c : cells) {
+            ScreenPutCharacter(uint8_t(c));
+            shows.push_back(uint8_t(c) < 0x80 ? uint8_t(c) : Cp437ToUnicode(uint8_t(c)));
+        }
+    };
+    put(std::string(size_t(i % 9), ' ') + "line " + std::to_string(i), 0x07);
+    put("   red\xC4\xC4\xB3", 0x0C);
+    put(std::string(size_t(i % 11), ' ') + "gap", 0x07);
+    put("  on blue  ", 0x1E);
+    put("ab  cd", 0x07);
+    int row = screen.cursorRow;
+    if (i % 3 == 0) {
+        screen.shown[row][60] = 0x65E5;  // a double-width character the child wrote
+        screen.shown[row][61] = kShownContinuation;
+    }
+    if (i % 4 == 0) {
+        screen.shown[row][30] = kShownContinuation;  // its left half was written over: a blank
+        shows[30] = ' ';
+    }
+    screen.textAttribute = 0x07;
+    ScreenPutCharacter('\r');
+    ScreenPutCharacter('\n');
+    std::string text;
+    for (uint32_t c : shows) AppendUtf8(text, c);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+struct Scrollback {
+    std::vector<std::string> texts, cells;
+};
+
+// The scrollback after `lines` lines, a frame after each `perFrame`.
+Scrollback ScrollbackOf(int lines, int perFrame, std::vector<std::string>* written = nullptr) {
+    scrolledRows = ScrolledRows();
+    ScreenReset(25);
+    TerminalView view;
+    ResetView(view, screen, 25, 80);
+    RenderedTerminal terminal(25);
+    for (int i = 1; i <= lines; ++i) {
+        std::string text = MixedLine(i);
+        if (written) written->push_back(text);
+        if (i % perFrame == 0) {
+            std::string out;
+            AppendFrame(out, view, screen, true);
+            terminal.Write(out);
+        }
+    }
+    return Scrollback{terminal.scrollback, terminal.scrollbackCells};
+}
+
+// A burst's rows, written straight from the kept cells, leave what frames
+// that draw each row on its own leave, cell for cell; the rows without a
+// double-width character (which the text here does not show) read as written.
+TEST(FrameScrollbackBurst, LeavesTheCellsThatFramesOfOneLineLeave) {
+    std::vector<std::string> written;
+    Scrollback oneByOne = ScrollbackOf(120, 1), burst = ScrollbackOf(120, 120, &written);
+    ASSERT_EQ(burst.cells.size(), oneByOne.cells.size());
+    ASSERT_EQ(burst.cells.size(), 96u);
+    for (size_t row = 0; row < burst.cells.size(); ++row) {
+        EXPECT_EQ(burst.cells[row], oneByOne.cells[row]) << "row " << row;
+        if ((row + 1) % 3 != 0) EXPECT_EQ(burst.texts[row], written[row]) << "row " << row;
+    }
 }
 
 TEST_F(FrameScrollback, TheAlternateScreensRowsAreNotKept) {

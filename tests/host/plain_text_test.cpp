@@ -84,6 +84,18 @@ const ShortcutCase kCases[] = {
              text += "entry " + std::to_string(i) + " \x1b[31m\xce\xb1\xce\xb2\x1b[0m and \x1b[1;44m\xe6\x97\xa5\x1b[0m" "e\xcc\x81\r\n";
          return text;
      }()}},
+    // Thousands of pieces in one read reach the model in several writes.
+    {"more coloured lines in one read than one write to the model takes", {[] {
+         std::string text;
+         for (int i = 0; i < 400; ++i) text += "\x1b[31mred \x1b[32mgreen \x1b[0m" + Lines(1, i);
+         return text;
+     }()}, 25, 300},
+    {"more characters past ASCII in one read than one write takes", {[] {
+         std::string text;
+         for (int i = 0; i < 200; ++i)
+             text += "\x1b[3" + std::to_string(i % 8) + "m\xce\xb1\xce\xb2 \xe6\x97\xa5\xe6\x9c\xac" + Columns(70 + i % 20) + "\r\n";
+         return text;
+     }()}},
     {"two marks after a character at the last column", {Columns(79) + "e\xcc\x81\xcc\x81", Columns(10) + "\xcc\x81"}},
     {"a mark at the last column after G0 is made US-ASCII",
      {"\x1b(B", "e\xcc\x81" "e\xcc\x81" + Columns(77) + "e\xcc\x81", Columns(79) + "e\xcc\x81"}},
