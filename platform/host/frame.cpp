@@ -381,6 +381,12 @@ bool WritePlainRowOfBurst(std::string& out, TerminalView& view, int row, const S
         size_t length = 0;
         int gap = 0;
         for (; column < end && attributeAt(column) == attribute; ++column) {
+            uint8_t code = cells[column * 2];
+            if (shown[column] == 0 && code > ' ' && code < 0x7F) {  // most cells: ASCII as it stands
+                text[length++] = char(code);
+                afterLeftHalf = false;
+                continue;
+            }
             if (blank(column) && (gap = gapAt(column)) > kLongestGapWritten) break;
             gap = 0;
             if (isContinuation(column)) {
