@@ -183,6 +183,7 @@ void DrawFrameWhenDue(ChildRun& run) {
     // Dropped when the terminal has not taken the last frame yet.
     if (!OutputPending()) run.outputSinceFrame = false;
     DrawFrame();
+    if (FrameUnfinished()) run.outputSinceFrame = true;  // the rest of a long burst goes in the next
     run.lastFrame = MillisecondsNow();
 }
 

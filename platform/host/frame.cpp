@@ -1,5 +1,6 @@
 #include "platform/host/frame.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include "platform/host/cp437.h"
@@ -327,8 +328,9 @@ void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells
 // One line feed at the model's bottom row: the terminal's top row goes to
 // its scrollback, and a blank row in the default colours comes in. In a
 // burst (`moveView` false) only the bottom row of the view is kept up: the
-// caller knows what the rest shows after it.
-void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = true) {
+// caller knows what the rest shows after it, and whether the bottom row is
+// still blank (`blankBottom` false) after a row written without the view.
+void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = true, bool blankBottom = true) {
     if (view.attribute < 0 || (view.attribute & 0x70) != 0) {  // the new row takes the background in force
         AppendSgr(out, 0x07);
         view.attribute = 0x07;
@@ -339,7 +341,8 @@ void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = tr
         memmove(view.cells[0], view.cells[1], sizeof view.cells[0] * size_t(rows - 1));
         if (view.anyMarks) memmove(view.marks[0], view.marks[1], sizeof view.marks[0] * size_t(rows - 1));
     }
-    for (uint32_t& cell : view.cells[rows - 1]) cell = kBlankCell;
+    if (moveView || blankBottom)
+        for (uint32_t& cell : view.cells[rows - 1]) cell = kBlankCell;
 }
 
 // A row of a burst without marks (most output), written straight from the
@@ -417,7 +420,6 @@ bool WritePlainRowOfBurst(std::string& out, TerminalView& view, int row, const S
 // marks, which DrawRow draws. The view's row need not be kept: after the
 // burst the terminal is blank.
 bool WriteRowOfBurst(std::string& out, TerminalView& view, int row, const ScrolledRow& scrolled) {
-    if (WritePlainRowOfBurst(out, view, row, scrolled)) return true;
     uint32_t want[kScreenColumns];
     for (int column = 0; column < kScreenColumns; ++column) want[column] = ShownCell(scrolled.cells, scrolled.shown, column);
     return DrawOntoBlankRow(out, view, row, want, scrolled.shown, VisibleColumns(view));
@@ -429,14 +431,15 @@ bool WriteRowOfBurst(std::string& out, TerminalView& view, int row, const Scroll
 // that it reaches the terminal's scrollback as it was when it left the model,
 // drawn in a frame or not. The alternate screen's rows, which no scrollback
 // keeps, go as plain line feeds, at most a screen of them.
-void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled) {
+void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
+                   size_t most = SIZE_MAX) {
     uint32_t pending = model.scrolls - view.scrolls;
-    view.scrolls = model.scrolls;
     while (scrolled.rows.size() > pending) scrolled.rows.pop_front();  // from before the view was reset
     if (pending == 0) return;
     int rows = model.rows;
-    size_t kept = scrolled.rows.size();
-    uint32_t unkept = pending - uint32_t(kept);
+    uint32_t unkept = pending - uint32_t(scrolled.rows.size());
+    size_t kept = scrolled.rows.size() < most ? scrolled.rows.size() : most;  // the rest wait for the next frame
+    view.scrolls += unkept + uint32_t(kept);
     bool region = rows < view.rows;
     if (region) {
         out += "\x1b[1;" + std::to_string(rows) + "r";
@@ -452,19 +455,22 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
     // up to its scrollback, and so do those drawn at the bottom on the way:
     // it is left blank, and only its bottom row need be followed meanwhile.
     bool burst = kept >= size_t(rows);
+    bool bottomInView = true;  // the view's bottom row shows what was drawn on it
     for (size_t i = 0; i < kept; ++i) {
-        FeedLine(out, view, rows, !burst);
+        FeedLine(out, view, rows, !burst, bottomInView);
         size_t comingUp = i + size_t(rows);  // the row the new bottom row will carry to the top
         if (comingUp >= kept) continue;
         const ScrolledRow& row = scrolled.rows[comingUp];
-        if (!burst || !row.written || !WriteRowOfBurst(out, view, rows - 1, row))
+        bool plain = burst && row.written && WritePlainRowOfBurst(out, view, rows - 1, row);
+        if (!plain && (!burst || !row.written || !WriteRowOfBurst(out, view, rows - 1, row)))
             DrawRow(out, view, rows - 1, row.cells, row.shown, row.Marks(), row.written);
+        bottomInView = !plain;
     }
     if (burst) {
         for (int row = 0; row < rows; ++row)
             for (uint32_t& cell : view.cells[row]) cell = kBlankCell;
     }
-    scrolled.rows.clear();
+    scrolled.rows.drop_front(kept);
     if (region) {
         out += "\x1b[r";
         view.cursorRow = -1;
@@ -623,10 +629,11 @@ void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, 
 }
 
 void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
-                 const host::ScreenModes& modes) {
+                 const host::ScreenModes& modes, size_t mostScrolledRows) {
     SendModeChanges(out, view, modes.childModes | modes.shellModes);
     if (modes.alternate != view.alternate) SwitchScreens(out, view, model, scrolled, modes);
-    ReplayScrolls(out, view, model, scrolled);
+    ReplayScrolls(out, view, model, scrolled, mostScrolledRows);
+    if (!scrolled.rows.empty()) return;  // the rows left come before the screen as it is now
     DrawChangedCells(out, view, model);
     int column = model.cursorColumn < VisibleColumns(view) ? model.cursorColumn : VisibleColumns(view) - 1;
     MoveTo(out, view, model.cursorRow, column);

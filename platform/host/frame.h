@@ -44,9 +44,11 @@ void ForgetCells(TerminalView& view);
 void ForgetModes(TerminalView& view);
 // Appends the bytes of one frame: `modes` is what the model asks besides its
 // cells. The rows that scrolled off the model since the last frame go first,
-// to the terminal's scrollback; the frame takes them out of `scrolled`.
+// to the terminal's scrollback; the frame takes them out of `scrolled`. Of
+// more than `mostScrolledRows` rows the rest wait in `scrolled`, and so does
+// the rest of the frame: the next one goes on with them.
 void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
-                 const host::ScreenModes& modes);
+                 const host::ScreenModes& modes, size_t mostScrolledRows = SIZE_MAX);
 // The same with the rows the host's model scrolled off and the editor's own
 // cursor shape; `cursorVisible` is what the model wants.
 void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, bool cursorVisible);

@@ -55,7 +55,9 @@ void WaitForInput(int timeoutMs) {
     // The terminal has not taken the last frame: the wait ends when it can
     // take more, so that the frame dropped meanwhile is drawn.
     fds[kOutput] = OutputWait();
-    if (poll(fds, kWatchedCount, WaitTimeout(timeoutMs)) > 0) {
+    // The rest of a long burst goes once the terminal has taken its last part.
+    int timeout = FrameUnfinished() && !OutputPending() ? 0 : WaitTimeout(timeoutMs);
+    if (poll(fds, kWatchedCount, timeout) > 0) {
         if (fds[kSignals].revents & POLLIN) {
             bool resized = false, childChanged = false;
             DrainSignals(resized, childChanged);

@@ -39,6 +39,12 @@ public:
         head = (head + 1) % slots.size();
         --count;
     }
+    void drop_front(size_t dropped) {
+        if (dropped > count) dropped = count;
+        if (dropped == 0) return;
+        head = (head + dropped) % slots.size();
+        count -= dropped;
+    }
     // A new row at the end, without marks, its cells and what they show to
     // be filled in. The ring grows by doubling, to no more than `most` slots
     // if it can.

@@ -342,6 +342,8 @@ bool FlushOutput() {
     return WriterIdle();
 }
 
+bool FrameUnfinished() { return terminal.raw && !scrolledRows.rows.empty(); }
+
 bool OutputPending() { return !terminal.pending.empty() || (TerminalWriterRunning() && !WriterIdle()); }
 
 struct pollfd OutputWait() {
@@ -381,12 +383,18 @@ void FollowTheScreenSwitch(bool wasAlternate) {
 
 }  // namespace
 
+// A long burst of scrolled rows goes a part a frame, so that the writer
+// thread writes one part while the next is drawn, instead of waiting for
+// them all.
+constexpr size_t kMostScrolledRowsPerFrame = 1000;
+
 void DrawFrame() {
     if (!terminal.raw) return;
     // A frame waits while the terminal has not taken the last one: it is
     // then dropped, and the next one shows the model as it is by then.
     bool wasAlternate = terminal.view.alternate;
-    if (FlushOutput()) AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes);
+    if (FlushOutput())
+        AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes, kMostScrolledRowsPerFrame);
     FollowTheScreenSwitch(wasAlternate);
     FlushOutput();
 }
@@ -453,8 +461,7 @@ void DrainSignals(bool& resized, bool& childChanged) {
 void CloseTerminal() {
     if (closed || !terminal.raw) return;
     closed = true;
-    DrawFrame();
-    FlushOutputFully();
+    DrawFrameNow();
     // A frame the terminal did not take in time is dropped, and whatever
     // sequence it was cut in is ended before the restore bytes.
     bool cut = OutputPending();

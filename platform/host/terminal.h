@@ -50,6 +50,8 @@ void DrawFrameNow();
 bool FlushOutput();
 // Bytes the terminal has not taken yet.
 bool OutputPending();
+// Rows that scrolled off wait for a frame: the last one drew only a part of them.
+bool FrameUnfinished();
 // What a poll waits for until the terminal can take more: no descriptor
 // when nothing is pending. FlushOutput once it is ready.
 struct pollfd OutputWait();

@@ -116,6 +116,29 @@ TEST_F(FrameScrollback, ABurstOfScrolledRowsIsWrittenOnceEach) {
     EXPECT_LT(bytes, 1000u * 14) << "each row about once";
 }
 
+// A long burst goes a part a frame: each part is scrolled rows alone, the
+// screen as it is now comes after the last, and every row arrives once, in order.
+TEST_F(FrameScrollback, ALongBurstGoesAPartAFrameWithTheScreenAfterTheLast) {
+    for (int i = 1; i <= 1000; ++i) Line("line " + std::to_string(i));
+    for (char c : std::string("typed")) ScreenPutCharacter(uint8_t(c));
+    host::ScreenModes modes;
+    int frames = 0;
+    do {
+        std::string out;
+        AppendFrame(out, view, screen, scrolledRows, modes, 300);
+        terminal.Write(out);
+        ++frames;
+        if (!scrolledRows.rows.empty()) EXPECT_EQ(out.find("typed"), std::string::npos) << "frame " << frames;
+    } while (!scrolledRows.rows.empty() && frames < 10);
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(terminal.Row(24), "typed");
+    std::vector<std::string> all = terminal.AllRows();
+    all.pop_back();
+    while (!all.empty() && all.back().empty()) all.pop_back();
+    ASSERT_EQ(all.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(all[size_t(i)], "line " + std::to_string(i + 1));
+}
+
 TEST_F(FrameScrollback, RowsChangedAfterTheLastFrameLeaveAsTheyWereWhenTheyScrolled) {
     for (int i = 1; i <= 24; ++i) Line("line " + std::to_string(i));
     Frame();
