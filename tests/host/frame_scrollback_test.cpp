@@ -104,7 +104,7 @@ protected:
         }
         EXPECT_EQ(next, last + 1);
     }
-    TerminalView view;
+    TerminalView view{};
     RenderedTerminal terminal{25};
     size_t bytes = 0;
 };
@@ -235,7 +235,7 @@ struct Scrollback {
 Scrollback ScrollbackOf(int lines, int perFrame, std::vector<std::string>* written = nullptr) {
     scrolledRows = ScrolledRows();
     ScreenReset(25);
-    TerminalView view;
+    TerminalView view{};
     ResetView(view, screen, 25, 80);
     RenderedTerminal terminal(25);
     for (int i = 1; i <= lines; ++i) {
