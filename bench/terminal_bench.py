@@ -126,6 +126,15 @@ def tmux(*args):
     return subprocess.run(["tmux", "-L", TMUX_SOCKET, *args], capture_output=True, text=True).stdout.strip()
 
 
+def remove_tmux_socket():
+    """The server leaves its socket behind when it is killed."""
+    directory = os.environ.get("TMUX_TMPDIR") or "/tmp"
+    try:
+        os.remove(os.path.join(directory, f"tmux-{os.getuid()}", TMUX_SOCKET))
+    except OSError:
+        pass
+
+
 def tmux_config():
     path = os.path.join(WORK, "tmux.conf")
     with open(path, "w") as config:
@@ -778,6 +787,7 @@ def main(names):
     finally:
         shutil.rmtree(WORK, ignore_errors=True)
         tmux("kill-server")
+        remove_tmux_socket()
     print(f"\n{'':=<100}\nSUMMARY (medians; ratios are medians of per-round ratios; {now() - started:.0f} s)")
     section = None
     for s, what, cells in TABLE:

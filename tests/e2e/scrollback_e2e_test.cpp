@@ -3,6 +3,7 @@
 // and in tmux.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,7 +84,13 @@ protected:
         if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
         socket = "shell-e2e-" + std::to_string(getpid());
     }
-    void TearDown() override { Tmux("kill-server"); }
+    void TearDown() override {
+        Tmux("kill-server");
+        // The server leaves its socket behind.
+        const char* directory = getenv("TMUX_TMPDIR");
+        std::string base = directory && *directory ? directory : "/tmp";
+        unlink((base + "/tmux-" + std::to_string(getuid()) + "/" + socket).c_str());
+    }
     std::string Tmux(const std::string& arguments) {
         std::string command = "tmux -L " + socket + " -f /dev/null " + arguments + " 2>/dev/null";
         std::string output;

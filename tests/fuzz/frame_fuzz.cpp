@@ -21,15 +21,22 @@ struct Run {
     bool cursorVisible = true;
 };
 
+// Some frames go in parts of a few scrolled rows, as a long burst does: the
+// terminal shows the model once the last part is drawn.
 void SendFrame(Run& run) {
-    AppendFrame(host::terminal.pending, host::terminal.view, screen, run.cursorVisible);
-    std::string why;
-    if (!IsSafeForTerminal(host::terminal.pending, why)) fprintf(stderr, "%s\n", why.c_str());
-    Require(why.empty(), "only safe bytes reach the terminal");
-    // Set when replaying an input, to see what each frame sent.
-    if (getenv("FUZZ_DEBUG")) fprintf(stderr, "frame: %s\n", host::terminal.pending.c_str());
-    run.reference.Feed(host::terminal.pending);
-    host::terminal.pending.clear();
+    host::ScreenModes modes;
+    modes.cursorVisible = run.cursorVisible;
+    size_t most = run.input.Take() % 4 == 0 ? 1 + run.input.Take() % 40 : SIZE_MAX;
+    do {
+        AppendFrame(host::terminal.pending, host::terminal.view, screen, scrolledRows, modes, most);
+        std::string why;
+        if (!IsSafeForTerminal(host::terminal.pending, why)) fprintf(stderr, "%s\n", why.c_str());
+        Require(why.empty(), "only safe bytes reach the terminal");
+        // Set when replaying an input, to see what each frame sent.
+        if (getenv("FUZZ_DEBUG")) fprintf(stderr, "frame: %s\n", host::terminal.pending.c_str());
+        run.reference.Feed(host::terminal.pending);
+        host::terminal.pending.clear();
+    } while (!scrolledRows.rows.empty());
     run.reference.RequireShows(screen, run.cursorVisible);
 }
 
