@@ -118,12 +118,6 @@ size_t ReadAllowance() {
     return room < kReadChunk ? room : kReadChunk;
 }
 
-// Rows that scrolled off wait for a terminal that has taken everything:
-// they go at once, not at the next frame time, so that a fast child's lines
-// flow to the terminal as fast as it reads them. Frames for changes in place
-// keep their interval.
-bool ScrolledRowsWaitForAnIdleTerminal() { return !scrolledRows.rows.empty() && !OutputPending(); }
-
 int PollTimeout(const ChildRun& run) {
     if (run.exited) return ReadAllowance() > 0 ? 0 : int(kFrameIntervalMs);
     if (run.outputSinceFrame) {
@@ -179,11 +173,12 @@ void HandleHolderReply(ChildRun& run) {
 
 void DrawFrameWhenDue(ChildRun& run) {
     if (!run.outputSinceFrame) return;
+    // Frames for changes in place keep their interval.
     if (MillisecondsNow() - run.lastFrame < kFrameIntervalMs && !ScrolledRowsWaitForAnIdleTerminal()) return;
     // Dropped when the terminal has not taken the last frame yet.
     if (!OutputPending()) run.outputSinceFrame = false;
     DrawFrame();
-    if (FrameUnfinished()) run.outputSinceFrame = true;  // the rest of a long burst goes in the next
+    if (!scrolledRows.rows.empty()) run.outputSinceFrame = true;  // the rest of a long burst goes in the next
     run.lastFrame = MillisecondsNow();
 }
 

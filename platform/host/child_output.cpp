@@ -365,13 +365,15 @@ bool StartTextRun(TextRun& run) {
     return true;
 }
 
-// The pieces so far go to the model, the run going on: a read of a fast
-// child's text makes thousands of them, which would otherwise be walked
-// twice from well outside the cache. The last stays, for what comes next
-// to be joined to it.
+// A piece joins the run. Every so many of them go to the model at once, the
+// run going on: a read of a fast child's text makes thousands, which would
+// otherwise be walked twice from well outside the cache. The last stays, for
+// what comes next to be joined to it.
 constexpr size_t kPiecesPerWrite = 1024;
 
-void WriteTextSoFar(TextRun& run) {
+void AddPiece(TextRun& run, const TextPiece& piece) {
+    run.pieces.push_back(piece);
+    if (run.pieces.size() < kPiecesPerWrite) return;
     size_t written = run.pieces.size() - 1;
     run.cursor = WritePlainText(run.pieces.data(), written, run.cursor, run.last);
     run.pieces.erase(run.pieces.begin(), run.pieces.begin() + long(written));
@@ -481,7 +483,7 @@ bool TakeCharacter(TextRun& run, const char* token, size_t length) {
     TextPiece piece{token, length, PenAttribute(), EraseAttribute(), cell.width};
     piece.code = cell.code;
     piece.shown = cell.showsItself ? c : 0;
-    run.pieces.push_back(piece);
+    AddPiece(run, piece);
     return true;
 }
 
@@ -540,15 +542,13 @@ void FeedModel(const char* bytes, size_t count) {
                 ++i;
                 continue;
             }
-            run.pieces.push_back(TextPiece{bytes + i, length, PenAttribute(), EraseAttribute()});
-            if (run.pieces.size() >= kPiecesPerWrite) WriteTextSoFar(run);
+            AddPiece(run, TextPiece{bytes + i, length, PenAttribute(), EraseAttribute()});
             i += length;
             fed = i;
             continue;
         }
         // A character with a cell of its own goes on with the text, also after a colour change.
         if (run.active && shortcut() && TakeCharacter(run, bytes + i, length)) {
-            if (run.pieces.size() >= kPiecesPerWrite) WriteTextSoFar(run);
             i += length;
             fed = i;
             continue;

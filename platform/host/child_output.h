@@ -26,16 +26,11 @@ void UsePlainTextShortcut(bool use);
 // Puts back what a child may have left: the alternate screen, key and mouse modes.
 void EndChildOutput();
 
-// The filter alone, for tests: makes every sequence safe for libvterm 0.1.4
-// (see output_filter.cpp for the fault each rule guards), splits private
-// mode sequences with several parameters, caps combining marks, decodes
-// UTF-8 strictly, and collects the mode changes that the user's terminal
-// must see too.
 // The last character written, with its marks: what REP repeats. It holds
-// a character and as many marks as the filter lets through; a longer one
-// is not kept whole, and so not repeated whole either.
+// a character and the four marks that the filter lets through, of up to
+// four bytes each; a longer one is not kept whole, nor repeated whole.
 struct RepeatedCharacter {
-    static constexpr size_t kRoom = 5 * 4;
+    static constexpr size_t kRoom = (1 + 4) * 4;
     char bytes[kRoom];
     size_t length = 0;
     bool empty() const { return length == 0; }
@@ -50,6 +45,11 @@ struct RepeatedCharacter {
     }
 };
 
+// The filter alone, for tests: makes every sequence safe for libvterm 0.1.4
+// (see output_filter.cpp for the fault each rule guards), splits private
+// mode sequences with several parameters, caps combining marks, decodes
+// UTF-8 strictly, and collects the mode changes that the user's terminal
+// must see too.
 struct OutputFilter {
     enum State { kGround, kEscape, kCsi, kCsiTooLong, kString, kStringEscape } state = kGround;
     std::string held;           // the escape sequence so far

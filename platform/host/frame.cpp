@@ -13,7 +13,8 @@ constexpr uint32_t kBlankCell = ' ' | (0x07u << 24);
 // What a model cell shows: the child's own character when it kept one, else
 // the glyph of its CP437 code; and its attribute.
 // A cell with combining marks keeps kShownMarked, so that it never matches one without.
-uint32_t ShownCell(const uint8_t* cells, const uint32_t* shown, int column) {
+// Inlined: the frame asks it of every cell it looks at, bursts of thousands of rows included.
+__attribute__((always_inline)) inline uint32_t ShownCell(const uint8_t* cells, const uint32_t* shown, int column) {
     uint32_t character = shown[column] & kShownCharacterBits;
     uint8_t code = cells[column * 2];
     if (!character) character = code >= ' ' && code < 0x7F ? code : Cp437ToUnicode(code);  // CP437's ASCII is ASCII
@@ -226,61 +227,70 @@ constexpr int kLongestGapWritten = 4;
 
 // A row drawn on a blank one (a line feed has just brought it in, or a
 // burst of scrolls left the terminal blank): a row without marks (most of
-// any output) is written as it stands, up to where its blanks in the
-// default colours begin, without the comparison and the cursor moves cell
-// by cell of DrawRow. False for a row with marks.
-bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint32_t* want, const uint32_t* shown,
-                      int columns) {
+// any output) is written straight from its cells, a run of one colour at a
+// time, up to where its blanks in the default colours begin, without the
+// comparison and the cursor moves cell by cell of DrawRow. With `keepView`
+// false the view's row is left blank: a burst's row, which the next line
+// feed carries up. False for a row with marks.
+bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
+                      bool keepView) {
+    int columns = VisibleColumns(view);
+    auto cellAt = [&](int column) { return ShownCell(cells, shown, column); };
+    auto attributeAt = [&](int column) { return cells[column * 2 + 1]; };
     int end = columns;
-    while (end > 0 && want[end - 1] == kBlankCell) --end;
-    if (RowHasMarks(want, end)) return false;
+    while (end > 0 && cellAt(end - 1) == kBlankCell) --end;
+    for (int column = 0; column < end; ++column)
+        if (shown[column] & kShownMarked) return false;
     if (end == 0) return true;
     auto gapAt = [&](int column) {
         int gapEnd = column;
-        while (gapEnd < end && want[gapEnd] == kBlankCell) ++gapEnd;
+        while (gapEnd < end && cellAt(gapEnd) == kBlankCell) ++gapEnd;
         return gapEnd - column;
     };
-    int start = gapAt(0) > kLongestGapWritten ? gapAt(0) : 0;
-    MoveTo(out, view, row, start);
-    char text[kScreenColumns];
-    size_t length = 0;
+    int column = gapAt(0) > kLongestGapWritten ? gapAt(0) : 0;
+    MoveTo(out, view, row, column);
+    char text[kScreenColumns * kLongestUtf8];
     bool afterLeftHalf = false;
-    for (int column = start; column < end; ++column) {
-        uint32_t cell = want[column], character = cell & kShownCharacterBits;
-        int attribute = int(cell >> 24);
-        int gap = cell == kBlankCell ? gapAt(column) : 0;
+    while (column < end) {
+        uint8_t attribute = attributeAt(column);
+        if (view.attribute != attribute) {
+            AppendSgr(out, attribute);
+            view.attribute = attribute;
+        }
+        size_t length = 0;
+        int gap = 0;
+        // A right half goes with its left half, in the colours of that.
+        for (; column < end && (attributeAt(column) == attribute || (afterLeftHalf && IsContinuation(shown[column])));
+             ++column) {
+            uint8_t code = cells[column * 2];
+            if (shown[column] == 0 && code > ' ' && code < 0x7F) {  // most cells: ASCII as it stands
+                text[length++] = char(code);
+                if (keepView) view.cells[row][column] = code | uint32_t(attribute) << 24;
+                afterLeftHalf = false;
+                continue;
+            }
+            uint32_t cell = cellAt(column);
+            if (cell == kBlankCell && (gap = gapAt(column)) > kLongestGapWritten) break;
+            gap = 0;
+            if (keepView) view.cells[row][column] = cell;
+            if (IsContinuation(cell)) {
+                // Drawn with its left half, or a blank where that was written over.
+                if (!afterLeftHalf) text[length++] = ' ';
+                afterLeftHalf = false;
+                continue;
+            }
+            afterLeftHalf = IsLeftHalf(shown, column, end);
+            length += EncodeUtf8(text + length, cell & kShownCharacterBits);
+        }
+        out.append(text, length);
         if (gap > kLongestGapWritten) {
-            out.append(text, length);
-            length = 0;
             view.cursorRow = row;  // after the cells written so far
             view.cursorColumn = column;
             view.wrapPending = false;
             MoveTo(out, view, row, column + gap);
-            column += gap - 1;
-            continue;
+            column += gap;
         }
-        view.cells[row][column] = cell;
-        if (IsContinuation(cell) && afterLeftHalf) {  // the terminal drew it with its left half
-            afterLeftHalf = false;
-            continue;
-        }
-        // A right half of nothing (its left half was written over) shows as a blank.
-        if (IsContinuation(cell)) character = ' ';
-        afterLeftHalf = IsLeftHalf(shown, column, end);
-        if (view.attribute != attribute || character >= 0x80) {
-            out.append(text, length);
-            length = 0;
-        }
-        if (view.attribute != attribute) {
-            AppendSgr(out, uint8_t(attribute));
-            view.attribute = attribute;
-        }
-        if (character < 0x80)
-            text[length++] = char(character);
-        else
-            AppendUtf8(out, character);
     }
-    out.append(text, length);
     AdvanceCursor(view, row, 0, end);
     return true;
 }
@@ -292,7 +302,7 @@ void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells
     int columns = VisibleColumns(view);
     // Most rows of most frames have not changed.
     if (!RowHasMarks(want, columns) && memcmp(view.cells[row], want, sizeof want[0] * size_t(columns)) == 0) return;
-    if (IsBlankRow(view.cells[row], columns) && DrawOntoBlankRow(out, view, row, want, shown, columns)) return;
+    if (IsBlankRow(view.cells[row], columns) && DrawOntoBlankRow(out, view, row, cells, shown, true)) return;
     if (written) ShiftRowIfCheaper(out, view, row, want);
     int blanksFrom = TrailingBlanks(want, columns);
     for (int column = 0; column < columns; ++column) {
@@ -345,86 +355,6 @@ void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = tr
         for (uint32_t& cell : view.cells[rows - 1]) cell = kBlankCell;
 }
 
-// A row of a burst without marks (most output), written straight from the
-// kept cells, a run of cells in one colour at a time, as DrawOntoBlankRow
-// writes it from the cells it shows; false for a row with marks, or on a
-// terminal narrower than the model.
-bool WritePlainRowOfBurst(std::string& out, TerminalView& view, int row, const ScrolledRow& scrolled) {
-    if (view.columns < kScreenColumns) return false;
-    const uint8_t* cells = scrolled.cells;
-    const uint32_t* shown = scrolled.shown;
-    auto attributeAt = [&](int column) { return cells[column * 2 + 1]; };
-    auto character = [&](int column) {
-        uint32_t own = shown[column] & kShownCharacterBits;
-        uint8_t code = cells[column * 2];
-        return own ? own : code >= ' ' && code < 0x7F ? code : Cp437ToUnicode(code);
-    };
-    auto blank = [&](int column) { return attributeAt(column) == 0x07 && character(column) == ' '; };
-    auto isContinuation = [&](int column) { return (shown[column] & kShownCharacterBits) == kShownContinuation; };
-    int end = kScreenColumns;
-    while (end > 0 && blank(end - 1) && !(shown[end - 1] & kShownMarked)) --end;
-    for (int column = 0; column < end; ++column)
-        if (shown[column] & kShownMarked) return false;
-    if (end == 0) return true;
-    auto gapAt = [&](int column) {
-        int gapEnd = column;
-        while (gapEnd < end && blank(gapEnd)) ++gapEnd;
-        return gapEnd - column;
-    };
-    int column = gapAt(0) > kLongestGapWritten ? gapAt(0) : 0;
-    MoveTo(out, view, row, column);
-    char text[kScreenColumns * kLongestUtf8];
-    bool afterLeftHalf = false;
-    while (column < end) {
-        uint8_t attribute = attributeAt(column);
-        if (view.attribute != attribute) {
-            AppendSgr(out, attribute);
-            view.attribute = attribute;
-        }
-        size_t length = 0;
-        int gap = 0;
-        for (; column < end && attributeAt(column) == attribute; ++column) {
-            uint8_t code = cells[column * 2];
-            if (shown[column] == 0 && code > ' ' && code < 0x7F) {  // most cells: ASCII as it stands
-                text[length++] = char(code);
-                afterLeftHalf = false;
-                continue;
-            }
-            if (blank(column) && (gap = gapAt(column)) > kLongestGapWritten) break;
-            gap = 0;
-            if (isContinuation(column)) {
-                // Drawn with its left half, or a blank where that was written over.
-                if (!afterLeftHalf) text[length++] = ' ';
-                afterLeftHalf = false;
-                continue;
-            }
-            afterLeftHalf = IsLeftHalf(shown, column, end);
-            length += EncodeUtf8(text + length, character(column));
-        }
-        out.append(text, length);
-        if (gap > kLongestGapWritten) {
-            view.cursorRow = row;
-            view.cursorColumn = column;
-            view.wrapPending = false;
-            MoveTo(out, view, row, column + gap);
-            column += gap;
-        }
-    }
-    // The view's row is not kept: the next line feed of the burst blanks it.
-    AdvanceCursor(view, row, 0, end);
-    return true;
-}
-
-// A row of a burst, written on the blank bottom row that a line feed has
-// just brought in, to be carried up by the next ones; false for a row with
-// marks, which DrawRow draws. The view's row need not be kept: after the
-// burst the terminal is blank.
-bool WriteRowOfBurst(std::string& out, TerminalView& view, int row, const ScrolledRow& scrolled) {
-    uint32_t want[kScreenColumns];
-    for (int column = 0; column < kScreenColumns; ++column) want[column] = ShownCell(scrolled.cells, scrolled.shown, column);
-    return DrawOntoBlankRow(out, view, row, want, scrolled.shown, VisibleColumns(view));
-}
-
 // Sends the scrolls the model made since the last frame as line feeds at its
 // bottom row. Each row that scrolled off is first drawn where the terminal
 // still shows it, or at the bottom row before the line feeds carry it up, so
@@ -434,7 +364,7 @@ bool WriteRowOfBurst(std::string& out, TerminalView& view, int row, const Scroll
 void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
                    size_t most = SIZE_MAX) {
     uint32_t pending = model.scrolls - view.scrolls;
-    while (scrolled.rows.size() > pending) scrolled.rows.pop_front();  // from before the view was reset
+    if (scrolled.rows.size() > pending) scrolled.rows.drop_front(scrolled.rows.size() - pending);  // from before the view was reset
     if (pending == 0) return;
     int rows = model.rows;
     uint32_t unkept = pending - uint32_t(scrolled.rows.size());
@@ -461,9 +391,9 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
         size_t comingUp = i + size_t(rows);  // the row the new bottom row will carry to the top
         if (comingUp >= kept) continue;
         const ScrolledRow& row = scrolled.rows[comingUp];
-        bool plain = burst && row.written && WritePlainRowOfBurst(out, view, rows - 1, row);
-        if (!plain && (!burst || !row.written || !WriteRowOfBurst(out, view, rows - 1, row)))
-            DrawRow(out, view, rows - 1, row.cells, row.shown, row.Marks(), row.written);
+        // The view's row is not kept in a burst: the next line feed blanks it.
+        bool plain = burst && row.written && DrawOntoBlankRow(out, view, rows - 1, row.cells, row.shown, false);
+        if (!plain) DrawRow(out, view, rows - 1, row.cells, row.shown, row.Marks(), row.written);
         bottomInView = !plain;
     }
     if (burst) {

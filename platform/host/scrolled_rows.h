@@ -35,10 +35,7 @@ public:
     bool empty() const { return count == 0; }
     ScrolledRow& operator[](size_t i) { return slots[(head + i) % slots.size()]; }
     const ScrolledRow& operator[](size_t i) const { return slots[(head + i) % slots.size()]; }
-    void pop_front() {
-        head = (head + 1) % slots.size();
-        --count;
-    }
+    void pop_front() { drop_front(1); }
     void drop_front(size_t dropped) {
         if (dropped > count) dropped = count;
         if (dropped == 0) return;
@@ -49,7 +46,6 @@ public:
     // be filled in. The ring grows by doubling, to no more than `most` slots
     // if it can.
     ScrolledRow& emplace_back(size_t most);
-    void clear() { head = count = 0; }
 
 private:
     std::vector<ScrolledRow> slots;

@@ -342,7 +342,7 @@ bool FlushOutput() {
     return WriterIdle();
 }
 
-bool FrameUnfinished() { return terminal.raw && !scrolledRows.rows.empty(); }
+bool ScrolledRowsWaitForAnIdleTerminal() { return terminal.raw && !scrolledRows.rows.empty() && !OutputPending(); }
 
 bool OutputPending() { return !terminal.pending.empty() || (TerminalWriterRunning() && !WriterIdle()); }
 

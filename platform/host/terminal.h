@@ -50,8 +50,11 @@ void DrawFrameNow();
 bool FlushOutput();
 // Bytes the terminal has not taken yet.
 bool OutputPending();
-// Rows that scrolled off wait for a frame: the last one drew only a part of them.
-bool FrameUnfinished();
+// Rows that scrolled off wait for a terminal that has taken everything:
+// they go at once, not at the next frame time, so that a fast child's lines
+// flow to the terminal as fast as it reads them, and a long burst's next
+// part follows its last.
+bool ScrolledRowsWaitForAnIdleTerminal();
 // What a poll waits for until the terminal can take more: no descriptor
 // when nothing is pending. FlushOutput once it is ready.
 struct pollfd OutputWait();
