@@ -1,5 +1,7 @@
 #include "platform/host/emulator_modes.h"
 
+#include "platform/host/byte_runs.h"
+
 namespace host {
 
 namespace {
@@ -166,11 +168,7 @@ void FollowEscape(EmulatorModes& modes, const char* token, size_t length) {
 size_t EmulatorTokenLength(const char* bytes, size_t count) {
     if (count == 0) return 0;
     unsigned char byte = static_cast<unsigned char>(bytes[0]);
-    if (IsPlainTextByte(byte)) {
-        size_t i = 1;
-        while (i < count && IsPlainTextByte(static_cast<unsigned char>(bytes[i]))) ++i;
-        return i;
-    }
+    if (IsPlainTextByte(byte)) return PlainTextRun(bytes, count);
     if (byte == 0x1B) return EscapeLength(bytes, count);
     if (byte >= 0xC0) {
         size_t length = Utf8Length(byte);

@@ -231,15 +231,18 @@ constexpr int kLongestGapWritten = 4;
 // time, up to where its blanks in the default colours begin, without the
 // comparison and the cursor moves cell by cell of DrawRow. With `keepView`
 // false the view's row is left blank: a burst's row, which the next line
-// feed carries up. False for a row with marks.
+// feed carries up. `shown` null: every cell shows the glyph of its code.
+// False for a row with marks.
 bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
                       bool keepView) {
     int columns = VisibleColumns(view);
+    bool ownCharacters = shown != nullptr;
+    if (!ownCharacters) shown = kNothingShown;
     auto cellAt = [&](int column) { return ShownCell(cells, shown, column); };
     auto attributeAt = [&](int column) { return cells[column * 2 + 1]; };
     int end = columns;
     while (end > 0 && cellAt(end - 1) == kBlankCell) --end;
-    for (int column = 0; column < end; ++column)
+    for (int column = 0; ownCharacters && column < end; ++column)
         if (shown[column] & kShownMarked) return false;
     if (end == 0) return true;
     auto gapAt = [&](int column) {
@@ -263,7 +266,10 @@ bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint8
         for (; column < end && (attributeAt(column) == attribute || (afterLeftHalf && IsContinuation(shown[column])));
              ++column) {
             uint8_t code = cells[column * 2];
-            if (shown[column] == 0 && code > ' ' && code < 0x7F) {  // most cells: ASCII as it stands
+            // Most cells: ASCII as it stands, and a blank that no gap begins
+            // at (a blank cell before the last is followed by another cell).
+            if (shown[column] == 0 && code >= ' ' && code < 0x7F &&
+                (code != ' ' || attribute != 0x07 || cellAt(column + 1) != kBlankCell)) {
                 text[length++] = char(code);
                 if (keepView) view.cells[row][column] = code | uint32_t(attribute) << 24;
                 afterLeftHalf = false;
@@ -379,7 +385,7 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
     // them are drawn over, not sent to its scrollback.
     bool droppedAsOldest = scrolled.keeping && scrolled.limit > 0;
     for (uint32_t i = 0; !droppedAsOldest && i < unkept && i < uint32_t(rows); ++i) FeedLine(out, view, rows);
-    for (size_t i = 0; i < kept && i < size_t(rows); ++i) DrawRow(out, view, int(i), scrolled.rows[i].cells, scrolled.rows[i].shown, scrolled.rows[i].Marks(),
+    for (size_t i = 0; i < kept && i < size_t(rows); ++i) DrawRow(out, view, int(i), scrolled.rows[i].cells, scrolled.rows[i].Shown(), scrolled.rows[i].Marks(),
                                                               scrolled.rows[i].written);
     // With a screen or more of rows, every row the terminal shows now goes
     // up to its scrollback, and so do those drawn at the bottom on the way:
@@ -392,8 +398,8 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
         if (comingUp >= kept) continue;
         const ScrolledRow& row = scrolled.rows[comingUp];
         // The view's row is not kept in a burst: the next line feed blanks it.
-        bool plain = burst && row.written && DrawOntoBlankRow(out, view, rows - 1, row.cells, row.shown, false);
-        if (!plain) DrawRow(out, view, rows - 1, row.cells, row.shown, row.Marks(), row.written);
+        bool plain = burst && row.written && DrawOntoBlankRow(out, view, rows - 1, row.cells, row.anyShown ? row.shown : nullptr, false);
+        if (!plain) DrawRow(out, view, rows - 1, row.cells, row.Shown(), row.Marks(), row.written);
         bottomInView = !plain;
     }
     if (burst) {

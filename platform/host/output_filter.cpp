@@ -1,5 +1,6 @@
 #include "platform/host/child_output.h"
 
+#include "platform/host/byte_runs.h"
 #include "platform/host/child_modes.h"
 
 #include "platform/memory_screen/text_screen.h"
@@ -240,12 +241,6 @@ size_t PlainCsi(const char* bytes, size_t count) {
 }
 
 // Plain ASCII text needs no look at all: pass runs of it whole.
-size_t PlainRun(const char* bytes, size_t count) {
-    size_t i = 0;
-    while (i < count && static_cast<unsigned char>(bytes[i]) < 0x80 && bytes[i] != 0x1B) ++i;
-    return i;
-}
-
 void RememberLastPrintable(OutputFilter& filter, const char* run, size_t count) {
     for (size_t i = count; i-- > 0;) {
         if (run[i] >= 0x20 && run[i] < 0x7F) {
@@ -361,7 +356,7 @@ void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, st
     toEmulator.reserve(toEmulator.size() + count + 16);
     for (size_t i = 0; i < count; ++i) {
         if (filter.state == OutputFilter::kGround && filter.utf8Left == 0) {
-            size_t run = PlainRun(bytes + i, count - i);
+            size_t run = AsciiRunWithoutEscape(bytes + i, count - i);
             if (run > 0) {
                 toEmulator.append(bytes + i, run);
                 filter.combining = 0;

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "platform/host/byte_runs.h"
 #include "platform/host/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 
@@ -52,8 +53,7 @@ TextCursor Walk(const TextPiece* pieces, size_t count, TextCursor cursor, int ro
                 ++i;
                 continue;
             }
-            size_t end = i;
-            while (end < piece.count && IsPrintableAscii(bytes[end])) ++end;
+            size_t end = i + PrintableRun(bytes + i, piece.count - i);
             while (i < end) {
                 if (cursor.pendingWrap) {
                     lineFeed();
@@ -77,11 +77,13 @@ TextCursor Walk(const TextPiece* pieces, size_t count, TextCursor cursor, int ro
 
 // Where one row's characters go: a row of the model, a row kept for the
 // scrollback, or nowhere (a row that scrolls off with nothing keeping it).
+// A kept row's `shown` is null until one of its cells has a character of
+// its own (ScrolledRow::anyShown).
 struct RowCells {
     uint8_t* cells = nullptr;
     uint32_t* shown = nullptr;
     uint8_t* modelWritten = nullptr;
-    bool* keptWritten = nullptr;
+    ScrolledRow* kept = nullptr;
 };
 
 RowCells ModelRow(int row) {
@@ -90,7 +92,12 @@ RowCells ModelRow(int row) {
 
 RowCells KeptRow(ScrolledRow* row) {
     if (!row) return RowCells();
-    return RowCells{row->cells, row->shown, nullptr, &row->written};
+    return RowCells{row->cells, row->anyShown ? row->shown : nullptr, nullptr, row};
+}
+
+void MarkWritten(const RowCells& row) {
+    if (row.modelWritten) *row.modelWritten = 1;
+    if (row.kept) row.kept->written = true;
 }
 
 // The cells written over take with them the double-width characters they
@@ -98,24 +105,39 @@ RowCells KeptRow(ScrolledRow* row) {
 void PutSpan(const RowCells& row, int column, const char* text, int count, uint8_t attribute) {
     if (!row.cells) return;
     int end = column + count;
-    RowCellRewritten(row.cells, row.shown, uint8_t(column));
-    RowCellRewritten(row.cells, row.shown, uint8_t(end - 1));
+    if (row.shown) {
+        RowCellRewritten(row.cells, row.shown, uint8_t(column));
+        RowCellRewritten(row.cells, row.shown, uint8_t(end - 1));
+        for (int c = column; c < end; ++c) row.shown[c] = 0;
+    }
     for (int c = column; c < end; ++c) {
         row.cells[c * 2] = uint8_t(*text++);
         row.cells[c * 2 + 1] = attribute;
-        row.shown[c] = 0;
     }
-    if (row.modelWritten) *row.modelWritten = 1;
-    if (row.keptWritten) *row.keptWritten = true;
+    MarkWritten(row);
 }
 
-void PutCharacter(const RowCells& row, int column, const TextPiece& piece) {
+void PutCharacter(RowCells& row, int column, const TextPiece& piece) {
     if (!row.cells) return;
+    bool wide = piece.width == 2 && column + 1 < kScreenColumns;
+    if (!row.shown && !piece.shown) {  // a kept row of CP437 glyphs, and one more
+        row.cells[column * 2] = piece.code;
+        row.cells[column * 2 + 1] = piece.attribute;
+        if (wide) {
+            row.cells[column * 2 + 2] = ' ';
+            row.cells[column * 2 + 3] = piece.attribute;
+        }
+        MarkWritten(row);
+        return;
+    }
+    if (!row.shown) {
+        memset(row.kept->shown, 0, sizeof row.kept->shown);
+        row.kept->anyShown = true;
+        row.shown = row.kept->shown;
+    }
     RowPutCell(row.cells, row.shown, uint8_t(column), piece.code, piece.attribute, piece.shown);
-    if (piece.width == 2 && column + 1 < kScreenColumns)
-        RowPutCell(row.cells, row.shown, uint8_t(column + 1), ' ', piece.attribute, piece.shown ? kShownContinuation : 0);
-    if (row.modelWritten) *row.modelWritten = 1;
-    if (row.keptWritten) *row.keptWritten = true;
+    if (wide) RowPutCell(row.cells, row.shown, uint8_t(column + 1), ' ', piece.attribute, piece.shown ? kShownContinuation : 0);
+    MarkWritten(row);
 }
 
 // A row of the model that a scroll brings in, blank in the pen's background then.

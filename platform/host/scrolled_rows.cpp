@@ -6,6 +6,7 @@
 #include <algorithm>
 
 ScrolledRows scrolledRows;
+const uint32_t kNothingShown[kScreenColumns] = {};
 
 ScrolledRow& RowRing::emplace_back(size_t most) {
     if (count == slots.size()) {
@@ -16,6 +17,7 @@ ScrolledRow& RowRing::emplace_back(size_t most) {
     }
     ScrolledRow& row = slots[(head + count++) % slots.size()];
     row.written = false;
+    row.anyShown = false;
     row.marks.clear();
     return row;
 }
@@ -44,6 +46,8 @@ ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const 
     if (!row) return nullptr;
     memcpy(row->cells, cells, kRowBytes);
     row->written = written;
+    for (int column = 0; column < kScreenColumns && !row->anyShown; ++column) row->anyShown = shown[column] != 0;
+    if (!row->anyShown) return row;
     memcpy(row->shown, shown, sizeof row->shown);
     for (int column = 0; column < kScreenColumns; ++column) {
         if (!(shown[column] & kShownMarked)) continue;
@@ -60,7 +64,6 @@ ScrolledRow* KeepBlankRow(uint8_t attribute) {
         row->cells[column * 2] = ' ';
         row->cells[column * 2 + 1] = attribute;
     }
-    memset(row->shown, 0, sizeof row->shown);
     row->written = true;
     return row;
 }

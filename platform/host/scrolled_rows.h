@@ -19,13 +19,22 @@ constexpr char kScrollbackVariable[] = "SHELL_SCROLLBACK_ROWS";
 struct ScrolledRow {
     uint8_t cells[kRowBytes];  // characters and attributes, as in video memory
     bool written;              // else the terminal's own row, which it keeps as it is
-    uint32_t shown[kScreenColumns];  // what each cell showed (see TextScreen::shown)
+    // False while every cell shows the glyph of its CP437 code (most rows of
+    // most output): `shown` is then neither filled nor read, so that a burst
+    // of thousands of rows moves a third of the bytes through the cache.
+    bool anyShown;
     // The row's TextScreen::marks, kept only when one of its cells had marks.
     std::vector<uint32_t> marks;
+    uint32_t shown[kScreenColumns];  // what each cell showed (see TextScreen::shown), read through Shown()
+    const uint32_t* Shown() const;
     const uint32_t (*Marks() const)[kMarksPerCell] {
         return marks.empty() ? nullptr : reinterpret_cast<const uint32_t(*)[kMarksPerCell]>(marks.data());
     }
 };
+
+// What a row's cells show when none has a character of its own.
+extern const uint32_t kNothingShown[kScreenColumns];
+inline const uint32_t* ScrolledRow::Shown() const { return anyShown ? shown : kNothingShown; }
 
 // A ring of rows whose slots are used again: a fast child scrolls off
 // thousands of rows a second, and none of them costs an allocation.
@@ -41,6 +50,7 @@ public:
         if (dropped == 0) return;
         head = (head + dropped) % slots.size();
         count -= dropped;
+        if (count == 0) head = 0;  // the slots used next are the ones still in the cache
     }
     // A new row at the end, without marks, its cells and what they show to
     // be filled in. The ring grows by doubling, to no more than `most` slots

@@ -91,7 +91,7 @@ inline std::string Difference(const Outcome& with, const Outcome& without) {
         const ScrolledRow& x = with.kept[i];
         const ScrolledRow& y = without.kept[i];
         const uint32_t(*noMarks)[kMarksPerCell] = a.marks[0];  // any: only flagged cells are compared
-        if (!SameRow(x.cells, x.shown, x.Marks() ? x.Marks() : noMarks, y.cells, y.shown, y.Marks() ? y.Marks() : noMarks) ||
+        if (!SameRow(x.cells, x.Shown(), x.Marks() ? x.Marks() : noMarks, y.cells, y.Shown(), y.Marks() ? y.Marks() : noMarks) ||
             x.written != y.written)
             return "kept row " + std::to_string(i);
     }
