@@ -121,7 +121,7 @@ size_t ReadAllowance() {
 int PollTimeout(const ChildRun& run) {
     if (run.exited) return ReadAllowance() > 0 ? 0 : int(kFrameIntervalMs);
     if (run.outputSinceFrame) {
-        if (ScrolledRowsWaitForAnIdleTerminal()) return 0;
+        if (ScrolledRowsCanBeDrawn()) return 0;
         long wait = run.lastFrame + kFrameIntervalMs - MillisecondsNow();
         return int(wait < 0 ? 0 : wait);
     }
@@ -174,7 +174,7 @@ void HandleHolderReply(ChildRun& run) {
 void DrawFrameWhenDue(ChildRun& run) {
     if (!run.outputSinceFrame) return;
     // Frames for changes in place keep their interval.
-    if (MillisecondsNow() - run.lastFrame < kFrameIntervalMs && !ScrolledRowsWaitForAnIdleTerminal()) return;
+    if (MillisecondsNow() - run.lastFrame < kFrameIntervalMs && !ScrolledRowsCanBeDrawn()) return;
     // Dropped when the terminal has not taken the last frame yet.
     if (!OutputPending()) run.outputSinceFrame = false;
     DrawFrame();

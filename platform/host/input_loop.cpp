@@ -56,7 +56,7 @@ void WaitForInput(int timeoutMs) {
     // take more, so that the frame dropped meanwhile is drawn.
     fds[kOutput] = OutputWait();
     // The rest of a long burst goes once the terminal has taken its last part.
-    int timeout = ScrolledRowsWaitForAnIdleTerminal() ? 0 : WaitTimeout(timeoutMs);
+    int timeout = ScrolledRowsCanBeDrawn() ? 0 : WaitTimeout(timeoutMs);
     if (poll(fds, kWatchedCount, timeout) > 0) {
         if (fds[kSignals].revents & POLLIN) {
             bool resized = false, childChanged = false;

@@ -342,7 +342,6 @@ bool FlushOutput() {
     return WriterIdle();
 }
 
-bool ScrolledRowsWaitForAnIdleTerminal() { return terminal.raw && !scrolledRows.rows.empty() && !OutputPending(); }
 
 bool OutputPending() { return !terminal.pending.empty() || (TerminalWriterRunning() && !WriterIdle()); }
 
@@ -388,12 +387,28 @@ void FollowTheScreenSwitch(bool wasAlternate) {
 // them all.
 constexpr size_t kMostScrolledRowsPerFrame = 1000;
 
+namespace {
+
+// The next part of a long burst is drawn while the writer writes the last
+// one, so that the terminal gets the two without a wait between them; at
+// most one waits, and it holds scrolled rows only, never the screen.
+bool NextPartCanBeDrawnAhead() {
+    return TerminalWriterRunning() && terminal.pending.empty() && scrolledRows.rows.size() > kMostScrolledRowsPerFrame;
+}
+
+}  // namespace
+
+bool ScrolledRowsCanBeDrawn() {
+    if (!terminal.raw || scrolledRows.rows.empty()) return false;
+    return !OutputPending() || NextPartCanBeDrawnAhead();
+}
+
 void DrawFrame() {
     if (!terminal.raw) return;
     // A frame waits while the terminal has not taken the last one: it is
     // then dropped, and the next one shows the model as it is by then.
     bool wasAlternate = terminal.view.alternate;
-    if (FlushOutput())
+    if (FlushOutput() || NextPartCanBeDrawnAhead())
         AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes, kMostScrolledRowsPerFrame);
     FollowTheScreenSwitch(wasAlternate);
     FlushOutput();

@@ -50,11 +50,12 @@ void DrawFrameNow();
 bool FlushOutput();
 // Bytes the terminal has not taken yet.
 bool OutputPending();
-// Rows that scrolled off wait for a terminal that has taken everything:
-// they go at once, not at the next frame time, so that a fast child's lines
-// flow to the terminal as fast as it reads them, and a long burst's next
-// part follows its last.
-bool ScrolledRowsWaitForAnIdleTerminal();
+// Rows that scrolled off can be drawn now: the terminal has taken
+// everything, or a long burst's next part can wait behind the one being
+// written. They go at once, not at the next frame time, so that a fast
+// child's lines flow to the terminal as fast as it reads them, and a long
+// burst's parts follow one another without a gap.
+bool ScrolledRowsCanBeDrawn();
 // What a poll waits for until the terminal can take more: no descriptor
 // when nothing is pending. FlushOutput once it is ready.
 struct pollfd OutputWait();

@@ -10,7 +10,10 @@
 
 #include <string>
 
+#include "platform/host/child_modes.h"
+#include "platform/host/scrolled_rows.h"
 #include "platform/host/terminal.h"
+#include "platform/memory_screen/text_screen.h"
 
 namespace {
 
@@ -103,6 +106,58 @@ TEST_F(TerminalWriter, ADroppedBatchIsGivenUpAndTheNextOneArrivesAlone) {
     std::string next = "after the drop";
     ASSERT_TRUE(host::HandOverToWriter(next));
     EXPECT_EQ(ReadFor(300), "after the drop");
+}
+
+// A long burst's next part is drawn while the writer writes the last one,
+// so that the terminal gets the two without a wait between them. At most
+// one part waits, it holds scrolled rows alone, and every row arrives once,
+// in order.
+TEST_F(TerminalWriter, ALongBurstsNextPartWaitsBehindThePartBeingWritten) {
+    constexpr int kRows = 3500;
+    ScreenReset(25);
+    scrolledRows = ScrolledRows();
+    ResetView(host::terminal.view, screen, 25, 80);
+    host::terminal.raw = true;
+    auto tag = [](int row) { return "row " + std::to_string(row) + " "; };
+    for (int row = 0; row < kRows; ++row) {
+        std::string text = tag(row) + std::string(60, '.');
+        uint8_t cells[kRowBytes];
+        for (int column = 0; column < kScreenColumns; ++column) {
+            cells[column * 2] = uint8_t(size_t(column) < text.size() ? text[size_t(column)] : ' ');
+            cells[column * 2 + 1] = 0x07;
+        }
+        KeepScrolledRow(cells, screen.shown[0], screen.marks[0], true);
+        ++screen.scrolls;
+    }
+    host::DrawFrame();  // the first part: the pipe holds the writer up
+    EXPECT_FALSE(host::WriterIdle());
+    EXPECT_TRUE(host::terminal.pending.empty());
+    EXPECT_TRUE(host::ScrolledRowsCanBeDrawn());
+    host::DrawFrame();
+    const std::string waiting = host::terminal.pending;
+    EXPECT_NE(waiting.find(tag(1000)), std::string::npos);
+    EXPECT_EQ(waiting.find(tag(999)), std::string::npos);
+    EXPECT_EQ(waiting.find(tag(2000)), std::string::npos) << "a part of a thousand rows";
+    EXPECT_FALSE(host::ScrolledRowsCanBeDrawn()) << "one part waits at most";
+    host::DrawFrame();
+    EXPECT_EQ(host::terminal.pending, waiting);
+
+    std::string got;
+    for (int turn = 0; turn < 5000 && (!scrolledRows.rows.empty() || host::OutputPending()); ++turn) {
+        got += ReadFor(1);
+        host::FlushOutput();
+        host::DrawFrame();
+    }
+    got += ReadFor(50);
+    EXPECT_TRUE(scrolledRows.rows.empty());
+    size_t at = 0;
+    for (int row = 0; row < kRows; ++row) {
+        size_t found = got.find(tag(row), at);
+        ASSERT_NE(found, std::string::npos) << "row " << row << " missing or out of order";
+        EXPECT_EQ(got.find(tag(row), found + 1), std::string::npos) << "row " << row << " twice";
+        at = found;
+    }
+    host::terminal.raw = false;
 }
 
 }  // namespace
