@@ -371,12 +371,16 @@ bool StartTextRun(TextRun& run) {
 // what comes next to be joined to it.
 constexpr size_t kPiecesPerWrite = 1024;
 
-void AddPiece(TextRun& run, const TextPiece& piece) {
-    run.pieces.push_back(piece);
-    if (run.pieces.size() < kPiecesPerWrite) return;
+__attribute__((noinline)) void WriteAllButTheLastPiece(TextRun& run) {
     size_t written = run.pieces.size() - 1;
     run.cursor = WritePlainText(run.pieces.data(), written, run.cursor, run.last);
     run.pieces.erase(run.pieces.begin(), run.pieces.begin() + long(written));
+}
+
+// Inlined: text past ASCII comes a piece a character.
+inline void AddPiece(TextRun& run, const TextPiece& piece) {
+    run.pieces.push_back(piece);
+    if (run.pieces.size() >= kPiecesPerWrite) WriteAllButTheLastPiece(run);
 }
 
 // Puts the emulator where the text left off: it is told the last character
@@ -523,8 +527,10 @@ void FeedModel(const char* bytes, size_t count) {
         fed = end;
     };
     int pastAscii = -1;  // some character of this read is (DecodesTextAsUtf8); looked for only when it matters
+    int plainModes = -1;  // TakesPlainText, asked again after a token that may change the modes
     auto shortcut = [&] {
-        if (!emulator.plainTextShortcut || !TakesPlainText(emulator.modes)) return false;
+        if (plainModes < 0) plainModes = emulator.plainTextShortcut && TakesPlainText(emulator.modes);
+        if (!plainModes) return false;
         if (DecodesTextAsUtf8(emulator.modes)) return true;
         if (pastAscii < 0) {
             pastAscii = 0;
@@ -567,6 +573,7 @@ void FeedModel(const char* bytes, size_t count) {
             }
         }
         FollowToken(emulator.modes, bytes + i, length, screen.rows);
+        plainModes = -1;
         i += length;
         if (run.active) feedUpTo(i);  // the pen the next piece is written in
     }

@@ -46,29 +46,6 @@ int UnicodeToCp437(uint32_t codepoint) {
     return found == ReverseMap().end() ? -1 : found->second;
 }
 
-size_t EncodeUtf8(char* out, uint32_t c) {
-    if (c < 0x80) {
-        out[0] = char(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = char(0xC0 | (c >> 6));
-        out[1] = char(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = char(0xE0 | (c >> 12));
-        out[1] = char(0x80 | ((c >> 6) & 0x3F));
-        out[2] = char(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = char(0xF0 | (c >> 18));
-    out[1] = char(0x80 | ((c >> 12) & 0x3F));
-    out[2] = char(0x80 | ((c >> 6) & 0x3F));
-    out[3] = char(0x80 | (c & 0x3F));
-    return 4;
-}
-
 void AppendUtf8(std::string& out, uint32_t c) {
     char bytes[kLongestUtf8];
     out.append(bytes, EncodeUtf8(bytes, c));

@@ -13,9 +13,31 @@ uint32_t Cp437ToUnicode(uint8_t code);
 // The CP437 code of a Unicode character, or -1 when CP437 has none.
 int UnicodeToCp437(uint32_t codepoint);
 void AppendUtf8(std::string& out, uint32_t codepoint);
-// The same into `out`, which has room for kLongestUtf8 bytes; returns how many.
+// The same into `out`, which has room for kLongestUtf8 bytes; returns how
+// many. Inline: the frame encodes every character a child wrote past ASCII.
 constexpr size_t kLongestUtf8 = 4;
-size_t EncodeUtf8(char* out, uint32_t codepoint);
+inline size_t EncodeUtf8(char* out, uint32_t c) {
+    if (c < 0x80) {
+        out[0] = char(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (c >> 18));
+    out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F));
+    out[3] = char(0x80 | (c & 0x3F));
+    return 4;
+}
 
 // Decodes one UTF-8 character at `bytes` strictly: overlong forms, surrogates,
 // code points past U+10FFFF, stray continuation bytes and cut sequences are

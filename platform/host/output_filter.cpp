@@ -240,13 +240,30 @@ size_t PlainCsi(const char* bytes, size_t count) {
     return 0;
 }
 
-// Plain ASCII text needs no look at all: pass runs of it whole.
-void RememberLastPrintable(OutputFilter& filter, const char* run, size_t count) {
-    for (size_t i = count; i-- > 0;) {
-        if (run[i] >= 0x20 && run[i] < 0x7F) {
-            filter.lastCharacter.assign(run + i, 1);
-            return;
+// Text that passes as it is needs no look at all: ASCII but ESC, and whole
+// characters past it other than C1 controls and marks (which have rules of
+// their own), go on in one run. Its length; `last` and `lastLength` are the
+// run's last character (printable ASCII or past it), for REP, else null.
+size_t PassingRun(const char* bytes, size_t count, const char*& last, size_t& lastLength) {
+    last = nullptr;
+    size_t i = 0;
+    for (;;) {
+        size_t ascii = AsciiRunWithoutEscape(bytes + i, count - i);
+        for (size_t j = i + ascii; j-- > i;) {
+            if (bytes[j] >= 0x20 && bytes[j] < 0x7F) {
+                last = bytes + j;
+                lastLength = 1;
+                break;
+            }
         }
+        i += ascii;
+        if (i == count || static_cast<unsigned char>(bytes[i]) < 0xC2) return i;
+        uint32_t value;
+        size_t length = WholeCharacter(reinterpret_cast<const unsigned char*>(bytes) + i, count - i, value);
+        if (length == 0 || (value >= 0x80 && value < 0xA0) || IsCombiningMark(value)) return i;
+        last = bytes + i;
+        lastLength = length;
+        i += length;
     }
 }
 
@@ -356,11 +373,13 @@ void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, st
     toEmulator.reserve(toEmulator.size() + count + 16);
     for (size_t i = 0; i < count; ++i) {
         if (filter.state == OutputFilter::kGround && filter.utf8Left == 0) {
-            size_t run = AsciiRunWithoutEscape(bytes + i, count - i);
+            const char* last;
+            size_t lastLength = 0;
+            size_t run = PassingRun(bytes + i, count - i, last, lastLength);
             if (run > 0) {
                 toEmulator.append(bytes + i, run);
                 filter.combining = 0;
-                RememberLastPrintable(filter, bytes + i, run);
+                if (last) filter.lastCharacter.assign(last, lastLength);
                 i += run;
                 if (i == count) break;
             }
