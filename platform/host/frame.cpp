@@ -231,19 +231,22 @@ constexpr int kLongestGapWritten = 4;
 // time, up to where its blanks in the default colours begin, without the
 // comparison and the cursor moves cell by cell of DrawRow. With `keepView`
 // false the view's row is left blank: a burst's row, which the next line
-// feed carries up. `shown` null: every cell shows the glyph of its code.
-// False for a row with marks.
-bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
-                      bool keepView) {
+// feed carries up. False for a row with marks. With `kOwnCharacters` false
+// every cell shows the glyph of its code (a kept row of most output), and
+// `shown` is not read.
+template <bool kOwnCharacters>
+bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
+                        bool keepView) {
     int columns = VisibleColumns(view);
-    bool ownCharacters = shown != nullptr;
-    if (!ownCharacters) shown = kNothingShown;
-    auto cellAt = [&](int column) { return ShownCell(cells, shown, column); };
+    auto ownAt = [&](int column) { return kOwnCharacters ? shown[column] : 0u; };
+    auto cellAt = [&](int column) {
+        return kOwnCharacters ? ShownCell(cells, shown, column) : ShownCell(cells, kNothingShown, column);
+    };
     auto attributeAt = [&](int column) { return cells[column * 2 + 1]; };
     int end = columns;
     while (end > 0 && cellAt(end - 1) == kBlankCell) --end;
-    for (int column = 0; ownCharacters && column < end; ++column)
-        if (shown[column] & kShownMarked) return false;
+    for (int column = 0; kOwnCharacters && column < end; ++column)
+        if (ownAt(column) & kShownMarked) return false;
     if (end == 0) return true;
     auto gapAt = [&](int column) {
         int gapEnd = column;
@@ -263,12 +266,12 @@ bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint8
         size_t length = 0;
         int gap = 0;
         // A right half goes with its left half, in the colours of that.
-        for (; column < end && (attributeAt(column) == attribute || (afterLeftHalf && IsContinuation(shown[column])));
+        for (; column < end && (attributeAt(column) == attribute || (afterLeftHalf && IsContinuation(ownAt(column))));
              ++column) {
             uint8_t code = cells[column * 2];
             // Most cells: ASCII as it stands, and a blank that no gap begins
             // at (a blank cell before the last is followed by another cell).
-            if (shown[column] == 0 && code >= ' ' && code < 0x7F &&
+            if (ownAt(column) == 0 && code >= ' ' && code < 0x7F &&
                 (code != ' ' || attribute != 0x07 || cellAt(column + 1) != kBlankCell)) {
                 text[length++] = char(code);
                 if (keepView) view.cells[row][column] = code | uint32_t(attribute) << 24;
@@ -285,7 +288,7 @@ bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint8
                 afterLeftHalf = false;
                 continue;
             }
-            afterLeftHalf = IsLeftHalf(shown, column, end);
+            afterLeftHalf = kOwnCharacters && IsLeftHalf(shown, column, end);
             length += EncodeUtf8(text + length, cell & kShownCharacterBits);
         }
         out.append(text, length);
@@ -299,6 +302,13 @@ bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint8
     }
     AdvanceCursor(view, row, 0, end);
     return true;
+}
+
+// `shown` null: every cell shows the glyph of its code.
+bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
+                      bool keepView) {
+    if (shown) return DrawOntoBlankRowOf<true>(out, view, row, cells, shown, keepView);
+    return DrawOntoBlankRowOf<false>(out, view, row, cells, nullptr, keepView);
 }
 
 void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown, RowMarks marks,
@@ -367,6 +377,8 @@ void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = tr
 // that it reaches the terminal's scrollback as it was when it left the model,
 // drawn in a frame or not. The alternate screen's rows, which no scrollback
 // keeps, go as plain line feeds, at most a screen of them.
+constexpr size_t kRowsFetchedAhead = 4;
+
 void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
                    size_t most = SIZE_MAX) {
     uint32_t pending = model.scrolls - view.scrolls;
@@ -397,6 +409,12 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
         size_t comingUp = i + size_t(rows);  // the row the new bottom row will carry to the top
         if (comingUp >= kept) continue;
         const ScrolledRow& row = scrolled.rows[comingUp];
+        // A long burst's rows were kept thousands of rows ago, out of the
+        // cache by now: the ones a few rows on are fetched meanwhile.
+        if (comingUp + kRowsFetchedAhead < kept) {
+            const ScrolledRow& ahead = scrolled.rows[comingUp + kRowsFetchedAhead];
+            for (size_t line = 0; line < sizeof ahead.cells; line += 64) __builtin_prefetch(ahead.cells + line);
+        }
         // The view's row is not kept in a burst: the next line feed blanks it.
         bool plain = burst && row.written && DrawOntoBlankRow(out, view, rows - 1, row.cells, row.anyShown ? row.shown : nullptr, false);
         if (!plain) DrawRow(out, view, rows - 1, row.cells, row.Shown(), row.Marks(), row.written);
