@@ -196,8 +196,8 @@ void ShiftRowIfCheaper(std::string& out, TerminalView& view, int row, const uint
                 for (int c = first; c < first + shift; ++c) shownRow[c] = kUnknownCell;  // blanks: drawn next
             } else {
                 memmove(shownRow + first, shownRow + first + shift, sizeof shownRow[0] * size_t(columns - first - shift));
-                // What comes in at the end is blank, in the background in force.
-                bool plain = view.attribute >= 0 && (view.attribute & 0xF0) == 0;
+                // What comes in at the end is blank, in the pen in force.
+                bool plain = view.attribute == 0x07;
                 for (int c = columns - shift; c < columns; ++c) shownRow[c] = plain ? kBlankCell : kUnknownCell;
             }
             return;
@@ -357,7 +357,10 @@ void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells
 // caller knows what the rest shows after it, and whether the bottom row is
 // still blank (`blankBottom` false) after a row written without the view.
 void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = true, bool blankBottom = true) {
-    if (view.attribute < 0 || (view.attribute & 0x70) != 0) {  // the new row takes the background in force
+    // The new row is blank in the pen in force: its background, and for
+    // libvterm and the like its foreground too, which a blank keeps. Only
+    // blanks in the default colours are the blanks the view takes it for.
+    if (view.attribute != 0x07) {
         AppendSgr(out, 0x07);
         view.attribute = 0x07;
     }

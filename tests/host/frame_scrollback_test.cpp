@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,31 @@ TEST_F(FrameScrollback, ColouredRowsKeepTheirColours) {
         ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&colour)) << i;
         EXPECT_EQ(colour.indexed.idx, i % 2 ? 11 : 9) << "row " << i;  // bright red and bright yellow
     }
+}
+
+// A line feed blanks the new row in the pen in force, and libvterm (as
+// other terminals) keeps that pen's colours on the blanks; a blank that a
+// frame then steps over, because the view takes it for one in the default
+// colours, would go to the scrollback in the last row's colour.
+TEST_F(FrameScrollback, ABlankSteppedOverAfterALineFeedIsInTheDefaultColours) {
+    for (int i = 1; i <= 24; ++i) Line("line " + std::to_string(i));
+    screen.textAttribute = 0x0C;
+    for (char c : std::string("red at the end")) ScreenPutCharacter(uint8_t(c));
+    screen.textAttribute = 0x07;
+    Frame();  // the terminal's pen is red
+    for (char c : std::string("\r\n12 ")) ScreenPutCharacter(uint8_t(c));  // the cursor waits after the blank
+    Frame();
+    screen.textAttribute = 0x0A;
+    ScreenPutCharacter('x');
+    screen.textAttribute = 0x07;
+    ScreenPutCharacter('\r');
+    ScreenPutCharacter('\n');
+    for (int i = 0; i < 25; ++i) Line("");
+    Frame();
+    auto found = std::find(terminal.scrollback.begin(), terminal.scrollback.end(), "12 x");
+    ASSERT_NE(found, terminal.scrollback.end());
+    const std::string& cells = terminal.scrollbackCells[size_t(found - terminal.scrollback.begin())];
+    EXPECT_EQ(cells.substr(0, cells.find(" 120/")), "49/1/255/255 50/1/255/255 0/1/255/255") << "the blank in the default colours";
 }
 
 TEST_F(FrameScrollback, PastTheLimitTheOldestRowsGoAndNoStaleCopyOfThem) {
