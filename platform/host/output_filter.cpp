@@ -240,12 +240,15 @@ size_t PlainCsi(const char* bytes, size_t count) {
     return 0;
 }
 
-// Text that passes as it is needs no look at all: ASCII but ESC, and whole
+// What passes as it is needs no look at all: ASCII but ESC, whole
 // characters past it other than C1 controls and marks (which have rules of
-// their own), go on in one run. Its length; `last` and `lastLength` are the
-// run's last character (printable ASCII or past it), for REP, else null.
-size_t PassingRun(const char* bytes, size_t count, const char*& last, size_t& lastLength) {
+// their own), and the plain CSIs between them (colours, mostly) go on in
+// one run. Its length; `last` and `lastLength` are the run's last
+// character (printable ASCII or past it), for REP, else null; `text` is
+// whether anything but CSIs was in it.
+size_t PassingRun(const char* bytes, size_t count, const char*& last, size_t& lastLength, bool& text) {
     last = nullptr;
+    text = false;
     size_t i = 0;
     for (;;) {
         size_t ascii = AsciiRunWithoutEscape(bytes + i, count - i);
@@ -256,13 +259,23 @@ size_t PassingRun(const char* bytes, size_t count, const char*& last, size_t& la
                 break;
             }
         }
+        text = text || ascii > 0;
         i += ascii;
-        if (i == count || static_cast<unsigned char>(bytes[i]) < 0xC2) return i;
+        if (i == count) return i;
+        unsigned char byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == 0x1B) {
+            size_t csi = PlainCsi(bytes + i, count - i);
+            if (csi == 0) return i;
+            i += csi;
+            continue;
+        }
+        if (byte < 0xC2) return i;
         uint32_t value;
         size_t length = WholeCharacter(reinterpret_cast<const unsigned char*>(bytes) + i, count - i, value);
         if (length == 0 || (value >= 0x80 && value < 0xA0) || IsCombiningMark(value)) return i;
         last = bytes + i;
         lastLength = length;
+        text = true;
         i += length;
     }
 }
@@ -375,10 +388,11 @@ void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, st
         if (filter.state == OutputFilter::kGround && filter.utf8Left == 0) {
             const char* last;
             size_t lastLength = 0;
-            size_t run = PassingRun(bytes + i, count - i, last, lastLength);
+            bool text;
+            size_t run = PassingRun(bytes + i, count - i, last, lastLength, text);
             if (run > 0) {
                 toEmulator.append(bytes + i, run);
-                filter.combining = 0;
+                if (text) filter.combining = 0;
                 if (last) filter.lastCharacter.assign(last, lastLength);
                 i += run;
                 if (i == count) break;

@@ -5,19 +5,36 @@ static const int kDosToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 int DosToAnsiColour(int dosColour) { return kDosToAnsi[dosColour & 7]; }
 int AnsiToDosColour(int ansiColour) { return kDosToAnsi[ansiColour & 7]; }  // the map is its own inverse
 
-void AppendSgr(std::string& out, uint8_t attribute) {
+namespace {
+
+std::string SgrOf(uint8_t attribute) {
     int foreground = attribute & 0x0F;
     int background = (attribute >> 4) & 0x07;
-    out += "\x1b[0";
+    std::string sgr = "\x1b[0";
     if (foreground != 7) {
         int base = foreground >= 8 ? 90 : 30;
-        out += ';';
-        out += std::to_string(base + DosToAnsiColour(foreground));
+        sgr += ';';
+        sgr += std::to_string(base + DosToAnsiColour(foreground));
     }
     if (background != 0) {
-        out += ";4";
-        out += char('0' + DosToAnsiColour(background));
+        sgr += ";4";
+        sgr += char('0' + DosToAnsiColour(background));
     }
-    if (attribute & 0x80) out += ";5";
-    out += 'm';
+    if (attribute & 0x80) sgr += ";5";
+    sgr += 'm';
+    return sgr;
+}
+
+}  // namespace
+
+// Worked out once for each of the 256 attributes: a frame of coloured
+// output asks for one at every change of colour.
+void AppendSgr(std::string& out, uint8_t attribute) {
+    static const struct Table {
+        std::string sgr[256];
+        Table() {
+            for (int attribute = 0; attribute < 256; ++attribute) sgr[attribute] = SgrOf(uint8_t(attribute));
+        }
+    } table;
+    out += table.sgr[attribute];
 }
