@@ -399,15 +399,6 @@ void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, st
             }
         }
         unsigned char byte = static_cast<unsigned char>(bytes[i]);
-        if (filter.state == OutputFilter::kGround && filter.utf8Left == 0 && byte == 0x1B) {
-            // Colours and cursor moves, most of what is not text, pass as they are.
-            size_t length = PlainCsi(bytes + i, count - i);
-            if (length > 0) {
-                toEmulator.append(bytes + i, length);
-                i += length - 1;
-                continue;
-            }
-        }
         if (filter.state == OutputFilter::kGround && filter.utf8Left == 0 && byte >= 0xC2) {
             // A whole character in this read, in one step rather than a byte at a time.
             uint32_t value;

@@ -52,8 +52,8 @@ public:
         count -= dropped;
         if (count == 0) head = 0;  // the slots used next are the ones still in the cache
     }
-    // A new row at the end, without marks, its cells and what they show to
-    // be filled in. The ring grows by doubling, to no more than `most` slots
+    // A new row at the end, without marks or characters of its own, its
+    // cells to be filled in. The ring grows by doubling, to no more than `most` slots
     // if it can.
     ScrolledRow& emplace_back(size_t most);
 

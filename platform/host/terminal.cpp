@@ -342,7 +342,6 @@ bool FlushOutput() {
     return WriterIdle();
 }
 
-
 bool OutputPending() { return !terminal.pending.empty() || (TerminalWriterRunning() && !WriterIdle()); }
 
 struct pollfd OutputWait() {
