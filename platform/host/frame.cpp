@@ -232,16 +232,15 @@ constexpr int kLongestGapWritten = 4;
 // comparison and the cursor moves cell by cell of DrawRow. With `keepView`
 // false the view's row is left blank: a burst's row, which the next line
 // feed carries up. False for a row with marks. With `kOwnCharacters` false
-// every cell shows the glyph of its code (a kept row of most output), and
-// `shown` is not read.
+// every cell shows the glyph of its code (a kept row of most output): no
+// cell is looked at for marks, wide halves or a character of its own.
 template <bool kOwnCharacters>
 bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
                         bool keepView) {
     int columns = VisibleColumns(view);
     auto ownAt = [&](int column) { return kOwnCharacters ? shown[column] : 0u; };
-    auto cellAt = [&](int column) {
-        return kOwnCharacters ? ShownCell(cells, shown, column) : ShownCell(cells, kNothingShown, column);
-    };
+    // kNothingShown by name, not through `shown`: a known address is the cheaper load.
+    auto cellAt = [&](int column) { return ShownCell(cells, kOwnCharacters ? shown : kNothingShown, column); };
     auto attributeAt = [&](int column) { return cells[column * 2 + 1]; };
     int end = columns;
     while (end > 0 && cellAt(end - 1) == kBlankCell) --end;
@@ -304,11 +303,11 @@ bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uin
     return true;
 }
 
-// `shown` null: every cell shows the glyph of its code.
+// A kept row of glyphs only shows kNothingShown.
 bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
                       bool keepView) {
-    if (shown) return DrawOntoBlankRowOf<true>(out, view, row, cells, shown, keepView);
-    return DrawOntoBlankRowOf<false>(out, view, row, cells, nullptr, keepView);
+    if (shown == kNothingShown) return DrawOntoBlankRowOf<false>(out, view, row, cells, shown, keepView);
+    return DrawOntoBlankRowOf<true>(out, view, row, cells, shown, keepView);
 }
 
 void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown, RowMarks marks,
@@ -374,14 +373,21 @@ void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = tr
         for (uint32_t& cell : view.cells[rows - 1]) cell = kBlankCell;
 }
 
+// A long burst's rows were kept thousands of rows ago, out of the cache by
+// now: while one is drawn, the cells of the one a few rows on are fetched.
+void FetchRowAhead(const RowRing& rows, size_t drawing, size_t end) {
+    constexpr size_t kRowsAhead = 4, kCacheLine = 64;
+    if (drawing + kRowsAhead >= end) return;
+    const ScrolledRow& ahead = rows[drawing + kRowsAhead];
+    for (size_t at = 0; at < sizeof ahead.cells; at += kCacheLine) __builtin_prefetch(ahead.cells + at);
+}
+
 // Sends the scrolls the model made since the last frame as line feeds at its
 // bottom row. Each row that scrolled off is first drawn where the terminal
 // still shows it, or at the bottom row before the line feeds carry it up, so
 // that it reaches the terminal's scrollback as it was when it left the model,
 // drawn in a frame or not. The alternate screen's rows, which no scrollback
 // keeps, go as plain line feeds, at most a screen of them.
-constexpr size_t kRowsFetchedAhead = 4;
-
 void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
                    size_t most = SIZE_MAX) {
     uint32_t pending = model.scrolls - view.scrolls;
@@ -412,14 +418,9 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
         size_t comingUp = i + size_t(rows);  // the row the new bottom row will carry to the top
         if (comingUp >= kept) continue;
         const ScrolledRow& row = scrolled.rows[comingUp];
-        // A long burst's rows were kept thousands of rows ago, out of the
-        // cache by now: the ones a few rows on are fetched meanwhile.
-        if (comingUp + kRowsFetchedAhead < kept) {
-            const ScrolledRow& ahead = scrolled.rows[comingUp + kRowsFetchedAhead];
-            for (size_t line = 0; line < sizeof ahead.cells; line += 64) __builtin_prefetch(ahead.cells + line);
-        }
+        FetchRowAhead(scrolled.rows, comingUp, kept);
         // The view's row is not kept in a burst: the next line feed blanks it.
-        bool plain = burst && row.written && DrawOntoBlankRow(out, view, rows - 1, row.cells, row.anyShown ? row.shown : nullptr, false);
+        bool plain = burst && row.written && DrawOntoBlankRow(out, view, rows - 1, row.cells, row.Shown(), false);
         if (!plain) DrawRow(out, view, rows - 1, row.cells, row.Shown(), row.Marks(), row.written);
         bottomInView = !plain;
     }
