@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/host/byte_runs.h"
 #include "platform/host/child_input.h"
 #include "platform/host/child_modes.h"
 #include "platform/host/cp437.h"
@@ -343,6 +344,7 @@ struct TextRun {
     TextCursor cursor;
     LastCharacter last;
     std::vector<TextPiece> pieces;
+    std::vector<TextCharacter> characters;  // the cells of the characters past ASCII, from the run's start
 };
 
 TextRun textRun;  // one at a time; its pieces keep their room from one read to the next
@@ -373,11 +375,11 @@ constexpr size_t kPiecesPerWrite = 1024;
 
 __attribute__((noinline)) void WriteAllButTheLastPiece(TextRun& run) {
     size_t written = run.pieces.size() - 1;
-    run.cursor = WritePlainText(run.pieces.data(), written, run.cursor, run.last);
+    run.cursor = WritePlainText(run.pieces.data(), written, run.characters.data(), run.cursor, run.last);
     run.pieces.erase(run.pieces.begin(), run.pieces.begin() + long(written));
 }
 
-// Inlined: text past ASCII comes a piece a character.
+// Inlined: text between colour changes comes a piece a change.
 inline void AddPiece(TextRun& run, const TextPiece& piece) {
     run.pieces.push_back(piece);
     if (run.pieces.size() >= kPiecesPerWrite) WriteAllButTheLastPiece(run);
@@ -393,8 +395,9 @@ inline void AddPiece(TextRun& run, const TextPiece& piece) {
 void EndTextRun(TextRun& run, const char* next = nullptr, size_t nextLength = 0) {
     if (!run.active) return;
     run.active = false;
-    run.cursor = WritePlainText(run.pieces.data(), run.pieces.size(), run.cursor, run.last);
+    run.cursor = WritePlainText(run.pieces.data(), run.pieces.size(), run.characters.data(), run.cursor, run.last);
     run.pieces.clear();
+    run.characters.clear();
     if (run.last.any) {
         std::string again = CursorAddress(run.last.row, run.last.column) + std::string(run.last.bytes, size_t(run.last.length));
         if (next) {
@@ -476,19 +479,32 @@ uint32_t DecodeUtf8(const char* bytes, size_t length) {
     return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
 }
 
-// One character past ASCII, as a piece of the run, when libvterm would give
-// it a cell of its own (and not join it to the last one).
-bool TakeCharacter(TextRun& run, const char* token, size_t length) {
-    if (length < 2 || static_cast<unsigned char>(token[0]) < 0xC0) return false;
-    uint32_t c = DecodeUtf8(token, length);
-    if (c > 0x10FFFF) return false;
-    const CharacterCell& cell = CellMadeBy(c);
-    if (cell.width == 0) return false;
-    TextPiece piece{token, length, PenAttribute(), EraseAttribute(), cell.width};
-    piece.code = cell.code;
-    piece.shown = cell.showsItself ? c : 0;
-    AddPiece(run, piece);
-    return true;
+// A piece of the run's text at `bytes`: the printable ASCII, CR and LF
+// that `ascii` counts, then as far as it goes characters past ASCII that
+// libvterm gives cells of their own (and does not join to the last one)
+// and more such ASCII. Its length, 0 when there is none. (Text past ASCII
+// goes round the emulator only while it decodes UTF-8: FeedModel.)
+size_t TakeText(TextRun& run, const char* bytes, size_t count, size_t ascii) {
+    constexpr size_t kLongestPiece = 8192;  // for the pieces to be walked twice within the cache
+    if (count > kLongestPiece) count = kLongestPiece;
+    size_t firstCharacter = run.characters.size();
+    size_t length = ascii;
+    while (length < count) {
+        const char* at = bytes + length;
+        unsigned char lead = static_cast<unsigned char>(*at);
+        if (lead < 0xC0) break;
+        size_t token = Utf8Length(lead);
+        if (token > count - length) break;
+        uint32_t c = DecodeUtf8(at, token);
+        if (c > 0x10FFFF) break;
+        const CharacterCell& cell = CellMadeBy(c);
+        if (cell.width == 0) break;
+        run.characters.push_back(TextCharacter{cell.showsItself ? c : 0, cell.code, cell.width, uint8_t(token)});
+        length += token;
+        length += PlainTextRun(bytes + length, count - length);
+    }
+    if (length > 0) AddPiece(run, TextPiece{bytes, length, firstCharacter, PenAttribute(), EraseAttribute()});
+    return length;
 }
 
 // How many bytes of characters of no width (marks, to libvterm) start `bytes`.
@@ -505,7 +521,8 @@ size_t MarksAt(const char* bytes, size_t count) {
 // The run's text ends in a character (not CR or LF): one that follows at once may join it.
 bool EndsInCharacter(const TextRun& run) {
     const TextPiece& piece = run.pieces.back();
-    return piece.width > 0 || IsPrintableAscii(piece.bytes[piece.count - 1]);
+    char last = piece.bytes[piece.count - 1];
+    return static_cast<unsigned char>(last) >= 0x80 || IsPrintableAscii(last);
 }
 
 // SGR: the one sequence that leaves the cursor alone, so that plain text may go on round the emulator after it.
@@ -548,16 +565,18 @@ void FeedModel(const char* bytes, size_t count) {
                 ++i;
                 continue;
             }
-            AddPiece(run, TextPiece{bytes + i, length, PenAttribute(), EraseAttribute()});
-            i += length;
+            i += TakeText(run, bytes + i, count - i, length);
             fed = i;
             continue;
         }
         // A character with a cell of its own goes on with the text, also after a colour change.
-        if (run.active && shortcut() && TakeCharacter(run, bytes + i, length)) {
-            i += length;
-            fed = i;
-            continue;
+        if (run.active && shortcut()) {
+            size_t taken = TakeText(run, bytes + i, count - i, 0);
+            if (taken) {
+                i += taken;
+                fed = i;
+                continue;
+            }
         }
         bool afterText = run.active && run.pieces.back().bytes + run.pieces.back().count == bytes + i;
         if (run.active && !IsPenChange(bytes + i, length)) {

@@ -18,8 +18,6 @@ bool HoldsCharacter(const char* token, size_t length) {
     return false;
 }
 
-size_t Utf8Length(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
-
 size_t EscapeLength(const char* bytes, size_t count) {
     size_t i = 1;
     if (i < count && bytes[i] == '[') {

@@ -25,6 +25,9 @@ struct EmulatorModes {
     bool singleShift = false;      // SS2 or SS3 waits for the next character
 };
 
+// The length of the UTF-8 character that `lead` starts (a lead byte, 0xC0 on).
+inline size_t Utf8Length(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
+
 // The length of the sequence, character or control that starts `bytes`,
 // as the output filter passes them on (each whole). A run of printable
 // ASCII, CR and LF counts as one.

@@ -11,55 +11,58 @@ namespace host {
 namespace {
 
 // Moves the cursor as libvterm does for the pieces, telling `onText` of
-// each span of characters within a row (or of a piece's one character) and
-// `onNewRow` of each step to the next row (true when it scrolled the
-// screen), with the piece they are of. A line feed at the bottom row keeps
-// a wrap that waits; one that moves the cursor, or a CR, drops it. A
+// each span of ASCII within a row, `onCharacter` of each character past
+// ASCII and `onNewRow` of each step to the next row (true when it scrolled
+// the screen), with the piece they are of. A line feed at the bottom row
+// keeps a wrap that waits; one that moves the cursor, or a CR, drops it. A
 // character that does not fit in the row goes to the next; one that ends
 // at the last column leaves the cursor on it, waiting to wrap.
-template <typename Text, typename NewRow>
-TextCursor Walk(const TextPiece* pieces, size_t count, TextCursor cursor, int rows, Text onText, NewRow onNewRow) {
+template <typename Text, typename Character, typename NewRow>
+TextCursor Walk(const TextPiece* pieces, size_t count, const TextCharacter* characters, TextCursor cursor, int rows,
+                Text onText, Character onCharacter, NewRow onNewRow) {
     for (size_t p = 0; p < count; ++p) {
         const TextPiece& piece = pieces[p];
         const char* bytes = piece.bytes;
+        const TextCharacter* character = characters + piece.firstCharacter;
         auto lineFeed = [&] {
             bool scrolls = cursor.row == rows - 1;
             if (!scrolls) ++cursor.row;
             onNewRow(scrolls, piece);
             return scrolls;
         };
-        if (piece.width > 0) {
-            if (cursor.pendingWrap || cursor.column + piece.width > kScreenColumns) {
-                lineFeed();
-                cursor.column = 0;
-                cursor.pendingWrap = false;
-            }
-            onText(cursor, bytes, 0, piece);
-            if (cursor.column + piece.width >= kScreenColumns)
-                cursor.pendingWrap = true;
-            else
-                cursor.column += piece.width;
-            continue;
-        }
+        auto wrap = [&] {
+            lineFeed();
+            cursor.column = 0;
+            cursor.pendingWrap = false;
+        };
         for (size_t i = 0; i < piece.count;) {
-            if (bytes[i] == '\r') {
+            unsigned char byte = static_cast<unsigned char>(bytes[i]);
+            if (byte == '\r') {
                 cursor.column = 0;
                 cursor.pendingWrap = false;
                 ++i;
                 continue;
             }
-            if (bytes[i] == '\n') {
+            if (byte == '\n') {
                 if (!lineFeed()) cursor.pendingWrap = false;
                 ++i;
                 continue;
             }
+            if (byte >= 0x80) {
+                int width = character->width;
+                if (cursor.pendingWrap || cursor.column + width > kScreenColumns) wrap();
+                onCharacter(cursor, bytes + i, *character, piece);
+                if (cursor.column + width >= kScreenColumns)
+                    cursor.pendingWrap = true;
+                else
+                    cursor.column += width;
+                i += character->length;
+                ++character;
+                continue;
+            }
             size_t end = i + PrintableRun(bytes + i, piece.count - i);
             while (i < end) {
-                if (cursor.pendingWrap) {
-                    lineFeed();
-                    cursor.column = 0;
-                    cursor.pendingWrap = false;
-                }
+                if (cursor.pendingWrap) wrap();
                 int span = kScreenColumns - cursor.column;
                 if (size_t(span) > end - i) span = int(end - i);
                 onText(cursor, bytes + i, span, piece);
@@ -117,15 +120,15 @@ void PutSpan(const RowCells& row, int column, const char* text, int count, uint8
     MarkWritten(row);
 }
 
-void PutCharacter(RowCells& row, int column, const TextPiece& piece) {
+void PutCharacter(RowCells& row, int column, const TextCharacter& character, uint8_t attribute) {
     if (!row.cells) return;
-    bool wide = piece.width == 2 && column + 1 < kScreenColumns;
-    if (!row.shown && !piece.shown) {  // a kept row of CP437 glyphs, and one more
-        row.cells[column * 2] = piece.code;
-        row.cells[column * 2 + 1] = piece.attribute;
+    bool wide = character.width == 2 && column + 1 < kScreenColumns;
+    if (!row.shown && !character.shown) {  // a kept row of CP437 glyphs, and one more
+        row.cells[column * 2] = character.code;
+        row.cells[column * 2 + 1] = attribute;
         if (wide) {
             row.cells[column * 2 + 2] = ' ';
-            row.cells[column * 2 + 3] = piece.attribute;
+            row.cells[column * 2 + 3] = attribute;
         }
         MarkWritten(row);
         return;
@@ -135,8 +138,8 @@ void PutCharacter(RowCells& row, int column, const TextPiece& piece) {
         row.kept->anyShown = true;
         row.shown = row.kept->shown;
     }
-    RowPutCell(row.cells, row.shown, uint8_t(column), piece.code, piece.attribute, piece.shown);
-    if (wide) RowPutCell(row.cells, row.shown, uint8_t(column + 1), ' ', piece.attribute, piece.shown ? kShownContinuation : 0);
+    RowPutCell(row.cells, row.shown, uint8_t(column), character.code, attribute, character.shown);
+    if (wide) RowPutCell(row.cells, row.shown, uint8_t(column + 1), ' ', attribute, character.shown ? kShownContinuation : 0);
     MarkWritten(row);
 }
 
@@ -199,11 +202,14 @@ void ScrollModel(int scrolls, const Keeping& keeping) {
 
 }  // namespace
 
-TextCursor WritePlainText(const TextPiece* pieces, size_t count, TextCursor cursor, LastCharacter& last) {
+TextCursor WritePlainText(const TextPiece* pieces, size_t count, const TextCharacter* characters, TextCursor cursor,
+                          LastCharacter& last) {
     int rows = screen.rows;
     int scrolls = 0;
-    Walk(pieces, count, cursor, rows, [](const TextCursor&, const char*, int, const TextPiece&) {},
-         [&](bool scrolled, const TextPiece&) { scrolls += scrolled; });
+    Walk(
+        pieces, count, characters, cursor, rows, [](const TextCursor&, const char*, int, const TextPiece&) {},
+        [](const TextCursor&, const char*, const TextCharacter&, const TextPiece&) {},
+        [&](bool scrolled, const TextPiece&) { scrolls += scrolled; });
 
     // Rows are counted from the model's top as it is now: those above
     // `scrolls` leave it, to the ring; those from `rows` on come in blank.
@@ -217,24 +223,31 @@ TextCursor WritePlainText(const TextPiece* pieces, size_t count, TextCursor curs
     };
     int virtualRow = cursor.row;
     RowCells target = rowFor(virtualRow, 0x07);
+    // The last character's bytes are copied once, at the end.
+    const char* lastBytes = nullptr;
+    int lastLength = 0;
     TextCursor end = Walk(
-        pieces, count, cursor, rows,
+        pieces, count, characters, cursor, rows,
         [&](const TextCursor& at, const char* text, int span, const TextPiece& piece) {
-            last.any = true;
-            last.row = at.row;
-            if (piece.width > 0) {
-                PutCharacter(target, at.column, piece);
-                last.column = at.column;
-                last.length = int(piece.count);
-                memcpy(last.bytes, piece.bytes, piece.count);
-                return;
-            }
             PutSpan(target, at.column, text, span, piece.attribute);
+            last.row = at.row;
             last.column = at.column + span - 1;
-            last.length = 1;
-            last.bytes[0] = text[span - 1];
+            lastBytes = text + span - 1;
+            lastLength = 1;
+        },
+        [&](const TextCursor& at, const char* bytes, const TextCharacter& character, const TextPiece& piece) {
+            PutCharacter(target, at.column, character, piece.attribute);
+            last.row = at.row;
+            last.column = at.column;
+            lastBytes = bytes;
+            lastLength = character.length;
         },
         [&](bool, const TextPiece& piece) { target = rowFor(++virtualRow, piece.eraseAttribute); });
+    if (lastBytes) {
+        last.any = true;
+        last.length = lastLength;
+        memcpy(last.bytes, lastBytes, size_t(lastLength));
+    }
     screen.cursorRow = uint8_t(end.row);
     screen.cursorColumn = uint8_t(end.column);
     return end;

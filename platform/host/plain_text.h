@@ -29,21 +29,28 @@ struct LastCharacter {
     int length = 0;
 };
 
+// A character past ASCII as libvterm gives it a cell of its own: its
+// UTF-8 length, its width (1 or 2), its CP437 code (or '?') and what the
+// cell shows, as TextScreen::shown.
+struct TextCharacter {
+    uint32_t shown;
+    uint8_t code, width, length;
+};
+
 // A piece of text in the colours the pen had for it: `attribute` for its
 // characters, `eraseAttribute` for the rows that its line feeds bring in at
-// the bottom. Either printable ASCII, CR and LF, or (`width` 1 or 2) one
-// character past ASCII, as its UTF-8 bytes, with the cell it makes.
+// the bottom. Printable ASCII, CR and LF, and characters past ASCII, each
+// of those with its cell in the characters from `firstCharacter` on.
 struct TextPiece {
     const char* bytes;
     size_t count;
+    size_t firstCharacter;
     uint8_t attribute, eraseAttribute;
-    int width = 0;
-    uint8_t code = 0;    // the character's CP437 code, or '?'
-    uint32_t shown = 0;  // what the cell shows, as TextScreen::shown
 };
 
 // Writes the pieces one after another at `cursor`; returns the cursor after them.
-TextCursor WritePlainText(const TextPiece* pieces, size_t count, TextCursor cursor, LastCharacter& last);
+TextCursor WritePlainText(const TextPiece* pieces, size_t count, const TextCharacter* characters, TextCursor cursor,
+                          LastCharacter& last);
 
 }  // namespace host
 

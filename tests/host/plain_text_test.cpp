@@ -90,10 +90,17 @@ const ShortcutCase kCases[] = {
          for (int i = 0; i < 400; ++i) text += "\x1b[31mred \x1b[32mgreen \x1b[0m" + Lines(1, i);
          return text;
      }()}, 25, 300},
-    {"more characters past ASCII in one read than one write takes", {[] {
+    {"more coloured characters past ASCII in one read than one write takes", {[] {
          std::string text;
-         for (int i = 0; i < 200; ++i)
-             text += "\x1b[3" + std::to_string(i % 8) + "m\xce\xb1\xce\xb2 \xe6\x97\xa5\xe6\x9c\xac" + Columns(70 + i % 20) + "\r\n";
+         for (int i = 0; i < 600; ++i)
+             text += "\x1b[3" + std::to_string(i % 8) + "m\xce\xb1\xce\xb2 \xe6\x97\xa5\xe6\x9c\xac" + Columns(70 + i % 20) +
+                     "\x1b[0m\xc3\xa9\r\n";
+         return text;
+     }()}},
+    // A piece ends within so many bytes, here inside a character or two.
+    {"characters past ASCII in one colour, more of them in one read than one piece takes", {[] {
+         std::string text;
+         for (int i = 0; i < 400; ++i) text += "\xce\xb1\xe6\x97\xa5\xf0\x9f\x98\x80" + Columns(i % 7) + "\r\n";
          return text;
      }()}},
     {"two marks after a character at the last column", {Columns(79) + "e\xcc\x81\xcc\x81", Columns(10) + "\xcc\x81"}},
