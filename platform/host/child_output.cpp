@@ -450,29 +450,35 @@ int AskEmulatorWidth(uint32_t c) {
     return columns == 1 || columns == 2 ? columns : 0;
 }
 
-const CharacterCell& CellMadeBy(uint32_t c) {
-    constexpr uint32_t kPage = 4096;
-    struct Known {
-        bool asked;
-        CharacterCell cell;
-    };
-    static std::vector<std::unique_ptr<Known[]>> known(0x110000 / kPage);
-    std::unique_ptr<Known[]>& page = known[c / kPage];
-    if (!page) page.reset(new Known[kPage]());
-    Known& entry = page[c % kPage];
-    if (!entry.asked) {
-        uint32_t shown;
-        CellOfCharacter(c, entry.cell.code, shown);
-        entry.cell.showsItself = shown != 0;
-        entry.cell.width = uint8_t(AskEmulatorWidth(c));
-        entry.asked = true;
-    }
+// Worked out a page of characters at a time, as they are first met.
+struct KnownCell {
+    bool asked;
+    CharacterCell cell;
+};
+constexpr uint32_t kKnownPage = 4096;
+std::unique_ptr<KnownCell[]> knownCells[0x110000 / kKnownPage];
+
+__attribute__((noinline)) const CharacterCell& AskCellMadeBy(uint32_t c) {
+    std::unique_ptr<KnownCell[]>& page = knownCells[c / kKnownPage];
+    if (!page) page.reset(new KnownCell[kKnownPage]());
+    KnownCell& entry = page[c % kKnownPage];
+    uint32_t shown;
+    CellOfCharacter(c, entry.cell.code, shown);
+    entry.cell.showsItself = shown != 0;
+    entry.cell.width = uint8_t(AskEmulatorWidth(c));
+    entry.asked = true;
     return entry.cell;
+}
+
+inline const CharacterCell& CellMadeBy(uint32_t c) {
+    const KnownCell* page = knownCells[c / kKnownPage].get();
+    if (page && page[c % kKnownPage].asked) return page[c % kKnownPage].cell;
+    return AskCellMadeBy(c);
 }
 
 int EmulatorWidth(uint32_t c) { return c > 0x10FFFF ? 0 : CellMadeBy(c).width; }
 
-uint32_t DecodeUtf8(const char* bytes, size_t length) {
+inline uint32_t DecodeUtf8(const char* bytes, size_t length) {
     auto byte = [&](size_t i) { return uint32_t(static_cast<unsigned char>(bytes[i])); };
     if (length == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
     if (length == 3) return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
@@ -499,7 +505,11 @@ size_t TakeText(TextRun& run, const char* bytes, size_t count, size_t ascii) {
         if (c > 0x10FFFF) break;
         const CharacterCell& cell = CellMadeBy(c);
         if (cell.width == 0) break;
-        run.characters.push_back(TextCharacter{cell.showsItself ? c : 0, cell.code, cell.width, uint8_t(token)});
+        TextCharacter& character = run.characters.emplace_back();  // its fields stored one by one, not built and copied
+        character.shown = cell.showsItself ? c : 0;
+        character.code = cell.code;
+        character.width = cell.width;
+        character.length = uint8_t(token);
         length += token;
         length += PlainTextRun(bytes + length, count - length);
     }

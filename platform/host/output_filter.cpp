@@ -202,8 +202,9 @@ void PassText(OutputFilter& filter, unsigned char byte, std::string& toEmulator)
 }
 
 // A whole, well-formed character at `bytes` (as PassText would take it a
-// byte at a time): its length, or 0.
-size_t WholeCharacter(const unsigned char* bytes, size_t count, uint32_t& value) {
+// byte at a time): its length, or 0. Inlined: most text past ASCII comes
+// through here.
+__attribute__((always_inline)) inline size_t WholeCharacter(const unsigned char* bytes, size_t count, uint32_t& value) {
     unsigned char lead = bytes[0];
     size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
     if (length == 0 || length > count) return 0;

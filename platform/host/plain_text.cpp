@@ -87,6 +87,10 @@ struct RowCells {
     uint32_t* shown = nullptr;
     uint8_t* modelWritten = nullptr;
     ScrolledRow* kept = nullptr;
+    // The cells from this one on are still the blanks the row came in with,
+    // showing nothing of their own: text written there parts no double-width
+    // character. Most rows of a burst come in blank and are written left to right.
+    int blankFrom = kScreenColumns;
 };
 
 RowCells ModelRow(int row) {
@@ -105,24 +109,31 @@ void MarkWritten(const RowCells& row) {
 
 // The cells written over take with them the double-width characters they
 // were halves of, as in the model; only the span's two ends can part one.
-void PutSpan(const RowCells& row, int column, const char* text, int count, uint8_t attribute) {
+void PutSpan(RowCells& row, int column, const char* text, int count, uint8_t attribute) {
     if (!row.cells) return;
     int end = column + count;
-    if (row.shown) {
+    if (row.shown && column < row.blankFrom) {
         RowCellRewritten(row.cells, row.shown, uint8_t(column));
         RowCellRewritten(row.cells, row.shown, uint8_t(end - 1));
         for (int c = column; c < end; ++c) row.shown[c] = 0;
     }
+    // Through a pointer of its own: a store of a byte could change row.cells, to the compiler.
+    uint8_t* cells = row.cells;
     for (int c = column; c < end; ++c) {
-        row.cells[c * 2] = uint8_t(*text++);
-        row.cells[c * 2 + 1] = attribute;
+        cells[c * 2] = uint8_t(text[c - column]);
+        cells[c * 2 + 1] = attribute;
     }
+    if (end > row.blankFrom) row.blankFrom = end;
     MarkWritten(row);
 }
 
 void PutCharacter(RowCells& row, int column, const TextCharacter& character, uint8_t attribute) {
     if (!row.cells) return;
     bool wide = character.width == 2 && column + 1 < kScreenColumns;
+    int end = column + (wide ? 2 : 1);
+    bool onBlanks = column >= row.blankFrom;
+    if (end > row.blankFrom) row.blankFrom = end;
+    MarkWritten(row);
     if (!row.shown && !character.shown) {  // a kept row of CP437 glyphs, and one more
         row.cells[column * 2] = character.code;
         row.cells[column * 2 + 1] = attribute;
@@ -130,7 +141,6 @@ void PutCharacter(RowCells& row, int column, const TextCharacter& character, uin
             row.cells[column * 2 + 2] = ' ';
             row.cells[column * 2 + 3] = attribute;
         }
-        MarkWritten(row);
         return;
     }
     if (!row.shown) {
@@ -138,9 +148,20 @@ void PutCharacter(RowCells& row, int column, const TextCharacter& character, uin
         row.kept->anyShown = true;
         row.shown = row.kept->shown;
     }
-    RowPutCell(row.cells, row.shown, uint8_t(column), character.code, attribute, character.shown);
-    if (wide) RowPutCell(row.cells, row.shown, uint8_t(column + 1), ' ', attribute, character.shown ? kShownContinuation : 0);
-    MarkWritten(row);
+    uint32_t rightHalf = character.shown ? kShownContinuation : 0;
+    if (!onBlanks) {
+        RowPutCell(row.cells, row.shown, uint8_t(column), character.code, attribute, character.shown);
+        if (wide) RowPutCell(row.cells, row.shown, uint8_t(column + 1), ' ', attribute, rightHalf);
+        return;
+    }
+    row.cells[column * 2] = character.code;
+    row.cells[column * 2 + 1] = attribute;
+    row.shown[column] = character.shown;
+    if (wide) {
+        row.cells[column * 2 + 2] = ' ';
+        row.cells[column * 2 + 3] = attribute;
+        row.shown[column + 1] = rightHalf;
+    }
 }
 
 // A row of the model that a scroll brings in, blank in the pen's background then.
@@ -152,7 +173,9 @@ RowCells BlankModelRow(int row, uint8_t attribute) {
     }
     memset(screen.shown[row], 0, sizeof screen.shown[row]);
     screen.written[row] = 1;
-    return ModelRow(row);
+    RowCells blank = ModelRow(row);
+    blank.blankFrom = 0;
+    return blank;
 }
 
 // How many of the rows that a burst scrolls off reach the ring: only the
@@ -219,7 +242,9 @@ TextCursor WritePlainText(const TextPiece* pieces, size_t count, const TextChara
         if (row >= scrolls) return row >= rows ? BlankModelRow(row - scrolls, eraseAttribute) : ModelRow(row - scrolls);
         if (!keeping.any || size_t(row) < keeping.first) return RowCells();
         if (row < rows) return KeptRow(&scrolledRows.rows[keeping.base + (size_t(row) - keeping.first)]);
-        return KeptRow(KeepBlankRow(eraseAttribute));
+        RowCells blank = KeptRow(KeepBlankRow(eraseAttribute));
+        blank.blankFrom = 0;
+        return blank;
     };
     int virtualRow = cursor.row;
     RowCells target = rowFor(virtualRow, 0x07);

@@ -15,7 +15,7 @@ ScrolledRow& RowRing::emplace_back(size_t most) {
         head = 0;
         slots.resize(std::max(count + 1, std::min(std::max<size_t>(64, slots.size() * 2), most)));
     }
-    ScrolledRow& row = slots[(head + count++) % slots.size()];
+    ScrolledRow& row = slots[Slot(count++)];
     row.written = false;
     row.anyShown = false;
     row.marks.clear();

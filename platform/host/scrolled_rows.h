@@ -42,13 +42,13 @@ class RowRing {
 public:
     size_t size() const { return count; }
     bool empty() const { return count == 0; }
-    ScrolledRow& operator[](size_t i) { return slots[(head + i) % slots.size()]; }
-    const ScrolledRow& operator[](size_t i) const { return slots[(head + i) % slots.size()]; }
+    ScrolledRow& operator[](size_t i) { return slots[Slot(i)]; }
+    const ScrolledRow& operator[](size_t i) const { return slots[Slot(i)]; }
     void pop_front() { drop_front(1); }
     void drop_front(size_t dropped) {
         if (dropped > count) dropped = count;
         if (dropped == 0) return;
-        head = (head + dropped) % slots.size();
+        head = Slot(dropped);
         count -= dropped;
         if (count == 0) head = 0;  // the slots used next are the ones still in the cache
     }
@@ -58,6 +58,11 @@ public:
     ScrolledRow& emplace_back(size_t most);
 
 private:
+    // The slot of the row `i` after the first: no division, as a burst asks it of every row.
+    size_t Slot(size_t i) const {
+        size_t slot = head + i;
+        return slot < slots.size() ? slot : slot - slots.size();
+    }
     std::vector<ScrolledRow> slots;
     size_t head = 0, count = 0;
 };

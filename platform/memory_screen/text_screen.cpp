@@ -11,28 +11,6 @@ static void FillRowCells(uint8_t row, uint8_t fromColumn, uint8_t attribute) {
     }
 }
 
-void RowCellRewritten(uint8_t* cells, uint32_t* shown, uint8_t column) {
-    if (shown[column] == kShownContinuation && column > 0) {
-        cells[(column - 1) * 2] = ' ';
-        shown[column - 1] = 0;
-    }
-    if (column + 1 < kScreenColumns && shown[column + 1] == kShownContinuation) {
-        cells[(column + 1) * 2] = ' ';
-        shown[column + 1] = 0;
-    }
-    shown[column] = 0;
-}
-
-void RowPutCell(uint8_t* cells, uint32_t* shown, uint8_t column, uint8_t character, uint8_t attribute,
-                uint32_t shownValue) {
-    // Only a cell that is, or is next to, half of a double-width character needs more.
-    bool plainNeighbours = shown[column] == 0 && (column + 1 == kScreenColumns || shown[column + 1] == 0);
-    if (shownValue != kShownContinuation && !plainNeighbours) RowCellRewritten(cells, shown, column);
-    cells[column * 2] = character;
-    cells[column * 2 + 1] = attribute;
-    shown[column] = shownValue;
-}
-
 void ScreenCellRewritten(uint8_t row, uint8_t column) {
     RowCellRewritten(screen.video + CellOffset(row, 0), screen.shown[row], column);
 }

@@ -60,12 +60,31 @@ void ScreenFillRow(uint8_t row, uint8_t fromColumn, uint8_t attribute);
 void ScreenCellRewritten(uint8_t row, uint8_t column);
 // The same on any row of cells laid out as a row of video memory, with what
 // its cells show (a row kept for the scrollback, say).
-void RowCellRewritten(uint8_t* cells, uint32_t* shown, uint8_t column);
+// Inline, as is RowPutCell: a fast child's text past ASCII comes through
+// them a cell at a time.
+inline void RowCellRewritten(uint8_t* cells, uint32_t* shown, uint8_t column) {
+    if (shown[column] == kShownContinuation && column > 0) {
+        cells[(column - 1) * 2] = ' ';
+        shown[column - 1] = 0;
+    }
+    if (column + 1 < kScreenColumns && shown[column + 1] == kShownContinuation) {
+        cells[(column + 1) * 2] = ' ';
+        shown[column + 1] = 0;
+    }
+    shown[column] = 0;
+}
 // Writes a cell of such a row as a child's output writes it: `shownValue` is
 // what it shows (see TextScreen::shown). The right half of a double-width
 // character (kShownContinuation) goes with its left, which made room.
-void RowPutCell(uint8_t* cells, uint32_t* shown, uint8_t column, uint8_t character, uint8_t attribute,
-                uint32_t shownValue);
+inline void RowPutCell(uint8_t* cells, uint32_t* shown, uint8_t column, uint8_t character, uint8_t attribute,
+                       uint32_t shownValue) {
+    // Only a cell that is, or is next to, half of a double-width character needs more.
+    bool plainNeighbours = shown[column] == 0 && (column + 1 == kScreenColumns || shown[column + 1] == 0);
+    if (shownValue != kShownContinuation && !plainNeighbours) RowCellRewritten(cells, shown, column);
+    cells[column * 2] = character;
+    cells[column * 2 + 1] = attribute;
+    shown[column] = shownValue;
+}
 inline uint16_t CellOffset(uint8_t row, uint8_t column) { return uint16_t(row * kRowBytes + column * 2); }
 
 // The cursor's column in its logical line, from 1.
