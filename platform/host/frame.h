@@ -19,18 +19,20 @@ struct TerminalView {
     uint32_t cells[kVideoRows][kScreenColumns];
     // The marks drawn on the cells whose view cell has kShownMarked.
     uint32_t marks[kVideoRows][kScreenColumns][kMarksPerCell];
-    bool anyMarks;                               // some were drawn: line feeds must move them
-    uint32_t scrolls;                            // model scrolls already replayed
-    uint32_t bells;
-    int cursorRow, cursorColumn;                 // -1: unknown
-    bool wrapPending;                            // the cursor's row was written to its end: CR or an address next
-    int attribute;                               // SGR in force, -1: unknown
-    int cursorShape;                             // DECSCUSR value in force, -1: unknown
-    int cursorVisible;                           // 1 shown, 0 hidden, -1: unknown
-    int rows, columns;                           // the terminal's size
-    uint32_t modes;                              // of kChildModes, in force
-    bool modesKnown;
-    bool alternate;                              // the terminal shows its alternate screen
+    // ResetView sets the rest but the modes and the screen shown, which a
+    // resize leaves as they are: a view starts with none of them in force.
+    bool anyMarks = false;                       // some were drawn: line feeds must move them
+    uint32_t scrolls = 0;                        // model scrolls already replayed
+    uint32_t bells = 0;
+    int cursorRow = -1, cursorColumn = -1;       // -1: unknown
+    bool wrapPending = false;                    // the cursor's row was written to its end: CR or an address next
+    int attribute = -1;                          // SGR in force, -1: unknown
+    int cursorShape = -1;                        // DECSCUSR value in force, -1: unknown
+    int cursorVisible = -1;                      // 1 shown, 0 hidden, -1: unknown
+    int rows = 0, columns = 0;                   // the terminal's size
+    uint32_t modes = 0;                          // of kChildModes, in force
+    bool modesKnown = false;
+    bool alternate = false;                      // the terminal shows its alternate screen
     std::string enterAlternate, exitAlternate;   // the terminal's sequences for it
 };
 
