@@ -234,6 +234,31 @@ constexpr int kLongestGapWritten = 4;
 // feed carries up. False for a row with marks. With `kOwnCharacters` false
 // every cell shows the glyph of its code (a kept row of most output): no
 // cell is looked at for marks, wide halves or a character of its own.
+// Where the row's trailing blanks (in the default colours) begin, four
+// cells a step over blanks that show nothing of their own.
+int TextEnd(const uint8_t* cells, const uint32_t* shown, int columns) {
+    constexpr uint64_t kFourBlanks = 0x0720072007200720ull;
+    int end = columns;
+    for (;;) {
+        while (end >= 4) {
+            uint64_t four, shownFour[2];
+            memcpy(&four, cells + (end - 4) * 2, sizeof four);
+            memcpy(shownFour, shown + end - 4, sizeof shownFour);
+            if (four != kFourBlanks || (shownFour[0] | shownFour[1]) != 0) break;
+            end -= 4;
+        }
+        if (end == 0 || ShownCell(cells, shown, end - 1) != kBlankCell) return end;
+        --end;
+    }
+}
+
+// Some cell before `end` has combining marks; a loop with no early way out, which the compiler does in vectors.
+bool AnyMarked(const uint32_t* shown, int end) {
+    uint32_t any = 0;
+    for (int column = 0; column < end; ++column) any |= shown[column];
+    return (any & kShownMarked) != 0;
+}
+
 template <bool kOwnCharacters>
 bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
                         bool keepView) {
@@ -242,10 +267,8 @@ bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uin
     // kNothingShown by name, not through `shown`: a known address is the cheaper load.
     auto cellAt = [&](int column) { return ShownCell(cells, kOwnCharacters ? shown : kNothingShown, column); };
     auto attributeAt = [&](int column) { return cells[column * 2 + 1]; };
-    int end = columns;
-    while (end > 0 && cellAt(end - 1) == kBlankCell) --end;
-    for (int column = 0; kOwnCharacters && column < end; ++column)
-        if (ownAt(column) & kShownMarked) return false;
+    int end = TextEnd(cells, kOwnCharacters ? shown : kNothingShown, columns);
+    if (kOwnCharacters && AnyMarked(shown, end)) return false;
     if (end == 0) return true;
     auto gapAt = [&](int column) {
         int gapEnd = column;
