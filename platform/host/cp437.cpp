@@ -2,9 +2,7 @@
 
 #include <unordered_map>
 
-namespace {
-
-const uint16_t kGlyphs[256] = {
+const uint16_t kCp437Glyphs[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A,
     0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190,
     0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029,
@@ -26,19 +24,19 @@ const uint16_t kGlyphs[256] = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+namespace {
+
 const std::unordered_map<uint32_t, uint8_t>& ReverseMap() {
     static const std::unordered_map<uint32_t, uint8_t> map = [] {
         std::unordered_map<uint32_t, uint8_t> m;
         for (int code = 255; code >= 32; --code)
-            if (code != 127) m[kGlyphs[code]] = uint8_t(code);
+            if (code != 127) m[kCp437Glyphs[code]] = uint8_t(code);
         return m;
     }();
     return map;
 }
 
 }  // namespace
-
-uint32_t Cp437ToUnicode(uint8_t code) { return kGlyphs[code]; }
 
 int UnicodeToCp437(uint32_t codepoint) {
     if (codepoint < 128) return int(codepoint);

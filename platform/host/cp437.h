@@ -9,7 +9,9 @@
 #include <string>
 
 // The Unicode glyph of a CP437 code; 0 to 31 and 127 as their pictures.
-uint32_t Cp437ToUnicode(uint8_t code);
+// Inline: the frame asks it of every cell past ASCII.
+extern const uint16_t kCp437Glyphs[256];
+inline uint32_t Cp437ToUnicode(uint8_t code) { return kCp437Glyphs[code]; }
 // The CP437 code of a Unicode character, or -1 when CP437 has none.
 int UnicodeToCp437(uint32_t codepoint);
 void AppendUtf8(std::string& out, uint32_t codepoint);
