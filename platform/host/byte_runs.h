@@ -33,14 +33,17 @@ inline bool AllPrintable(uint64_t word) {
 }
 
 // The run of bytes at `bytes` for which `one` holds, whole words first
-// while `whole` says every byte of one does.
+// while `whole` says every byte of one does. A word that fails is gone
+// through a byte at a time, and only then words again: a short run (text
+// between characters past ASCII) costs one word's look, not one a byte.
 template <typename Whole, typename One>
 size_t Run(const char* bytes, size_t count, Whole whole, One one) {
     size_t i = 0;
     for (;;) {
         while (i + 8 <= count && whole(Word(bytes + i))) i += 8;
-        if (i == count || !one(static_cast<unsigned char>(bytes[i]))) return i;
-        ++i;
+        size_t wordEnd = i + 8 < count ? i + 8 : count;
+        while (i < wordEnd && one(static_cast<unsigned char>(bytes[i]))) ++i;
+        if (i < wordEnd || i == count) return i;
     }
 }
 
