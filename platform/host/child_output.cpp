@@ -589,7 +589,8 @@ void FeedModel(const char* bytes, size_t count) {
             }
         }
         bool afterText = run.active && run.pieces.back().bytes + run.pieces.back().count == bytes + i;
-        if (run.active && !IsPenChange(bytes + i, length)) {
+        bool penChange = IsPenChange(bytes + i, length);
+        if (run.active && !penChange) {
             feedUpTo(i);
             // Marks (characters of no width) straight after the text join its
             // last character: they go to libvterm in one write with it.
@@ -601,8 +602,10 @@ void FeedModel(const char* bytes, size_t count) {
                 continue;
             }
         }
-        FollowToken(emulator.modes, bytes + i, length, screen.rows);
-        plainModes = -1;
+        if (!penChange) {  // a colour changes none of the modes
+            FollowToken(emulator.modes, bytes + i, length, screen.rows);
+            plainModes = -1;
+        }
         i += length;
         if (run.active) feedUpTo(i);  // the pen the next piece is written in
     }
