@@ -68,7 +68,8 @@ int NearestDosColour(const VTermColor& rgb) {
     return best;
 }
 
-int DosColour(VTermColor colour, bool foreground) {
+// Inlined: worked out for the pen after each colour change a child makes.
+inline int DosColour(VTermColor colour, bool foreground) {
     if (foreground && VTERM_COLOR_IS_DEFAULT_FG(&colour)) return 7;
     if (!foreground && VTERM_COLOR_IS_DEFAULT_BG(&colour)) return 0;
     if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16)

@@ -1,9 +1,5 @@
 #include "platform/host/sgr.h"
 
-static const int kDosToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-int DosToAnsiColour(int dosColour) { return kDosToAnsi[dosColour & 7]; }
-int AnsiToDosColour(int ansiColour) { return kDosToAnsi[ansiColour & 7]; }  // the map is its own inverse
 
 namespace {
 
