@@ -46,14 +46,13 @@ ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const 
     if (!row) return nullptr;
     memcpy(row->cells, cells, kRowBytes);
     row->written = written;
-    for (int column = 0; column < kScreenColumns && !row->anyShown; ++column) row->anyShown = shown[column] != 0;
+    // One pass with no early way out, which the compiler does in vectors: most rows show nothing of their own.
+    uint32_t any = 0;
+    for (int column = 0; column < kScreenColumns; ++column) any |= shown[column];
+    row->anyShown = any != 0;
     if (!row->anyShown) return row;
     memcpy(row->shown, shown, sizeof row->shown);
-    for (int column = 0; column < kScreenColumns; ++column) {
-        if (!(shown[column] & kShownMarked)) continue;
-        row->marks.assign(&marks[0][0], &marks[0][0] + kScreenColumns * kMarksPerCell);
-        break;
-    }
+    if (any & kShownMarked) row->marks.assign(&marks[0][0], &marks[0][0] + kScreenColumns * kMarksPerCell);
     return row;
 }
 
