@@ -225,17 +225,9 @@ bool IsBlankRow(const uint32_t* cells, int columns) {
 // costs less than writing them: indentation, mostly.
 constexpr int kLongestGapWritten = 4;
 
-// A row drawn on a blank one (a line feed has just brought it in, or a
-// burst of scrolls left the terminal blank): a row without marks (most of
-// any output) is written straight from its cells, a run of one colour at a
-// time, up to where its blanks in the default colours begin, without the
-// comparison and the cursor moves cell by cell of DrawRow. With `keepView`
-// false the view's row is left blank: a burst's row, which the next line
-// feed carries up. False for a row with marks. With `kOwnCharacters` false
-// every cell shows the glyph of its code (a kept row of most output): no
-// cell is looked at for marks, wide halves or a character of its own.
 // Where the row's trailing blanks (in the default colours) begin, four
-// cells a step over blanks that show nothing of their own.
+// cells a step over blanks that show nothing of their own (as a
+// little-endian word; elsewhere the look a cell at a time finds them).
 int TextEnd(const uint8_t* cells, const uint32_t* shown, int columns) {
     constexpr uint64_t kFourBlanks = 0x0720072007200720ull;
     int end = columns;
@@ -259,6 +251,15 @@ bool AnyMarked(const uint32_t* shown, int end) {
     return (any & kShownMarked) != 0;
 }
 
+// A row drawn on a blank one (a line feed has just brought it in, or a
+// burst of scrolls left the terminal blank): a row without marks (most of
+// any output) is written straight from its cells, a run of one colour at a
+// time, up to where its blanks in the default colours begin, without the
+// comparison and the cursor moves cell by cell of DrawRow. With `keepView`
+// false the view's row is left blank: a burst's row, which the next line
+// feed carries up. False for a row with marks. With `kOwnCharacters` false
+// every cell shows the glyph of its code (a kept row of most output): no
+// cell is looked at for marks, wide halves or a character of its own.
 template <bool kOwnCharacters>
 bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
                         bool keepView) {
