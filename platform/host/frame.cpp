@@ -35,10 +35,12 @@ bool ViewShows(const TerminalView& view, int row, int column, uint32_t cell, Row
     return !(cell & kShownMarked) || (marks && SameMarks(view.marks[row][column], marks[column]));
 }
 
+// Of cells as ShownCell gives them, or of a row's TextScreen::shown: in one
+// pass with no early way out, which the compiler does in vectors.
 bool RowHasMarks(const uint32_t* cells, int columns) {
-    for (int c = 0; c < columns; ++c)
-        if (cells[c] & kShownMarked) return true;
-    return false;
+    uint32_t any = 0;
+    for (int c = 0; c < columns; ++c) any |= cells[c];
+    return (any & kShownMarked) != 0;
 }
 
 bool IsContinuation(uint32_t cell) { return (cell & 0xFFFFFF) == kShownContinuation; }
@@ -244,13 +246,6 @@ int TextEnd(const uint8_t* cells, const uint32_t* shown, int columns) {
     }
 }
 
-// Some cell before `end` has combining marks; a loop with no early way out, which the compiler does in vectors.
-bool AnyMarked(const uint32_t* shown, int end) {
-    uint32_t any = 0;
-    for (int column = 0; column < end; ++column) any |= shown[column];
-    return (any & kShownMarked) != 0;
-}
-
 // A row drawn on a blank one (a line feed has just brought it in, or a
 // burst of scrolls left the terminal blank): a row without marks (most of
 // any output) is written straight from its cells, a run of one colour at a
@@ -264,12 +259,13 @@ template <bool kOwnCharacters>
 bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
                         bool keepView) {
     int columns = VisibleColumns(view);
-    auto ownAt = [&](int column) { return kOwnCharacters ? shown[column] : 0u; };
     // kNothingShown by name, not through `shown`: a known address is the cheaper load.
-    auto cellAt = [&](int column) { return ShownCell(cells, kOwnCharacters ? shown : kNothingShown, column); };
+    const uint32_t* rowShown = kOwnCharacters ? shown : kNothingShown;
+    auto ownAt = [&](int column) { return kOwnCharacters ? shown[column] : 0u; };
+    auto cellAt = [&](int column) { return ShownCell(cells, rowShown, column); };
     auto attributeAt = [&](int column) { return cells[column * 2 + 1]; };
-    int end = TextEnd(cells, kOwnCharacters ? shown : kNothingShown, columns);
-    if (kOwnCharacters && AnyMarked(shown, end)) return false;
+    int end = TextEnd(cells, rowShown, columns);
+    if (kOwnCharacters && RowHasMarks(shown, end)) return false;
     if (end == 0) return true;
     auto gapAt = [&](int column) {
         int gapEnd = column;

@@ -1,6 +1,5 @@
 #include "platform/host/sgr.h"
 
-
 namespace {
 
 std::string SgrOf(uint8_t attribute) {
