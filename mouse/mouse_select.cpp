@@ -64,20 +64,16 @@ bool SelectionHighlighted(const EditorState& state) {
     return VideoByte(AttributeOffset(state.selRowOffset, state.selStart)) == kHighlightAttribute;
 }
 
+// Appends what fits of the clipboard at the end of the line: a text that
+// does not fit is cut, and the line shows the cut before Enter runs it.
 void PasteClipboard(EditorState& state) {
     RestoreRowAttributes(state, 1);
-    // A paste that does not fit is refused whole: a cut one would run a
-    // command other than the one copied.
-    if (state.line.Length() + state.clipboard.Length() > LineRoom(state)) {
-        WriteCharacter(7);
-        while (MouseButtonDown(kScanRight)) {
-        }
-        return;
-    }
     MoveCursorToColumn(ColumnOfPosition(state, uint16_t(state.line.Length() + 1)));
-    uint16_t before = state.line.Length();
-    state.line.Append(state.clipboard);
-    WriteGlyphs(state.line.chars + before, uint16_t(state.line.Length() - before));
+    uint16_t before = state.line.Length(), room = LineRoom(state);
+    uint16_t fits = before < room ? uint16_t(room - before) : 0;
+    uint16_t added = state.clipboard.Length() < fits ? state.clipboard.Length() : fits;
+    state.line.AppendBytes(state.clipboard.chars, added);
+    WriteGlyphs(state.line.chars + before, added);
     state.cursor = uint16_t(state.line.Length() + 1);
     while (MouseButtonDown(kScanRight)) {
     }

@@ -153,24 +153,37 @@ TEST_F(MouseTest, EscLeavesTheHighlightAndTheNextPromptStartsWithAnEmptyClipboar
     EXPECT_EQ(Highlighted(), "....HHH");  // no row of this prompt to put back
 }
 
-TEST_F(MouseTest, APasteThatDoesNotFitIsRefusedWholeWithTheBell) {
-    std::string typed(125, 'y');
-    uint32_t bells = 0;
-    std::string highlight = "unread";
-    Drag(1, 10);
-    sim::TypeKeys(typed);
-    RightClick();
-    sim::AtThisPoint([&] { bells = screen.bells; highlight = Highlighted(); });
-    EXPECT_EQ(Edit("\r"), typed);
-    EXPECT_EQ(bells, 1u);
-    EXPECT_EQ(highlight, "");
-    // Two characters still fit: that paste is taken whole, without a sound.
-    SetUp();
-    Drag(1, 3);
-    sim::TypeKeys(typed);
-    RightClick();
-    EXPECT_EQ(Edit("\r"), typed + "01");
-    EXPECT_EQ(screen.bells, 0u);
+// The copied text is one row of the screen, which the user sees: what does
+// not fit is cut, and the line shows the cut before Enter runs it.
+TEST_F(MouseTest, APasteThatDoesNotFitIsCutToWhatFits) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        int dragTo;
+        std::string line;
+    } cases[] = {
+        {"two of nine fit", std::string(125, 'y') + Key(kScanHome), 10, std::string(125, 'y') + "01"},
+        {"a full line takes none", std::string(127, 'y'), 10, std::string(127, 'y')},
+        {"what fits goes in whole", std::string(125, 'y'), 3, std::string(125, 'y') + "01"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Snapshot shown{};
+        std::string highlight = "unread";
+        Drag(1, c.dragTo);
+        sim::TypeKeys(c.typed);
+        RightClick();
+        sim::AtThisPoint([&] {
+            shown = TakeSnapshot();
+            highlight = Highlighted();
+        });
+        EXPECT_EQ(Edit("\r"), c.line) << c.name;
+        EXPECT_EQ(screen.bells, 0u) << c.name;
+        EXPECT_EQ(highlight, "") << c.name;
+        // The line's end, on the row it wraps onto after the prompt's 4 columns and 76 characters.
+        EXPECT_EQ(shown.row, c.line.substr(80 - 4)) << c.name;
+        EXPECT_EQ(shown.column, 4 + 127 + 1 - 80) << c.name;
+    }
 }
 
 TEST_F(MouseTest, ThePointerIsHiddenWhileDraggingAndShownAfter) {
