@@ -12,27 +12,18 @@ constexpr uint8_t kCsi8Bit = 0x9B;
 constexpr uint8_t kSs38Bit = 0x8F;
 constexpr int kAltBit = 2;  // in an xterm modifier parameter, less one
 
-// `typed` tells a character the terminal passed through from a key that only
-// a control sequence can name: inside a paste only the former count.
-void EmitCodes(InputDecoder& d, std::vector<InputEvent>& events, uint8_t first, uint8_t second, uint8_t count,
-               bool typed) {
-    if (d.inPaste && !typed) return;
+void EmitCodes(std::vector<InputEvent>& events, uint8_t first, uint8_t second, uint8_t count) {
     InputEvent event = {};
     event.kind = InputEvent::kKey;
     event.codes[0] = first;
     event.codes[1] = second;
     event.count = count;
-    event.pasted = d.inPaste;
     events.push_back(event);
 }
 
-void EmitOrdinary(InputDecoder& d, std::vector<InputEvent>& events, uint8_t code, bool typed) {
-    EmitCodes(d, events, code, 0, 1, typed);
-}
+void EmitOrdinary(std::vector<InputEvent>& events, uint8_t code) { EmitCodes(events, code, 0, 1); }
 
-void EmitExtended(InputDecoder& d, std::vector<InputEvent>& events, uint8_t scan) {
-    EmitCodes(d, events, kExtendedPrefix, scan, 2, false);
-}
+void EmitExtended(std::vector<InputEvent>& events, uint8_t scan) { EmitCodes(events, kExtendedPrefix, scan, 2); }
 
 // Dropped without a word, such a character would change a pasted command
 // and vanish unheard from a typed one.
@@ -47,6 +38,52 @@ void EmitMarker(std::vector<InputEvent>& events, InputEvent::Kind kind) {
     InputEvent event = {};
     event.kind = kind;
     events.push_back(event);
+}
+
+void StartPaste(InputDecoder& d, std::vector<InputEvent>& events) {
+    EmitMarker(events, InputEvent::kPasteStart);
+    d.inPaste = true;
+    d.pastedCount = 0;
+    d.endMatched = 0;
+    d.pastedCr = false;
+}
+
+void EndPaste(InputDecoder& d, std::vector<InputEvent>& events) {
+    if (d.inPaste) EmitMarker(events, InputEvent::kPasteEnd);
+    d.inPaste = false;
+    d.pasteOverflow = false;
+    d.endMatched = 0;
+    d.pastedCr = false;
+}
+
+// Counts a pasted character. Past the limit the paste ends with a character
+// no line holds, so that it is refused whole, and the rest of it is dropped.
+bool PasteHasRoom(InputDecoder& d, std::vector<InputEvent>& events) {
+    if (d.pastedCount < d.pasteLimit) {
+        ++d.pastedCount;
+        return true;
+    }
+    EmitUnheld(d, events);
+    EmitMarker(events, InputEvent::kPasteEnd);
+    d.inPaste = false;
+    d.pasteOverflow = true;
+    d.state = InputDecoder::kGround;
+    return false;
+}
+
+void EmitPasted(InputDecoder& d, std::vector<InputEvent>& events, uint8_t code) {
+    if (!PasteHasRoom(d, events)) return;
+    InputEvent event = {};
+    event.kind = InputEvent::kKey;
+    event.codes[0] = code;
+    event.count = 1;
+    event.pasted = true;
+    events.push_back(event);
+}
+
+void EmitUnheldCharacter(InputDecoder& d, std::vector<InputEvent>& events) {
+    if (d.inPaste && !PasteHasRoom(d, events)) return;
+    EmitUnheld(d, events);
 }
 
 // Scan codes of the letter keys, as the PC keyboard reports them with Alt.
@@ -112,16 +149,16 @@ bool AltModifier(const InputDecoder& d) {
 // The cursor keys' finals, common to CSI and SS3 forms.
 bool EmitCursorKey(InputDecoder& d, std::vector<InputEvent>& events, uint8_t final) {
     switch (final) {
-    case 'A': EmitExtended(d, events, kScanUp); return true;
-    case 'B': EmitExtended(d, events, kScanDown); return true;
-    case 'C': EmitExtended(d, events, kScanRight); return true;
-    case 'D': EmitExtended(d, events, kScanLeft); return true;
-    case 'H': EmitExtended(d, events, kScanHome); return true;
-    case 'F': EmitExtended(d, events, kScanEnd); return true;
+    case 'A': EmitExtended(events, kScanUp); return true;
+    case 'B': EmitExtended(events, kScanDown); return true;
+    case 'C': EmitExtended(events, kScanRight); return true;
+    case 'D': EmitExtended(events, kScanLeft); return true;
+    case 'H': EmitExtended(events, kScanHome); return true;
+    case 'F': EmitExtended(events, kScanEnd); return true;
     case 'P':
     case 'Q':
     case 'R':
-    case 'S': EmitExtended(d, events, FunctionKeyScan(final - 'P' + 1, AltModifier(d))); return true;
+    case 'S': EmitExtended(events, FunctionKeyScan(final - 'P' + 1, AltModifier(d))); return true;
     default: return false;
     }
 }
@@ -129,31 +166,21 @@ bool EmitCursorKey(InputDecoder& d, std::vector<InputEvent>& events, uint8_t fin
 void EmitTildeKey(InputDecoder& d, std::vector<InputEvent>& events, int number) {
     switch (number) {
     case 1:
-    case 7: EmitExtended(d, events, kScanHome); return;
-    case 2: EmitExtended(d, events, kScanIns); return;
-    case 3: EmitExtended(d, events, kScanDel); return;
+    case 7: EmitExtended(events, kScanHome); return;
+    case 2: EmitExtended(events, kScanIns); return;
+    case 3: EmitExtended(events, kScanDel); return;
     case 4:
-    case 8: EmitExtended(d, events, kScanEnd); return;
-    case 5: EmitExtended(d, events, kScanPgUp); return;
-    case 6: EmitExtended(d, events, kScanPgDn); return;
-    case 200:
-        if (!d.inPaste) {
-            EmitMarker(events, InputEvent::kPasteStart);
-            d.inPaste = true;
-        }
-        return;
-    case 201:
-        if (d.inPaste) {
-            d.inPaste = false;
-            EmitMarker(events, InputEvent::kPasteEnd);
-        }
-        return;
+    case 8: EmitExtended(events, kScanEnd); return;
+    case 5: EmitExtended(events, kScanPgUp); return;
+    case 6: EmitExtended(events, kScanPgDn); return;
+    case 200: StartPaste(d, events); return;
+    case 201: return;  // an end without a start: the paste ended already, or never began
     default: break;
     }
     // F1 to F12 as 11 to 15, 17 to 21, 23 and 24: the gaps are the VT220's.
     static const int kFunctionNumbers[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
     for (int n = 0; n < 12; ++n)
-        if (kFunctionNumbers[n] == number) EmitExtended(d, events, FunctionKeyScan(n + 1, AltModifier(d)));
+        if (kFunctionNumbers[n] == number) EmitExtended(events, FunctionKeyScan(n + 1, AltModifier(d)));
 }
 
 void FinishCsi(InputDecoder& d, std::vector<InputEvent>& events, uint8_t final) {
@@ -178,7 +205,7 @@ void FinishCsi(InputDecoder& d, std::vector<InputEvent>& events, uint8_t final) 
     // (CSI row;column R reports the cursor).
     if (first > 1) return;
     if (final == 'Z') {
-        EmitExtended(d, events, kScanShiftTab);
+        EmitExtended(events, kScanShiftTab);
         return;
     }
     EmitCursorKey(d, events, final);
@@ -187,36 +214,33 @@ void FinishCsi(InputDecoder& d, std::vector<InputEvent>& events, uint8_t final) 
 void FinishSs3(InputDecoder& d, std::vector<InputEvent>& events, uint8_t final) {
     if (EmitCursorKey(d, events, final)) return;
     // The keypad in application mode.
-    if (final == 'M') EmitOrdinary(d, events, kKeyEnter, false);
-    if (final == 'X') EmitOrdinary(d, events, '=', false);
-    if (final >= 'j' && final <= 'y') EmitOrdinary(d, events, uint8_t("*+,-./0123456789"[final - 'j']), false);
+    if (final == 'M') EmitOrdinary(events, kKeyEnter);
+    if (final == 'X') EmitOrdinary(events, '=');
+    if (final >= 'j' && final <= 'y') EmitOrdinary(events, uint8_t("*+,-./0123456789"[final - 'j']));
 }
 
 void GroundByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b);
+void PasteByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b);
+
+bool TakesPasteBytes(const InputDecoder& d) { return d.inPaste || d.pasteOverflow; }
 
 // A byte that cannot continue the sequence in hand: the sequence is dropped
 // and the byte read afresh, so a cut-off sequence never eats the next key.
 void Abandon(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
     d.state = InputDecoder::kGround;
-    GroundByte(d, events, b);
+    if (TakesPasteBytes(d))
+        PasteByte(d, events, b);
+    else
+        GroundByte(d, events, b);
 }
 
 void ControlByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
-    if (d.inPaste) {
-        // Pasted text keeps its Tabs and line breaks and nothing that could act
-        // as a key. A line break, whichever form the terminal sends (CR, LF or
-        // CR LF), is the interpreter's LF.
-        if (b == '\r') d.pastedCr = true;
-        if (b == '\t') EmitOrdinary(d, events, b, true);
-        if (b == '\r' || b == '\n') EmitOrdinary(d, events, '\n', true);
-        return;
-    }
     if (b == 0) {
-        EmitExtended(d, events, kScanCtrlAt);
+        EmitExtended(events, kScanCtrlAt);
     } else if (b == 0x08 || b == 0x7F) {
-        EmitOrdinary(d, events, b == d.erase ? kKeyBackspace : kKeyCtrlBackspace, true);
+        EmitOrdinary(events, b == d.erase ? kKeyBackspace : kKeyCtrlBackspace);
     } else {
-        EmitOrdinary(d, events, b, true);  // Tab, Enter and the Ctrl letters are their own codes
+        EmitOrdinary(events, b);  // Tab, Enter and the Ctrl letters are their own codes
     }
 }
 
@@ -246,7 +270,7 @@ void GroundByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
     } else if (b < 0x20 || b == 0x7F) {
         ControlByte(d, events, b);
     } else if (b < 0x80) {
-        EmitOrdinary(d, events, b, true);
+        EmitOrdinary(events, b);
     } else if (IsUtf8Lead(b)) {
         StartUtf8(d, b, false);
     } else if (b == kCsi8Bit) {
@@ -257,13 +281,13 @@ void GroundByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
         StartSequence(d, InputDecoder::kSs3);
         d.alt = false;
     } else {
-        EmitUnheld(d, events);  // no valid UTF-8
+        EmitUnheldCharacter(d, events);  // no valid UTF-8
     }
 }
 
 void Utf8Byte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
     if ((b & 0xC0) != 0x80) {
-        if (!d.alt) EmitUnheld(d, events);  // a cut character
+        if (!d.alt) EmitUnheldCharacter(d, events);  // a cut character
         Abandon(d, events, b);
         return;
     }
@@ -274,35 +298,89 @@ void Utf8Byte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
     bool valid = c >= d.least && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
     if (d.alt) return;  // Alt with a character has no PC code
     int code = valid ? UnicodeToCp437(c) : -1;
-    if (code >= 0)
-        EmitOrdinary(d, events, uint8_t(code), true);
+    if (code < 0)
+        EmitUnheldCharacter(d, events);
+    else if (d.inPaste)
+        EmitPasted(d, events, uint8_t(code));
     else
-        EmitUnheld(d, events);
+        EmitOrdinary(events, uint8_t(code));
+}
+
+// The paste's end marker, CSI 201 ~, in its 7-bit and 8-bit forms.
+const char kPasteEndMarker[] = "\x1b[201~";
+const char kPasteEndMarker8Bit[] = "\x9b" "201~";
+
+const char* PasteEndMarker(const InputDecoder& d) { return d.endEightBit ? kPasteEndMarker8Bit : kPasteEndMarker; }
+
+// Pasted text is every byte as it came, as characters; a line break,
+// whichever form the terminal sends (CR, LF or CR LF), is the interpreter's LF.
+void PasteTextByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
+    bool crBefore = d.pastedCr;
+    d.pastedCr = false;
+    if (d.pasteOverflow) return;
+    if (b == '\r') {
+        d.pastedCr = true;
+        EmitPasted(d, events, '\n');
+    } else if (b == '\n') {
+        if (!crBefore) EmitPasted(d, events, '\n');
+    } else if (b == 0) {
+        EmitUnheldCharacter(d, events);  // the command would end there
+    } else if (b < 0x80) {
+        EmitPasted(d, events, b);  // controls, ESC and DEL too: shown as their glyphs
+    } else if (IsUtf8Lead(b)) {
+        StartUtf8(d, b, false);
+    } else {
+        EmitUnheldCharacter(d, events);  // no valid UTF-8
+    }
+}
+
+// The bytes of the end marker held so far were text after all.
+void ReleaseMarkerPrefix(InputDecoder& d, std::vector<InputEvent>& events) {
+    uint8_t matched = d.endMatched;
+    d.endMatched = 0;
+    const char* marker = PasteEndMarker(d);
+    for (uint8_t i = 0; i < matched; ++i) PasteTextByte(d, events, uint8_t(marker[i]));
+}
+
+// Between the paste markers nothing is a key: every byte is text but those
+// of the end marker.
+void PasteByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
+    if (d.state == InputDecoder::kUtf8) {
+        Utf8Byte(d, events, b);
+        return;
+    }
+    if (d.endMatched > 0) {
+        const char* marker = PasteEndMarker(d);
+        if (b == uint8_t(marker[d.endMatched])) {
+            if (marker[++d.endMatched] == 0) EndPaste(d, events);
+            return;
+        }
+        ReleaseMarkerPrefix(d, events);
+    }
+    if (b == kEscByte || b == kCsi8Bit) {
+        d.endMatched = 1;
+        d.endEightBit = b == kCsi8Bit;
+        return;
+    }
+    PasteTextByte(d, events, b);
 }
 
 void EscapeByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
     d.state = InputDecoder::kGround;
-    // In a paste only a CSI (its end marker) follows an ESC: before anything
-    // else the ESC is a control of the pasted text, dropped as the others are,
-    // and what follows it is text again rather than an Alt key lost with it.
-    if (d.inPaste && b != '[') {
-        GroundByte(d, events, b);
-        return;
-    }
     if (b == '[') {
         StartSequence(d, InputDecoder::kCsi);
     } else if (b == 'O') {
         StartSequence(d, InputDecoder::kSs3);
         d.alt = true;  // alone, ESC O is Alt+O
     } else if (b == kEscByte) {
-        EmitOrdinary(d, events, kKeyEsc, false);
+        EmitOrdinary(events, kKeyEsc);
         d.state = InputDecoder::kEscape;
     } else if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) {
-        EmitExtended(d, events, LetterScanCode(uint8_t(b | 0x20)));
+        EmitExtended(events, LetterScanCode(uint8_t(b | 0x20)));
     } else if (b >= '1' && b <= '9') {
-        EmitExtended(d, events, uint8_t(kScanAlt1 + (b - '1')));
+        EmitExtended(events, uint8_t(kScanAlt1 + (b - '1')));
     } else if (b == '0') {
-        EmitExtended(d, events, kScanAlt0);
+        EmitExtended(events, kScanAlt0);
     } else if (IsUtf8Lead(b)) {
         StartUtf8(d, b, true);
     } else if (b >= 0x80) {
@@ -361,7 +439,7 @@ void LinuxFunctionByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t
         return;
     }
     d.state = InputDecoder::kGround;
-    if (b >= 'A' && b <= 'E') EmitExtended(d, events, FunctionKeyScan(b - 'A' + 1, false));
+    if (b >= 'A' && b <= 'E') EmitExtended(events, FunctionKeyScan(b - 'A' + 1, false));
 }
 
 // The old mouse report, which SGR reporting replaces: its three bytes are
@@ -375,9 +453,10 @@ void X10MouseByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
 }
 
 void DecodeByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
-    bool crBefore = d.pastedCr;
-    d.pastedCr = false;
-    if (crBefore && b == '\n' && d.state == InputDecoder::kGround) return;  // CR LF is one line break
+    if (TakesPasteBytes(d)) {
+        PasteByte(d, events, b);
+        return;
+    }
     switch (d.state) {
     case InputDecoder::kGround: GroundByte(d, events, b); break;
     case InputDecoder::kUtf8: Utf8Byte(d, events, b); break;
@@ -405,6 +484,7 @@ void FeedInput(InputDecoder& decoder, const uint8_t* bytes, size_t count, long n
 long InputDeadline(const InputDecoder& decoder) {
     if (HoldsSequence(decoder)) return decoder.lastByteTime + decoder.escapeTimeoutMs;
     if (decoder.inPaste) return decoder.lastByteTime + decoder.pasteIdleMs;
+    if (decoder.pasteOverflow) return decoder.lastByteTime + decoder.overflowIdleMs;
     return -1;
 }
 
@@ -412,13 +492,19 @@ void ExpireInput(InputDecoder& d, long now, std::vector<InputEvent>& events) {
     if (HoldsSequence(d) && now >= d.lastByteTime + d.escapeTimeoutMs) {
         InputDecoder::State state = d.state;
         d.state = InputDecoder::kGround;
-        if (state == InputDecoder::kEscape) EmitOrdinary(d, events, kKeyEsc, false);
-        if (state == InputDecoder::kSs3 && d.alt && d.length == 0) EmitExtended(d, events, LetterScanCode('o'));
+        if (state == InputDecoder::kEscape) EmitOrdinary(events, kKeyEsc);
+        if (state == InputDecoder::kSs3 && d.alt && d.length == 0) EmitExtended(events, LetterScanCode('o'));
     }
-    if (d.inPaste && !HoldsSequence(d) && now >= d.lastByteTime + d.pasteIdleMs) {
-        d.inPaste = false;
-        EmitMarker(events, InputEvent::kPasteEnd);
+    long pasteDeadline = d.lastByteTime + (d.inPaste ? d.pasteIdleMs : d.overflowIdleMs);
+    if (TakesPasteBytes(d) && now >= pasteDeadline) {
+        ReleaseMarkerPrefix(d, events);  // a cut marker is text
+        if (d.state == InputDecoder::kUtf8) {
+            d.state = InputDecoder::kGround;
+            EmitUnheldCharacter(d, events);  // a cut character
+        }
+        EndPaste(d, events);
     }
 }
+
 
 }  // namespace host

@@ -21,8 +21,9 @@ struct InputEvent {
     // kKey: one ordinary code, or kExtendedPrefix and a scan code.
     uint8_t codes[2];
     uint8_t count;
-    // kKey, kUnheldCharacter: typed between the paste markers, not by a key. Pasted text holds
-    // only characters, Tabs and line breaks (LF), never a key's code.
+    // kKey, kUnheldCharacter: typed between the paste markers, not by a key.
+    // Pasted text is every byte as it came, each a character (controls and
+    // ESC included), with every form of line break as one LF; never a key.
     bool pasted;
     // kMouse: the SGR button code, the 0-based cell and press or release.
     int button, column, row;
@@ -41,14 +42,27 @@ struct InputDecoder {
     uint8_t erase = 0x7F;
     // A lone ESC is the Esc key once this long has passed without another byte.
     long escapeTimeoutMs = 25;
-    // A paste whose end marker never comes ends after this long without input.
-    long pasteIdleMs = 1000;
+    // A paste whose end marker never comes ends after this long without
+    // input: a terminal writes a paste at once, and a hand that types
+    // pauses longer between keys.
+    long pasteIdleMs = 50;
+    // A paste of more characters than a line holds ends there, refused
+    // whatever follows; the rest of it is dropped until its end marker
+    // comes or the input pauses for overflowIdleMs. No hand types that
+    // many characters without a pause: the rest is still the paste, however
+    // slowly it comes.
+    size_t pasteLimit = 1024;
+    long overflowIdleMs = 1000;
 
     // What the decoder is in the middle of; the rest is its working state.
     enum State : uint8_t { kGround, kUtf8, kEscape, kCsi, kSs3, kLinuxFunction, kX10Mouse, kDiscard };
     State state = kGround;
     bool alt = false;       // an ESC came before the pending character
     bool inPaste = false;
+    bool pasteOverflow = false;  // past pasteLimit: the rest of the paste is dropped
+    size_t pastedCount = 0;      // characters of the paste so far
+    uint8_t endMatched = 0;      // bytes of the paste's end marker seen so far
+    bool endEightBit = false;    // the marker began with the 8-bit CSI
     bool pastedCr = false;  // the last byte was a pasted CR: an LF after it adds no line break
     long lastByteTime = 0;
     uint32_t codepoint = 0;  // the UTF-8 character so far
@@ -72,7 +86,7 @@ void FeedInput(InputDecoder& decoder, const uint8_t* bytes, size_t count, long n
 // sequence, an unended paste): the moment to call ExpireInput; else -1.
 long InputDeadline(const InputDecoder& decoder);
 // Settles held bytes whose time is up at `now`: a lone ESC becomes the Esc
-// key, an unfinished sequence is dropped.
+// key, an unfinished sequence is dropped, an unended paste ends.
 void ExpireInput(InputDecoder& decoder, long now, std::vector<InputEvent>& events);
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include "platform/host/input_decoder.h"
 #include "platform/host/mouse_input.h"
 #include "platform/host/terminal.h"
+#include "platform/platform.h"
 
 namespace host {
 
@@ -44,7 +45,10 @@ void DeliverEvents() {
 
 }  // namespace
 
-void InitialiseKeys(uint8_t erase) { decoder.erase = erase; }
+void InitialiseKeys(uint8_t erase) {
+    decoder.erase = erase;
+    decoder.pasteLimit = kLineCapacity;
+}
 
 void FeedInputBytes(const char* bytes, size_t count) {
     FeedInput(decoder, reinterpret_cast<const uint8_t*>(bytes), count, MillisecondsNow(), events);

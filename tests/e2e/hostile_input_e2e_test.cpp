@@ -1,5 +1,6 @@
 // Hostile input: key bytes that once crashed the decoder, keys in the forms
-// other terminals send, mouse reports cut by a read.
+// other terminals send, mouse reports cut by a read, a paste that never
+// ends.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,10 @@ protected:
     void StartShell(const std::string& term = "xterm") {
         session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba"), "TERM=" + term}, "/tmp");
         ASSERT_TRUE(WaitForLine("")) << session.ScreenText();
+    }
+    // Reads output for `ms`, as a hand would take that long to the next key.
+    void Pause(int ms) {
+        session.WaitUntil([] { return false; }, ms);
     }
     // The prompt row of the cursor holds the prompt and `typed`.
     bool WaitForLine(const std::string& typed) {
@@ -88,6 +93,27 @@ TEST_F(HostileInput, AMouseReportCutAfterEscOrCsiClicksAndTypesNothing) {
         }
         EXPECT_TRUE(inTime) << "no try came inside the Esc timeout: " << testing::PrintToString(cut);
     }
+}
+
+// A paste start with no end (a terminal's stray report, a cut paste) ends
+// at the first pause: what it held is shown in the line, and the keys typed
+// after it act as keys again.
+TEST_F(HostileInput, AStrayPasteStartEndsAtThePauseAndKeysActAgain) {
+    StartShell();
+    // Each key well after the last, as a hand types, and none waiting for
+    // the screen: as long as the paste lasted, they would all be its text.
+    session.Type("\x1b[200~echo ab");
+    Pause(300);
+    session.Type("\x1b");  // clears the line
+    Pause(300);
+    session.Type("echo typed\r");
+    ASSERT_TRUE(session.WaitForText("/tmp>echo typed\ntyped\n")) << session.ScreenText();
+    // What the paste held went into the line as a paste does, and stayed there until the Esc.
+    session.Type("\x1b[200~echo pasted");
+    ASSERT_TRUE(WaitForLine("echo pasted")) << session.ScreenText();
+    Pause(300);
+    session.Type("\r");
+    ASSERT_TRUE(session.WaitForText("/tmp>echo pasted\npasted\n")) << session.ScreenText();
 }
 
 }  // namespace

@@ -50,3 +50,33 @@ TEST(PasteInATerminal, APasteHoldingACharacterNoLineHoldsIsRefusedWithTheBell) {
 }
 
 }  // namespace
+
+namespace {
+
+// A paste is never changed on its way to the command: its control
+// characters and escape sequences are shown in the line as their glyphs,
+// obeyed by nothing, and reach the command as they were pasted.
+TEST(PasteInATerminal, ControlsAndSequencesInAPasteReachTheCommandAsPasted) {
+    struct Case {
+        std::string pasted, shown, od;
+    } cases[] = {
+        {"printf \"%s\" \"A\x1b[31mB\" | od -c", "printf \"%s\" \"A\u2190[31mB\" | od -c",
+         "0000000   A 033   [   3   1   m   B"},
+        {"echo x\x01y\x07z\x7fw | od -c", "echo x\u263ay\u2022z\u2302w | od -c",
+         "0000000   x 001   y  \\a   z 177   w  \\n"},
+    };
+    for (const Case& c : cases) {
+        TerminalSession session;
+        session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")}, "/tmp");
+        ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }))
+            << session.ScreenText();
+        size_t before = session.OutputTail().size();
+        session.Type("\x1b[200~" + c.pasted + "\x1b[201~");
+        ASSERT_TRUE(session.WaitForText("/tmp>" + c.shown)) << session.ScreenText();
+        EXPECT_EQ(session.OutputTail().find('\a', before), std::string::npos) << "a pasted BEL rang";
+        session.Type("\r");
+        EXPECT_TRUE(session.WaitForText("\n" + c.od + "\n")) << session.ScreenText();
+    }
+}
+
+}  // namespace

@@ -1,11 +1,13 @@
 // The terminal input decoder on any bytes: the same keys, mouse reports and
 // paste markers whether the bytes come whole, one at a time or in any
 // pieces (all within the Esc timeout); every event well formed; nothing held
-// once the time is up; and with gaps between the pieces, no stall.
+// once the time is up; with gaps between the pieces, no stall; and a paste
+// of the bytes' text comes out as it went in.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "editor/key_codes.h"
@@ -54,11 +56,8 @@ void RequireWellFormed(const std::vector<InputEvent>& events) {
             if (event.count == 2) Require(event.codes[0] == kExtendedPrefix, "two codes are an extended key");
             if (event.count == 1) Require(event.codes[0] != kExtendedPrefix, "one code is never the prefix");
             Require(event.pasted == inPaste, "keys between the markers, and only those, are pasted");
-            if (event.pasted) {
-                uint8_t c = event.codes[0];
-                Require(event.count == 1 && (c >= 0x20 || c == '\t' || c == '\n') && c != 0x7F,
-                        "pasted text is characters, Tabs and line breaks");
-            }
+            if (event.pasted)
+                Require(event.count == 1 && event.codes[0] != '\r', "pasted text is characters, its line breaks LF");
             break;
         case InputEvent::kMouse:
             Require(event.column >= 0 && event.column <= host::kParameterLimit && event.row >= 0 &&
@@ -101,6 +100,29 @@ std::vector<InputEvent> DecodeInPieces(uint8_t erase, const uint8_t* bytes, size
     host::FeedInput(decoder, bytes + done, size - done, now, events);
     SettleAll(decoder, now, events);
     return events;
+}
+
+// The bytes of the input that a paste holds as they are, each one character:
+// no ESC or 8-bit CSI (the end marker's first bytes), no CR (a line break),
+// no NUL and nothing of UTF-8.
+std::string PlainPasteText(const uint8_t* bytes, size_t count, size_t limit) {
+    std::string text;
+    for (size_t i = 0; i < count && text.size() < limit; ++i)
+        if (bytes[i] != 0 && bytes[i] < 0x80 && bytes[i] != 0x1B && bytes[i] != '\r') text += char(bytes[i]);
+    return text;
+}
+
+void RequirePastedAsItWent(uint8_t erase, const std::string& text) {
+    std::string bytes = "\x1b[200~" + text + "\x1b[201~";
+    std::vector<InputEvent> events = DecodeInPieces(erase, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {});
+    Require(events.size() == text.size() + 2, "a paste gives one event a character and its two markers");
+    Require(events.front().kind == InputEvent::kPasteStart && events.back().kind == InputEvent::kPasteEnd,
+            "a paste is between its markers");
+    for (size_t i = 0; i < text.size(); ++i) {
+        const InputEvent& event = events[i + 1];
+        Require(event.kind == InputEvent::kKey && event.pasted && event.codes[0] == uint8_t(text[i]),
+                "every pasted character comes out as it went in");
+    }
 }
 
 }  // namespace
@@ -146,5 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     SettleAll(decoder, now, events);
     RequireWellFormed(events);
+
+    RequirePastedAsItWent(erase, PlainPasteText(bytes, count, decoder.pasteLimit));
     return 0;
 }

@@ -250,28 +250,72 @@ TEST(InputDecoder, RandomStreamsDecodeTheSameHoweverTheyAreCut) {
     }
 }
 
-TEST(InputDecoder, APasteIsMarkedAndHoldsOnlyText) {
-    EXPECT_EQ(Decode("\x1b[200~a\xc3\xa9\t\x1b[A\x1b\x03\x7f\x08" "b\x1b[201~c"), "[paste 97p 130p 9p 98p paste] 99");
-    // Every form of line break is one LF.
-    EXPECT_EQ(Decode("\x1b[200~a\rb\nc\r\nd\r\re\x1b[201~"), "[paste 97p 10p 98p 10p 99p 10p 100p 10p 10p 101p paste]");
-    EXPECT_EQ(Decode("\x1b[201~x"), "120");  // an end without a start is nothing
-    // A pasted ESC is dropped, but not with what follows it.
-    EXPECT_EQ(Decode("\x1b[200~a\x1b" "bc\x1bOk\x1b\x1b[201~"), "[paste 97p 98p 99p 79p 107p paste]");
-    // A pasted character that no line holds is said, so that the paste can be refused.
-    EXPECT_EQ(Decode("\x1b[200~a\xe2\x82\xac\xff\x1b[201~"), "[paste 97p ?p ?p paste]");
+// A paste is never changed: every byte of it is a character, controls and
+// sequences too, and only its end marker is not.
+TEST(InputDecoder, APasteIsEveryByteAsItCame) {
+    const std::string start = "\x1b[200~", end = "\x1b[201~";
+    Case cases[] = {
+        {start + "a\xc3\xa9\t\x1b[A\x1b\x03\x7f\x08" "b" + end + "c", "[paste 97p 130p 9p 27p 91p 65p 27p 3p 127p 8p 98p paste] 99"},
+        {start + "x\x01y\x07z\x7fw" + end, "[paste 120p 1p 121p 7p 122p 127p 119p paste]"},
+        {start + "\"A\x1b[31mB\"" + end, "[paste 34p 65p 27p 91p 51p 49p 109p 66p 34p paste]"},
+        // Every form of line break is one LF.
+        {start + "a\rb\nc\r\nd\r\re" + end, "[paste 97p 10p 98p 10p 99p 10p 100p 10p 10p 101p paste]"},
+        {start + "a\r" + end + "\n", "[paste 97p 10p paste] 10"},
+        {"\x1b[201~x", "120"},  // an end without a start is nothing
+        // What only looks like the end marker is text.
+        {start + "a\x1b" "bc\x1bOk\x1b" + end, "[paste 97p 27p 98p 99p 27p 79p 107p 27p paste]"},
+        {start + "\x1b[20x\x1b[201\x1b[200~" + end, "[paste 27p 91p 50p 48p 120p 27p 91p 50p 48p 49p 27p 91p 50p 48p 48p 126p paste]"},
+        {start + "\x1b[<0;5;2M\x1bq" + end, "[paste 27p 91p 60p 48p 59p 53p 59p 50p 77p 27p 113p paste]"},
+        {start + "ab\x9b" "201~c", "[paste 97p 98p paste] 99"},  // the 8-bit end marker
+        // A character that no line holds is said, so that the paste can be refused.
+        {start + "a\xe2\x82\xac\xff" + end, "[paste 97p ?p ?p paste]"},
+        {start + "a" + std::string(1, '\0') + "b" + end, "[paste 97p ?p 98p paste]"},  // NUL would end the command
+        {start + "\x9bx" + end, "[paste ?p 120p paste]"},
+        {start + "\xc3" + end, "[paste ?p paste]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.events) << testing::PrintToString(c.bytes);
 }
 
-TEST(InputDecoder, APasteThatNeverEndsEndsWhenInputPauses) {
-    InputDecoder d;
-    std::vector<InputEvent> events;
-    Feed(d, "\x1b[200~ab", 0, events);
-    EXPECT_EQ(host::InputDeadline(d), d.pasteIdleMs);
-    host::ExpireInput(d, d.pasteIdleMs - 1, events);
-    Feed(d, "c", d.pasteIdleMs - 1, events);
-    host::ExpireInput(d, 2 * d.pasteIdleMs - 1, events);
-    EXPECT_EQ(Render(events), "[paste 97p 98p 99p paste]");
-    Feed(d, "\r", 3 * d.pasteIdleMs, events);
-    EXPECT_EQ(Render(events), "[paste 97p 98p 99p paste] 13");
+// A paste with no end marker ends at the first pause, or when it holds more
+// than a line: what follows is typing again, or, after an overlong paste,
+// still the paste until the input rests.
+TEST(InputDecoder, APasteWithoutItsEndEndsAtAPauseOrPastTheLimit) {
+    struct Step {
+        std::string bytes;
+        long at;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::string events;
+    };
+    const long idle = InputDecoder().pasteIdleMs, overflowIdle = InputDecoder().overflowIdleMs;
+    Case cases[] = {
+        {"keys at a hand's pace after a stray start",
+         {{"\x1b[200~ab", 0}, {"c", 200}, {"\x1b", 400}, {"\r", 600}}, "[paste 97p 98p paste] 99 27 13"},
+        {"a paste that comes in parts", {{"\x1b[200~ab", 0}, {"cd", idle - 1}, {"\x1b[201~", 2 * idle - 2}},
+         "[paste 97p 98p 99p 100p paste]"},
+        {"a marker cut by the pause is text", {{"\x1b[200~\x1b[20", 0}, {"1~", 2 * idle}},
+         "[paste 27p 91p 50p 48p paste] 49 126"},
+        {"a character cut by the pause", {{"\x1b[200~a\xc3", 0}, {"b", 2 * idle}}, "[paste 97p ?p paste] 98"},
+        {"past the limit the rest is dropped up to the end marker",
+         {{"\x1b[200~abcdefg", 0}, {"h\x1b[201~i", 10}}, "[paste 97p 98p 99p 100p ?p paste] 105"},
+        {"or until the input rests",
+         {{"\x1b[200~abcdef", 0}, {"g", overflowIdle - 1}, {"h", 2 * overflowIdle}}, "[paste 97p 98p 99p 100p ?p paste] 104"},
+        {"four characters fit", {{"\x1b[200~abcd\x1b[201~e", 0}}, "[paste 97p 98p 99p 100p paste] 101"},
+    };
+    for (const Case& c : cases) {
+        InputDecoder d;
+        d.pasteLimit = 4;
+        std::vector<InputEvent> events;
+        for (const Step& step : c.steps) {
+            if (host::InputDeadline(d) >= 0 && host::InputDeadline(d) <= step.at) host::ExpireInput(d, step.at, events);
+            Feed(d, step.bytes, step.at, events);
+        }
+        host::ExpireInput(d, 10 * overflowIdle, events);
+        EXPECT_EQ(Render(events), c.events) << c.name;
+        EXPECT_EQ(host::InputDeadline(d), -1) << c.name;
+    }
 }
 
 }  // namespace

@@ -76,3 +76,25 @@ TEST_F(PasteThatDoesNotFit, ACharacterNoLineHoldsRingsWhenTypedAndRefusesItsPast
         EXPECT_EQ(screen.bells, c.bells) << c.name;
     }
 }
+
+// Controls in a paste are characters of the command, as typed Ctrl+letters
+// are: stored as they came, shown as their glyphs, never obeyed (the bell's
+// code rings nothing, Backspace's erases nothing).
+TEST_F(PasteTest, AControlCharacterInAPasteIsStoredAndShownAsItsGlyph) {
+    const std::string pasted = "x\x01y\x07z\x7fw\x08v\x1b[31m";
+    for (bool insert : {false, true}) {
+        sim::Reset();
+        sim::TypeKeys("ab");
+        Extended(kScanHome);
+        if (insert) Extended(kScanIns);
+        Extended(kScanPasteStart);
+        sim::TypeKeys(pasted);
+        Extended(kScanPasteEnd);
+        Snapshot shown;
+        sim::AtThisPoint([&] { shown = TakeSnapshot(); });
+        EXPECT_EQ(Edit("\r"), insert ? pasted + "ab" : pasted) << insert;
+        EXPECT_EQ(shown.row, "C:\\>" + (insert ? pasted + "ab" : pasted)) << insert;
+        EXPECT_EQ(shown.column, 4 + int(pasted.size()) + 1) << insert;
+        EXPECT_EQ(screen.bells, 0u) << insert;
+    }
+}
