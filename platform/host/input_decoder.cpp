@@ -163,6 +163,16 @@ bool EmitCursorKey(InputDecoder& d, std::vector<InputEvent>& events, uint8_t fin
     }
 }
 
+// A terminal that reports modified keys (CSI key;modifiers u, or xterm's
+// CSI 27;modifiers;key ~) tells Ctrl+Backspace from Backspace, whichever
+// byte each sends.
+void EmitReportedKey(std::vector<InputEvent>& events, int key, int modifiers) {
+    if (key != 0x08 && key != 0x7F) return;
+    constexpr int kCtrlBit = 4, kLockBits = 64 | 128;  // Caps Lock and Num Lock, which some add
+    bool ctrlAlone = modifiers > 1 && ((modifiers - 1) & ~kLockBits) == kCtrlBit;
+    EmitOrdinary(events, ctrlAlone ? kKeyCtrlBackspace : kKeyBackspace);
+}
+
 void EmitTildeKey(InputDecoder& d, std::vector<InputEvent>& events, int number) {
     switch (number) {
     case 1:
@@ -173,6 +183,7 @@ void EmitTildeKey(InputDecoder& d, std::vector<InputEvent>& events, int number) 
     case 8: EmitExtended(events, kScanEnd); return;
     case 5: EmitExtended(events, kScanPgUp); return;
     case 6: EmitExtended(events, kScanPgDn); return;
+    case 27: EmitReportedKey(events, Parameter(d, 2), Parameter(d, 1)); return;
     case 200: StartPaste(d, events); return;
     case 201: return;  // an end without a start: the paste ended already, or never began
     default: break;
@@ -199,6 +210,10 @@ void FinishCsi(InputDecoder& d, std::vector<InputEvent>& events, uint8_t final) 
     int first = Parameter(d, 0);
     if (final == '~' || final == '^' || final == '@') {  // '^' and '@' are rxvt's Ctrl and Ctrl+Shift forms
         EmitTildeKey(d, events, first);
+        return;
+    }
+    if (final == 'u') {
+        EmitReportedKey(events, first, Parameter(d, 1));
         return;
     }
     // With a first parameter other than 1 these are answers, not keys
@@ -237,8 +252,10 @@ void Abandon(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
 void ControlByte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
     if (b == 0) {
         EmitExtended(events, kScanCtrlAt);
-    } else if (b == 0x08 || b == 0x7F) {
-        EmitOrdinary(events, b == d.erase ? kKeyBackspace : kKeyCtrlBackspace);
+    } else if (b == 0x7F || (b == 0x08 && d.erase != 0x7F)) {
+        EmitOrdinary(events, kKeyBackspace);
+    } else if (b == 0x08) {
+        EmitOrdinary(events, kKeyCtrlBackspace);
     } else {
         EmitOrdinary(events, b);  // Tab, Enter and the Ctrl letters are their own codes
     }

@@ -37,8 +37,9 @@ constexpr int kParameterLimit = 9999;
 constexpr int kMaxParameters = 4;
 
 struct InputDecoder {
-    // The terminal's erase character (VERASE, 0x08 or 0x7F) is Backspace;
-    // the other of the two is Ctrl+Backspace.
+    // The terminal's erase character (VERASE). DEL is always Backspace, and
+    // so is ^H, unless the erase character is DEL: then ^H can only be the
+    // other key, Ctrl+Backspace, which terminals send as ^H.
     uint8_t erase = 0x7F;
     // A lone ESC is the Esc key once this long has passed without another byte.
     long escapeTimeoutMs = 25;

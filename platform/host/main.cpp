@@ -21,9 +21,7 @@ int main(int argc, char** argv) {
         (void)ignored;
         return 1;
     }
-    uint8_t erase = host::terminal.original.c_cc[VERASE];
-    if (erase != 0x08 && erase != 0x7F) erase = 0x7F;
-    host::InitialiseKeys(erase);
+    host::InitialiseKeys(host::terminal.original.c_cc[VERASE]);
     host::SetPasteBracketing(true);
     const std::string& early = host::terminal.earlyInput;
     host::FeedInputBytes(early.data(), early.size());

@@ -110,6 +110,12 @@ void TerminalSession::Start(const std::vector<std::string>& argv, const std::vec
     size.ws_col = columns;
     pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
+        if (eraseCharacter >= 0) {
+            struct termios modes;
+            tcgetattr(0, &modes);
+            modes.c_cc[VERASE] = cc_t(eraseCharacter);
+            tcsetattr(0, TCSANOW, &modes);
+        }
         setenv("TERM", "xterm", 1);
         for (const std::string& entry : environment) {
             size_t equals = entry.find('=');

@@ -22,6 +22,9 @@ public:
     // ("NAME=" with nothing after removes NAME) in `directory`.
     void Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
                const std::string& directory = "");
+    // The terminal's erase character (VERASE) the next Start gives the
+    // program, as `stty erase` would; the pty's own default without it.
+    void SetEraseCharacter(cc_t erase) { eraseCharacter = erase; }
     void Type(const std::string& bytes);
     // Resizes the terminal, as a user dragging its window would.
     void Resize(int newRows, int newColumns);
@@ -72,6 +75,7 @@ private:
     int master = -1;
     pid_t pid = -1;
     int exitCode = -1;
+    int eraseCharacter = -1;
     bool exited = false;
     int mouseMode = VTERM_PROP_MOUSE_NONE;
     VTerm* vt;

@@ -106,6 +106,10 @@ std::vector<Case> KeyCases() {
         // Sequences with no key: answers, unknown finals, intermediates, markers.
         {"\x1b[12;1R", ""}, {"\x1b[E", ""}, {"\x1b[99~", ""}, {"\x1b[?1;2c", ""}, {"\x1b[>0;95;0c", ""},
         {"\x1b[2 q", ""}, {"\x1b[1;5:1A", Ext(kScanUp)}, {"\x1b[M !!", ""}, {"\x1b[[Z", ""},
+        // Backspace with its modifiers reported: only Ctrl alone (Caps or Num Lock aside) makes it Ctrl+Backspace.
+        {"\x1b[127;5u", "127"}, {"\x1b[8;5u", "127"}, {"\x1b[27;5;127~", "127"}, {"\x1b[27;5;8~", "127"},
+        {"\x1b[127;69u", "127"}, {"\x1b[127u", "8"}, {"\x1b[8u", "8"}, {"\x1b[127;2u", "8"}, {"\x1b[127;7u", "8"},
+        {"\x1b[27;1;127~", "8"}, {"\x1b[97;5u", ""}, {"\x1b[27;5;97~", ""},
     };
 }
 
@@ -131,11 +135,21 @@ TEST(InputDecoder, MouseReportsComeOutWithTheirCellsAndAmongKeys) {
     for (const Case& c : MouseCases()) EXPECT_EQ(Decode(c.bytes), c.events) << testing::PrintToString(c.bytes);
 }
 
-TEST(InputDecoder, TheEraseCharacterIsBackspaceAndTheOtherCtrlBackspace) {
-    EXPECT_EQ(Decode("\x08", 0x08), Codes({kKeyBackspace}));
-    EXPECT_EQ(Decode("\x7f", 0x08), Codes({kKeyCtrlBackspace}));
-    EXPECT_EQ(Decode("\x7f", 0x7F), Codes({kKeyBackspace}));
-    EXPECT_EQ(Decode("\x08", 0x7F), Codes({kKeyCtrlBackspace}));
+// Ctrl+Backspace ends the program at once: only a key that cannot be
+// Backspace is taken for it, whatever the terminal's erase character.
+TEST(InputDecoder, OnlyAKeyThatCannotBeBackspaceIsCtrlBackspace) {
+    struct EraseCase {
+        uint8_t erase;
+        std::string bytes, events;
+    } cases[] = {
+        {0x7F, "\x7f", "8"}, {0x7F, "\x08", "127"},  // the common setting: Ctrl+Backspace sends ^H
+        {0x08, "\x7f", "8"}, {0x08, "\x08", "8"},    // stty erase ^H: either byte may be Backspace
+        {0x00, "\x7f", "8"}, {0x00, "\x08", "8"},    // no erase character at all
+        {0x15, "\x7f", "8"}, {0x15, "\x08", "8"},
+        {0x08, "\x1b[127;5u", "127"}, {0x08, "\x1b[8;5u", "127"}, {0x7F, "\x1b[127;5u", "127"},
+    };
+    for (const EraseCase& c : cases)
+        EXPECT_EQ(Decode(c.bytes, c.erase), c.events) << testing::PrintToString(c.bytes) << " erase " << int(c.erase);
 }
 
 TEST(InputDecoder, ALoneEscIsTheEscKeyOnlyAfterTheTimeout) {
