@@ -89,13 +89,9 @@ std::vector<std::string> ChildEnvironment() {
     return environment;
 }
 
-void WriteToChild(std::string& toChild) {
-    toChild.erase(0, WriteChildInput(master, toChild.data(), toChild.size(), InputOrigin::kTyped));
-}
-
 // What one run of a child has going on between polls.
 struct ChildRun {
-    std::string toChild;  // keys read from the terminal, not yet taken by the child
+    TimedKeys toChild;  // keys read from the terminal, not yet taken by the child
     long lastFrame;
     bool outputSinceFrame = false;
     bool exited = false;
@@ -131,7 +127,7 @@ int PollTimeout(const ChildRun& run) {
 void ForwardKeys(ChildRun& run) {
     char buffer[4096];
     ssize_t count = read(terminal.in, buffer, sizeof buffer);
-    if (count > 0) run.toChild.append(buffer, size_t(count));
+    if (count > 0) AppendKeys(run.toChild, buffer, size_t(count), MillisecondsNow());
 }
 
 // A few reads a poll: a pseudo-terminal gives a few KiB a read. False when
@@ -183,13 +179,14 @@ void DrawFrameWhenDue(ChildRun& run) {
 }
 
 // The user's keys go to the child as they come; its output is drawn at a
-// bounded rate, so a fast child costs frames, not one write per read.
-int ServeChild() {
+// bounded rate, so a fast child costs frames, not one write per read. Keys
+// read but never written are left in `unwritten`.
+int ServeChild(TimedKeys& unwritten) {
     ChildRun run;
     run.lastFrame = MillisecondsNow();
     for (;;) {
         struct pollfd fds[5] = {{terminal.in, POLLIN, 0},
-                                {master, short((ReadAllowance() > 0 ? POLLIN : 0) | (run.toChild.empty() ? 0 : POLLOUT)), 0},
+                                {master, short((ReadAllowance() > 0 ? POLLIN : 0) | (run.toChild.bytes.empty() ? 0 : POLLOUT)), 0},
                                 {terminal.signalPipe[0], POLLIN, 0},
                                 OutputWait(),
                                 {HolderDescriptor(), short(run.exited ? 0 : POLLIN), 0}};
@@ -197,7 +194,7 @@ int ServeChild() {
         if (ready == 0 && run.exited && ReadAllowance() > 0) break;  // the child's last output has been read
         if (ready > 0) {
             if (fds[0].revents & POLLIN) ForwardKeys(run);
-            if (!run.toChild.empty()) WriteToChild(run.toChild);
+            if (!run.toChild.bytes.empty()) WriteTypedKeys(master, run.toChild);
             if ((fds[1].revents & POLLIN) && !ReadChildOutput(run) && run.exited && ReadAllowance() > 0) break;
             if (fds[2].revents & POLLIN) HandleSignals(run);
             if (fds[3].revents) FlushOutput();
@@ -211,15 +208,14 @@ int ServeChild() {
         if (run.exited && ReadAllowance() > 0 && MillisecondsNow() >= run.drainUntil) break;
         DrawFrameWhenDue(run);
     }
-    // Keys forwarded but never written count as typed ahead too.
-    if (!run.toChild.empty()) FeedInputBytes(run.toChild.data(), run.toChild.size());
+    unwritten = run.toChild;
     return run.status;
 }
 
-// Keys the child did not read wait in the pseudo-terminal: the next prompt gets them.
-void TakeBackUnreadKeys() {
+// Keys the child did not read wait in the pseudo-terminal.
+TimedKeys UnreadKeys() {
     struct termios settings;
-    if (tcgetattr(slave, &settings) != 0) return;
+    if (tcgetattr(slave, &settings) != 0) return TimedKeys();
     bool crToNl = settings.c_iflag & ICRNL;
     settings.c_lflag &= ~(ICANON | ECHO);
     settings.c_cc[VMIN] = 0;
@@ -230,8 +226,16 @@ void TakeBackUnreadKeys() {
     ssize_t count;
     while ((count = read(slave, buffer, sizeof buffer)) > 0) unread.append(buffer, size_t(count));
     // The emulator's answers to the child's queries wait there too; they must not become keys.
-    std::string typed = TypedPartOfUnread(unread, crToNl);
-    FeedInputBytes(typed.data(), typed.size());
+    return TypedPartOfUnread(unread, crToNl);
+}
+
+// The keys the child did not read, and after them those read for it but
+// never written: the next prompt gets them all, with their times, as keys
+// typed before `heldUntil`.
+void TakeBackUnreadKeys(const TimedKeys& unwritten, long heldUntil) {
+    TimedKeys typed = UnreadKeys();
+    AppendKeys(typed, unwritten);
+    FeedHeldInput(typed.bytes.data(), typed.arrivals.data(), typed.bytes.size(), heldUntil);
 }
 
 // The interpreter's final directory becomes the shell's, as on DOS where
@@ -375,9 +379,12 @@ uint8_t RunChild(const std::string& path, const std::string& argument) {
     ForgetChildInput();
     BeginChildOutput();
     FeedHeldBackgroundOutput();
-    lastStatus = ShellStatus(ServeChild());
+    TimedKeys unwritten;
+    lastStatus = ShellStatus(ServeChild(unwritten));
+    // Keys the terminal gives from now on came after every key held so far.
+    long keysHeldUntil = MillisecondsNow();
     EndChildOutput();
-    TakeBackUnreadKeys();
+    TakeBackUnreadKeys(unwritten, keysHeldUntil);
     fcntl(report[0], F_SETFL, O_NONBLOCK);
     FollowReportedDirectory(report[0]);
     close(report[0]);

@@ -523,5 +523,13 @@ void ExpireInput(InputDecoder& d, long now, std::vector<InputEvent>& events) {
     }
 }
 
+void FeedInputAsArrived(InputDecoder& decoder, const uint8_t* bytes, const long* arrivals, size_t count,
+                        std::vector<InputEvent>& events) {
+    for (size_t start = 0, end; start < count; start = end) {
+        for (end = start + 1; end < count && arrivals[end] == arrivals[start];) ++end;
+        ExpireInput(decoder, arrivals[start], events);
+        FeedInput(decoder, bytes + start, end - start, arrivals[start], events);
+    }
+}
 
 }  // namespace host

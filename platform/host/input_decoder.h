@@ -89,6 +89,11 @@ long InputDeadline(const InputDecoder& decoder);
 // Settles held bytes whose time is up at `now`: a lone ESC becomes the Esc
 // key, an unfinished sequence is dropped, an unended paste ends.
 void ExpireInput(InputDecoder& decoder, long now, std::vector<InputEvent>& events);
+// Bytes that waited to be decoded, each with the time it arrived (never
+// decreasing): decoded as they would have been when they came, what each
+// byte left held settled by the time the next one came.
+void FeedInputAsArrived(InputDecoder& decoder, const uint8_t* bytes, const long* arrivals, size_t count,
+                        std::vector<InputEvent>& events);
 
 }  // namespace host
 

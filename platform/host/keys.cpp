@@ -55,6 +55,12 @@ void FeedInputBytes(const char* bytes, size_t count) {
     DeliverEvents();
 }
 
+void FeedHeldInput(const char* bytes, const long* arrivals, size_t count, long heldUntil) {
+    FeedInputAsArrived(decoder, reinterpret_cast<const uint8_t*>(bytes), arrivals, count, events);
+    ExpireInput(decoder, heldUntil, events);
+    DeliverEvents();
+}
+
 long HeldInputDeadline() { return InputDeadline(decoder); }
 
 void SettleHeldInput() {

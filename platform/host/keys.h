@@ -13,6 +13,10 @@ namespace host {
 void InitialiseKeys(uint8_t erase);
 // Bytes from the terminal, in the order they arrived.
 void FeedInputBytes(const char* bytes, size_t count);
+// Bytes that waited while a command had the terminal, each with the time it
+// arrived (MillisecondsNow): decoded as they would have been live. Bytes fed
+// later came after `heldUntil`.
+void FeedHeldInput(const char* bytes, const long* arrivals, size_t count, long heldUntil);
 // When held bytes (a lone ESC, a sequence not yet complete) must be settled
 // by SettleHeldInput; -1 when nothing is held.
 long HeldInputDeadline();

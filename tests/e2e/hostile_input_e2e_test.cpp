@@ -1,6 +1,6 @@
 // Hostile input: key bytes that once crashed the decoder, keys in the forms
-// other terminals send, mouse reports cut by a read, a paste that never
-// ends.
+// other terminals send, mouse reports cut by a read, keys held while a
+// command runs, a paste that never ends.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -93,6 +93,28 @@ TEST_F(HostileInput, AMouseReportCutAfterEscOrCsiClicksAndTypesNothing) {
         }
         EXPECT_TRUE(inTime) << "no try came inside the Esc timeout: " << testing::PrintToString(cut);
     }
+}
+
+// Keys typed while a command runs wait for the next prompt, and there keep
+// the time they came: an Esc typed long before a letter is the Esc key, not
+// Alt with the letter (which would run a macro and lose the letter).
+TEST_F(HostileInput, AnEscTypedWhileACommandRunsIsTheEscKeyAtTheNextPrompt) {
+    StartShell();
+    session.Type("sleep 2\r");
+    // The child has the terminal once the paste bracketing is off.
+    ASSERT_TRUE(session.WaitUntil([&] {
+        const std::string& tail = session.OutputTail();
+        return tail.rfind("\x1b[?2004l") != std::string::npos;
+    })) << session.ScreenText();
+    Pause(300);
+    session.Type("\x1b");
+    Pause(300);
+    session.Type("echo typed\r");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow("/tmp>echo typed") >= 0; })) << session.ScreenText();
+    int row = session.FindRow("/tmp>echo typed");
+    ASSERT_TRUE(session.WaitForRow(row + 1, "typed")) << session.ScreenText();
+    EXPECT_EQ(session.FindRow("Bad command"), -1) << session.ScreenText();
+    EXPECT_EQ(session.FindRow("cho: "), -1) << session.ScreenText();  // what was left of the line after an Alt+E
 }
 
 // A paste start with no end (a terminal's stray report, a cut paste) ends

@@ -1,8 +1,9 @@
 // The terminal input decoder on any bytes: the same keys, mouse reports and
 // paste markers whether the bytes come whole, one at a time or in any
 // pieces (all within the Esc timeout); every event well formed; nothing held
-// once the time is up; with gaps between the pieces, no stall; and a paste
-// of the bytes' text comes out as it went in.
+// once the time is up; with gaps between the pieces, no stall, and the same
+// events from the bytes held with their times as from the bytes live; and
+// a paste of the bytes' text comes out as it went in.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -153,21 +154,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Require(SameEvents(whole, DecodeInPieces(erase, bytes, count, {cut})), "a cut anywhere decodes as whole");
     }
 
-    // The same pieces with the time running between them: whatever they mean
-    // then, the events are well formed and the decoder settles.
+    // The same pieces with the time running between them, as the input loop
+    // reads them: whatever they mean then, the events are well formed and
+    // the decoder settles.
     InputDecoder decoder = NewDecoder(erase);
     std::vector<InputEvent> events;
+    std::vector<long> arrivals;
     long now = 1000;
     size_t done = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
         host::FeedInput(decoder, bytes + done, pieces[i], now, events);
+        arrivals.insert(arrivals.end(), pieces[i], now);
         done += pieces[i];
         now += long(pieces[i] * 9);  // sometimes past the Esc timeout, sometimes not
         long deadline = host::InputDeadline(decoder);
         if (deadline >= 0 && deadline <= now) host::ExpireInput(decoder, now, events);
     }
+    long end = now;
     SettleAll(decoder, now, events);
     RequireWellFormed(events);
+
+    // Held while a command ran and decoded after it, the same bytes with the
+    // same times give the same events.
+    InputDecoder held = NewDecoder(erase);
+    std::vector<InputEvent> heldEvents;
+    host::FeedInputAsArrived(held, bytes, arrivals.data(), count, heldEvents);
+    host::ExpireInput(held, end, heldEvents);
+    SettleAll(held, end, heldEvents);
+    Require(SameEvents(events, heldEvents), "held bytes decode as the same bytes live");
 
     RequirePastedAsItWent(erase, PlainPasteText(bytes, count, decoder.pasteLimit));
     return 0;

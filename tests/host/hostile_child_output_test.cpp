@@ -201,15 +201,50 @@ TEST(HostileChildOutput, TheEmulatorsAnswersNeverComeBackAsKeys) {
     auto write = [&](const std::string& bytes, host::InputOrigin origin) {
         host::WriteChildInput(pipeEnds[1], bytes.data(), bytes.size(), origin);
     };
+    auto typedPart = [](const std::string& unread) { return host::TypedPartOfUnread(unread, true).bytes; };
     host::ForgetChildInput();
     write("ls\r", host::InputOrigin::kTyped);
     write("\x1b[12;1R", host::InputOrigin::kAnswer);
-    EXPECT_EQ(host::TypedPartOfUnread("\x1b[12;1R", true), "");
+    EXPECT_EQ(typedPart("\x1b[12;1R"), "");
     write("dir\r", host::InputOrigin::kTyped);
-    EXPECT_EQ(host::TypedPartOfUnread("\x1b[12;1Rdir\n", true), "dir\r");
-    EXPECT_EQ(host::TypedPartOfUnread("r\n", true), "r\r");
+    EXPECT_EQ(typedPart("\x1b[12;1Rdir\n"), "dir\r");
+    EXPECT_EQ(typedPart("r\n"), "r\r");
     // After the line discipline's own editing the answers are taken out whole.
-    EXPECT_EQ(host::TypedPartOfUnread("\x1b[12;1Rdi\n", true), "di\r");
+    EXPECT_EQ(typedPart("\x1b[12;1Rdi\n"), "di\r");
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+}
+
+// Keys that wait for the next prompt keep the times they came, so that it
+// tells an Esc key from an Alt prefix as it would have live: in the log's
+// own tail, and where the line discipline erased some of them.
+TEST(HostileChildOutput, KeysTakenBackKeepTheTimesTheyArrived) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    host::ForgetChildInput();
+    host::TimedKeys keys;
+    host::AppendKeys(keys, "\x1b", 1, 100);
+    host::AppendKeys(keys, "dx\x7fir\r", 6, 700);
+    host::WriteTypedKeys(pipeEnds[1], keys);
+    EXPECT_TRUE(keys.bytes.empty());
+    EXPECT_TRUE(keys.arrivals.empty());
+    const char answer[] = "\x1b[1;1R";
+    host::WriteChildInput(pipeEnds[1], answer, sizeof answer - 1, host::InputOrigin::kAnswer);
+    host::AppendKeys(keys, "e", 1, 900);
+    host::WriteTypedKeys(pipeEnds[1], keys);
+    struct Case {
+        std::string unread, keys;
+        std::vector<long> arrivals;
+    } cases[] = {
+        {"\x1b" "dx\x7fir\n\x1b[1;1Re", "\x1b" "dx\x7fir\re", {100, 700, 700, 700, 700, 700, 700, 900}},
+        {"\x1b" "dir\n\x1b[1;1Re", "\x1b" "dir\re", {100, 700, 700, 700, 700, 900}},  // x erased
+        {"ir\ne", "ir\re", {700, 700, 700, 900}},  // the child read the rest
+    };
+    for (const Case& c : cases) {
+        host::TimedKeys typed = host::TypedPartOfUnread(c.unread, true);
+        EXPECT_EQ(typed.bytes, c.keys) << testing::PrintToString(c.unread);
+        EXPECT_EQ(typed.arrivals, c.arrivals) << testing::PrintToString(c.unread);
+    }
     close(pipeEnds[0]);
     close(pipeEnds[1]);
 }

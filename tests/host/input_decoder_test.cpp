@@ -332,4 +332,43 @@ TEST(InputDecoder, APasteWithoutItsEndEndsAtAPauseOrPastTheLimit) {
     }
 }
 
+// Keys that waited while a command ran are decoded with the times they came:
+// an Esc long before a letter is the Esc key, one just before it Alt.
+TEST(InputDecoder, HeldBytesAreDecodedAsTheyWouldHaveBeenWhenTheyCame) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<long> arrivals;
+        std::string events;
+    } cases[] = {
+        {"Esc, then a command", "\x1b" "dir\r", {500, 1100, 1100, 1100, 1100}, "27 100 105 114 13"},
+        {"Alt+D", "\x1b" "dir\r", {500, 505, 1100, 1100, 1100}, Ext(32) + " 105 114 13"},
+        {"Esc as the last key", "ab\x1b", {500, 500, 600}, "97 98 27"},
+        {"a sequence in one arrival", "\x1b[A", {500, 500, 500}, Ext(kScanUp)},
+        {"a stray paste start, then keys", "\x1b[200~ab\rc", {500, 500, 500, 500, 500, 500, 500, 500, 900, 1300},
+         "[paste 97p 98p paste] 13 99"},
+    };
+    for (const Case& c : cases) {
+        InputDecoder d;
+        std::vector<InputEvent> events;
+        host::FeedInputAsArrived(d, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.arrivals.data(), c.bytes.size(),
+                                 events);
+        host::ExpireInput(d, kAfterTimeout, events);
+        EXPECT_EQ(Render(events), c.events) << c.name;
+    }
+}
+
+TEST(InputDecoder, APasteThatNeverEndsEndsWhenInputPauses) {
+    InputDecoder d;
+    std::vector<InputEvent> events;
+    Feed(d, "\x1b[200~ab", 0, events);
+    EXPECT_EQ(host::InputDeadline(d), d.pasteIdleMs);
+    host::ExpireInput(d, d.pasteIdleMs - 1, events);
+    Feed(d, "c", d.pasteIdleMs - 1, events);
+    host::ExpireInput(d, 2 * d.pasteIdleMs - 1, events);
+    EXPECT_EQ(Render(events), "[paste 97p 98p 99p paste]");
+    Feed(d, "\r", 3 * d.pasteIdleMs, events);
+    EXPECT_EQ(Render(events), "[paste 97p 98p 99p paste] 13");
+}
+
 }  // namespace

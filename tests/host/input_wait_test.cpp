@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "platform/host/input_decoder.h"
 #include "platform/host/input_loop.h"
@@ -86,6 +87,21 @@ TEST(KeyWait, AMouseReportIsNotWaitedForUntilReadInFull) {
         }
     EXPECT_EQ(host::KeyWaitLimit(), kNoLimit);
     EXPECT_FALSE(host::MouseButtonsHeld());
+}
+
+// Keys held while a command ran came before any the terminal gives after
+// it: an Esc held last is the Esc key, even when the next key is read at
+// once, as a key typed within the Esc timeout would be Alt's.
+TEST(HeldKeys, AnEscHeldLastIsTheEscKeyBeforeTheKeysThatFollow) {
+    long now = host::MillisecondsNow();
+    const char held[] = "ab\x1b";
+    const long arrivals[] = {now - 900, now - 900, now - 500};
+    host::FeedHeldInput(held, arrivals, 3, now - 100);
+    FeedInput("d");
+    std::vector<int> codes;
+    while (host::KeyCodesWaiting()) codes.push_back(host::TakeKeyCode());
+    EXPECT_EQ(codes, (std::vector<int>{'a', 'b', 27, 'd'}));
+    ForgetInput();
 }
 
 // The wait itself, on pipes for the terminal: each thing that must end an
