@@ -14,6 +14,8 @@ extern "C" {
 }
 #include <unistd.h>
 
+#include <atomic>
+
 #include "platform/host/child_modes.h"
 #include "platform/host/keys.h"
 #include "platform/host/mouse_input.h"
@@ -36,11 +38,20 @@ namespace {
 
 int originalFlags = -1;
 bool closed = false;
-// Kept ready so that a signal handler only has to write it.
-char restoreBytes[256];
-size_t restoreLength = 0;
+// Kept ready so that a signal handler only has to write them. Two copies:
+// a new one is made in the copy not in use, then put in use by one store,
+// so that a signal that comes while it is made still finds a whole one.
+struct RestoreBytes {
+    char bytes[256];
+    size_t length = 0;
+};
+RestoreBytes restoreCopies[2];
+volatile sig_atomic_t restoreInUse = 0;
 
 const char kModesOff[] = "\x1b[0m\x1b[0 q\x1b[?25h";
+// The whole screen as the scroll region again, the cursor where it was: a
+// frame cut while it scrolled rows into the scrollback leaves a region.
+const char kWholeRegion[] = "\x1b" "7\x1b[r\x1b" "8";
 // Ends whatever sequence the last write may have cut, so that the restore
 // bytes after it are read as sequences of their own.
 const char kCancelSequence[] = "\x18";
@@ -79,8 +90,9 @@ void RestoreFromSignal() {
         int flags = fcntl(terminal.out, F_GETFL);
         if (flags >= 0) fcntl(terminal.out, F_SETFL, flags | O_NONBLOCK);
         HaltWriter(deadline);  // its batch goes on after a stop, behind these bytes and the redraw
+        const RestoreBytes& restore = restoreCopies[restoreInUse];
         WriteBounded(kCancelSequence, 1, deadline);
-        WriteBounded(restoreBytes, restoreLength, deadline);
+        WriteBounded(restore.bytes, restore.length, deadline);
         WriteBounded("\r\n", 2, deadline);
         // Not TCSAFLUSH: it would wait, unbounded, for the terminal to take the output.
         tcflush(terminal.in, TCIFLUSH);
@@ -90,14 +102,17 @@ void RestoreFromSignal() {
     errno = saved;
 }
 
+// The terminal first, then the end the signal would have made without the
+// handler (a core dump for some): the signal comes again, with its default
+// action, as soon as the handler returns, since it is blocked until then. A
+// crash returns to the faulting instruction, which faults again, the same way.
 void OnEndingSignal(int sig) {
     RestoreFromSignal();
-    _exit(128 + sig);
-}
-
-void OnFatalSignal(int sig) {
-    RestoreFromSignal();
-    signal(sig, SIG_DFL);
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
     raise(sig);
 }
 
@@ -140,17 +155,45 @@ void InstallStopHandler() {
     sigaction(SIGTSTP, &action, nullptr);
 }
 
+// Every signal whose default action ends the program, but SIGKILL, which no
+// handler can catch, and SIGPIPE, which is ignored (a write to a closed pipe
+// fails instead); and the real-time signals, SIGRTMIN to SIGRTMAX.
+const int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR,  SIGSTKFLT,
+                              SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGSYS,  SIGTRAP};
+
+// A crash of a stack that overflowed needs a stack of its own for the handler.
+void UseSignalStack() {
+    static char stack[64 * 1024];
+    stack_t signalStack;
+    memset(&signalStack, 0, sizeof signalStack);
+    signalStack.ss_sp = stack;
+    signalStack.ss_size = sizeof stack;
+    sigaltstack(&signalStack, nullptr);
+}
+
+void InstallEndingHandlers() {
+    UseSignalStack();
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = OnEndingSignal;
+    action.sa_flags = SA_ONSTACK;
+    // One restore at a time: every other ending signal waits while it runs.
+    sigemptyset(&action.sa_mask);
+    for (int sig : kEndingSignals) sigaddset(&action.sa_mask, sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&action.sa_mask, sig);
+    for (int sig : kEndingSignals) sigaction(sig, &action, nullptr);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &action, nullptr);
+}
+
 void InstallSignalHandlers() {
     if (pipe(terminal.signalPipe) == 0) {
         for (int fd : terminal.signalPipe) fcntl(fd, F_SETFL, O_NONBLOCK), fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
+    InstallEndingHandlers();
     struct sigaction action;
     memset(&action, 0, sizeof action);
     sigemptyset(&action.sa_mask);
-    action.sa_handler = OnEndingSignal;
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(sig, &action, nullptr);
-    action.sa_handler = OnFatalSignal;
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &action, nullptr);
     action.sa_handler = OnNotifySignal;
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGWINCH, SIGCHLD}) sigaction(sig, &action, nullptr);
@@ -247,10 +290,13 @@ void QueryCursorRow(int& row, int& column) {
 }  // namespace
 
 void RefreshRestoreBytes() {
-    std::string bytes = std::string(kModesOff) + ChildModesOff();
+    std::string bytes = std::string(kModesOff) + kWholeRegion + ChildModesOff();
     if (terminal.view.alternate) bytes += terminal.exitAltScreen;
-    restoreLength = bytes.size() < sizeof restoreBytes ? bytes.size() : sizeof restoreBytes;
-    memcpy(restoreBytes, bytes.data(), restoreLength);
+    RestoreBytes& spare = restoreCopies[1 - restoreInUse];
+    spare.length = bytes.size() < sizeof spare.bytes ? bytes.size() : sizeof spare.bytes;
+    memcpy(spare.bytes, bytes.data(), spare.length);
+    std::atomic_signal_fence(std::memory_order_release);
+    restoreInUse = 1 - restoreInUse;
 }
 
 void ApplyRawMode() {
@@ -486,7 +532,8 @@ void CloseTerminal() {
     terminal.pendingSent = 0;
     RefreshRestoreBytes();
     if (cut) WriteBounded(kCancelSequence, 1, deadline);
-    WriteBounded(restoreBytes, restoreLength, deadline);
+    const RestoreBytes& restore = restoreCopies[restoreInUse];
+    WriteBounded(restore.bytes, restore.length, deadline);
     // An end at once (Ctrl+Backspace) leaves the cursor after the prompt:
     // whatever runs next starts on a line of its own.
     if (screen.cursorColumn != 0) WriteBounded("\r\n", 2, deadline);

@@ -4,8 +4,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "terminal_session.h"
 
@@ -122,5 +124,75 @@ TEST(HostileSignals, AStopWhileAChildRunsLeavesTheChildAndTheShellWorking) {
     session.Type("bye\r");
     EXPECT_EQ(session.WaitForExit(), 0) << session.ScreenText();
 }
+
+// Every signal that ends the shell puts the terminal back first: at the
+// prompt, where the shell has the mouse and bracketed paste, and while a
+// full-screen command has the alternate screen, any-motion mouse tracking,
+// the keypad's and cursor keys' modes and a hidden cursor.
+struct EndingSignal {
+    int number;
+    const char* name;
+};
+
+const EndingSignal kEndingSignals[] = {
+    {SIGHUP, "HUP"},     {SIGINT, "INT"},       {SIGQUIT, "QUIT"},   {SIGTERM, "TERM"},   {SIGUSR1, "USR1"},
+    {SIGUSR2, "USR2"},   {SIGALRM, "ALRM"},     {SIGVTALRM, "VTALRM"}, {SIGPROF, "PROF"}, {SIGXCPU, "XCPU"},
+    {SIGXFSZ, "XFSZ"},   {SIGPOLL, "POLL"},     {SIGPWR, "PWR"},     {SIGSTKFLT, "STKFLT"}, {SIGSEGV, "SEGV"},
+    {SIGBUS, "BUS"},     {SIGFPE, "FPE"},       {SIGILL, "ILL"},     {SIGABRT, "ABRT"},   {SIGSYS, "SYS"},
+    {SIGTRAP, "TRAP"},   {SIGRTMIN, "RTMIN"},   {SIGRTMAX, "RTMAX"},
+};
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool Holds(const std::vector<int>& modes, int mode) {
+    return std::find(modes.begin(), modes.end(), mode) != modes.end();
+}
+
+class EndingSignals : public testing::TestWithParam<std::tuple<EndingSignal, bool>> {};
+
+TEST_P(EndingSignals, PutTheTerminalBackFirst) {
+    const EndingSignal& ending = std::get<0>(GetParam());
+    bool duringFullScreenCommand = std::get<1>(GetParam());
+    TemporaryDirectory directory;
+    // The settings as the shell found them and as it left them, each read
+    // by stty on the terminal itself; no core file is written.
+    std::string before = directory.path + "/before", after = directory.path + "/after";
+    std::string script = "stty -a > " + before + "; ulimit -c 0; " + BinaryPath("shell") + "; status=$?; stty -a > " +
+                         after + "; exit $status";
+    TerminalSession session;
+    session.Start({"/bin/sh", "-c", script}, {"KOMBA=" + SourcePath("komba")}, "/tmp");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }))
+        << session.ScreenText();
+    if (duringFullScreenCommand) {
+        session.Type("printf '\\033[?1049h\\033[?1003h\\033[?1006h\\033[?2004h\\033[?1h\\033=\\033[?25lfull'; "
+                     "sleep 60\r");
+        ASSERT_TRUE(session.WaitUntil([&] {
+            std::vector<int> modes = session.ModesChanged();
+            return session.ScreenText().find("\nfull\n") != std::string::npos && Holds(modes, 1003) &&
+                   Holds(modes, 25) && Holds(modes, 66);
+        })) << session.ScreenText() << testing::PrintToString(session.ModesChanged());
+    } else {
+        ASSERT_TRUE(Holds(session.ModesChanged(), 2004));
+    }
+    pid_t shell = ChildOf(session.Pid());
+    ASSERT_GT(shell, 0);
+    kill(shell, ending.number);
+    EXPECT_EQ(session.WaitForExit(), 128 + ending.number);
+    EXPECT_EQ(FileText(after), FileText(before));
+    EXPECT_NE(FileText(before), "");
+    EXPECT_EQ(session.ModesChanged(), std::vector<int>()) << testing::PrintToString(session.OutputTail());
+}
+
+INSTANTIATE_TEST_SUITE_P(AtThePromptAndDuringACommand, EndingSignals,
+                         testing::Combine(testing::ValuesIn(kEndingSignals), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<EndingSignal, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "DuringAFullScreenCommand" : "AtThePrompt");
+                         });
 
 }  // namespace

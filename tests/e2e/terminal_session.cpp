@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -166,6 +167,49 @@ void TerminalSession::Take(const char* bytes, size_t count) {
     outputTail.append(bytes, count);
     if (outputTail.size() > 65536) outputTail.erase(0, outputTail.size() - 65536);
     vterm_input_write(vt, bytes, count);
+    FollowModes(bytes, count);
+}
+
+void TerminalSession::FollowModes(const char* bytes, size_t count) {
+    unparsed.append(bytes, count);
+    size_t at = 0;
+    while ((at = unparsed.find('\x1b', at)) != std::string::npos) {
+        if (at + 1 >= unparsed.size()) break;  // the rest comes with the next read
+        char kind = unparsed[at + 1];
+        if (kind == '=' || kind == '>') modes[66] = kind == '=';
+        if (kind == 'c') modes.clear();
+        if (kind != '[') {
+            at += 2;
+            continue;
+        }
+        size_t end = at + 2;
+        while (end < unparsed.size() && unparsed[end] >= 0x20 && unparsed[end] <= 0x3F) ++end;
+        if (end >= unparsed.size()) break;
+        std::string parameters = unparsed.substr(at + 2, end - at - 2);
+        char final = unparsed[end];
+        if (!parameters.empty() && parameters[0] == '?' && (final == 'h' || final == 'l')) {
+            std::string numbers = parameters.substr(1) + ";";
+            for (size_t start = 0, semicolon; (semicolon = numbers.find(';', start)) != std::string::npos;
+                 start = semicolon + 1)
+                if (semicolon > start) modes[atoi(numbers.substr(start, semicolon - start).c_str())] = final == 'h';
+        }
+        if (final == 'r' && (parameters.empty() || parameters[0] != '?')) {
+            int top = 1, bottom = rows;
+            if (!parameters.empty()) sscanf(parameters.c_str(), "%d;%d", &top, &bottom);
+            modes[kScrollRegion] = top > 1 || bottom < rows;
+        }
+        at = end + 1;
+    }
+    unparsed.erase(0, at == std::string::npos ? unparsed.size() : at);
+}
+
+std::vector<int> TerminalSession::ModesChanged() const {
+    std::vector<int> changed;
+    for (const auto& [number, on] : modes) {
+        bool onAtStart = number == 7 || number == 25;  // autowrap, the cursor shown
+        if (number != 12 && on != onAtStart) changed.push_back(number);  // 12: the cursor's blinking, which varies
+    }
+    return changed;
 }
 
 size_t TerminalSession::Pump(int waitMs) {

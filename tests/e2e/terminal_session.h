@@ -8,6 +8,7 @@
 #include <vterm.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,12 @@ public:
         slowReadPauseMs = pauseMs;
     }
     pid_t Pid() const { return pid; }
+    // The modes the program's output left otherwise than a terminal starts
+    // with: DEC private modes by their numbers (25 when the cursor is hidden),
+    // 66 for the keypad's (ESC =), and kScrollRegion for a scroll region
+    // smaller than the screen.
+    std::vector<int> ModesChanged() const;
+    static constexpr int kScrollRegion = -1;
 
 private:
     // Never waits: for the end of a session, when the program may not be reading.
@@ -84,6 +91,11 @@ private:
     size_t bytesReceived = 0;
     std::string outputTail;
     std::vector<std::string> scrollback;
+    // Follows the modes of ModesChanged in the bytes taken; `unparsed` holds
+    // a sequence cut between two reads.
+    void FollowModes(const char* bytes, size_t count);
+    std::string unparsed;
+    std::map<int, bool> modes;  // every mode a sequence has set or reset
     size_t slowReadBytes = 0;
     int slowReadPauseMs = 0;
 };
