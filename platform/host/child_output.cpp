@@ -276,6 +276,43 @@ void LeaveAlternateScreen() {
     screen.cursorColumn = column;
 }
 
+// A child that ends while its alternate screen, a scroll region, origin
+// mode or a hidden cursor is in force was cut short (killed, or it crashed)
+// in the middle of its screen: where it left the cursor says nothing of
+// where the shell's screen goes on.
+bool LeftMidScreen() {
+    return screenModes.alternate || !emulator.modes.wholeScreenRegion || !emulator.modes.originOff ||
+           !screenModes.cursorVisible;
+}
+
+struct CursorPlace {
+    uint8_t row, column;
+};
+
+// The cursor of the shell's own screen: as the child left it on the main
+// screen, or as it was when the child took the alternate one.
+CursorPlace ShellCursor() {
+    if (screenModes.alternate) return {emulator.mainScreen.cursorRow, emulator.mainScreen.cursorColumn};
+    return {screen.cursorRow, screen.cursorColumn};
+}
+
+// The cursor goes after the last text on the screen, unless it is below it
+// already: the next prompt then starts on a row of its own below, and
+// nothing shown is written over.
+void PlaceCursorAfterTheText() {
+    for (int row = screen.rows - 1; row >= screen.cursorRow; --row) {
+        for (int column = kScreenColumns - 1; column >= 0; --column) {
+            uint16_t offset = CellOffset(uint8_t(row), uint8_t(column));
+            if (screen.video[offset] == ' ' && screen.video[offset + 1] == 0x07 && screen.shown[row][column] == 0)
+                continue;
+            if (row == screen.cursorRow && column < screen.cursorColumn) return;
+            screen.cursorRow = uint8_t(row);
+            screen.cursorColumn = uint8_t(column + 1 < kScreenColumns ? column + 1 : column);
+            return;
+        }
+    }
+}
+
 // libvterm's shape (block, underline, bar) and blink as the DECSCUSR value
 // that asks a terminal for them.
 int CursorShapeRequest(int shape, bool blink) {
@@ -652,8 +689,10 @@ void ResizeEmulator(int rows) {
 void BeginChildOutput() {
     emulator.filter = OutputFilter();
     // A fresh pen and modes, then the model's cursor: the child writes where the shell stopped.
-    // The cursor shape too, or a child asking for the last one's would not be heard.
-    std::string start = "\x1b[r\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1l\x1b>" + CursorAddress(screen.cursorRow, screen.cursorColumn);
+    // The cursor shape too, or a child asking for the last one's would not be heard;
+    // and the main screen, the whole region and no origin mode, which the last child may have left.
+    std::string start = "\x1b[?1047l\x1b[r\x1b[?6l\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1l\x1b>" +
+                        CursorAddress(screen.cursorRow, screen.cursorColumn);
     emulator.starting = true;
     FeedModel(start);
     emulator.starting = false;
@@ -671,7 +710,13 @@ void FeedChildOutput(const char* bytes, size_t count) {
 }
 
 void EndChildOutput() {
-    LeaveAlternateScreen();
+    if (LeftMidScreen()) {
+        CursorPlace shell = ShellCursor();
+        LeaveAlternateScreen();
+        screen.cursorRow = shell.row;
+        screen.cursorColumn = shell.column;
+        PlaceCursorAfterTheText();
+    }
     screenModes.childModes = 0;
     screenModes.cursorVisible = true;
 }

@@ -415,3 +415,47 @@ TEST_F(ChildOutputFixture, ABurstOfRowsPastAsciiReachesTheScrollbackAsWritten) {
 }
 
 }  // namespace
+
+// Where the shell goes on after a child's end: where the child left the
+// cursor, unless the child was cut short with its screen set up for itself;
+// then after the last text, and on the alternate screen's end after the
+// shell's own screen's last text. The next child starts from a fresh state.
+struct ChildEnd {
+    const char* name;
+    const char* output;
+    int row, column;  // the model's cursor after the end
+};
+
+const ChildEnd kChildEnds[] = {
+    {"AnOrdinaryEndKeepsTheCursor", "one\r\ntwo\x1b[H", 0, 0},
+    {"AHiddenCursorGoesAfterTheText", "one\r\ntwo\x1b[?25l\x1b[H", 1, 3},
+    {"ARegionGoesAfterTheText", "one\r\ntwo\r\n\x1b[2;3r", 1, 3},
+    {"OriginModeGoesAfterTheText", "one\x1b[?6h", 0, 3},
+    {"ARegionInOriginModeGoesAfterTheText", "one\r\ntwo\x1b[2;3r\x1b[?6h", 1, 3},
+    {"BelowTheTextTheCursorStays", "one\r\n\r\n\x1b[?25l", 2, 0},
+    {"TheAlternateScreenGivesTheShellsCursorBack", "one\r\n\x1b[?1049h\x1b[20;5Hx", 1, 0},
+    {"TheAlternateScreenLeftNormallyKeepsTheChildsCursor", "one\r\n\x1b[?1049h\x1b[20;5Hx\x1b[?1049l\x1b[5;7H", 4, 6},
+};
+
+class ChildEnds : public ChildOutputFixture, public testing::WithParamInterface<ChildEnd> {};
+
+TEST_P(ChildEnds, PlaceTheShellsCursor) {
+    Feed(GetParam().output);
+    host::EndChildOutput();
+    EXPECT_FALSE(host::screenModes.alternate);
+    EXPECT_TRUE(host::screenModes.cursorVisible);
+    EXPECT_EQ(RowText(0), "one");
+    EXPECT_EQ(int(screen.cursorRow), GetParam().row);
+    EXPECT_EQ(int(screen.cursorColumn), GetParam().column);
+    // The next child writes on the main screen, in the whole of it, from the shell's cursor.
+    host::BeginChildOutput();
+    Feed("\x1b[25;1Hlast\r\nnext");
+    EXPECT_FALSE(host::screenModes.alternate);
+    EXPECT_EQ(RowText(23), "last") << "a region or origin mode was left in force";
+    EXPECT_EQ(RowText(24), "next");
+    Feed("\x1b[2;3r\x1b[25;1Hend");
+    EXPECT_EQ(RowText(24).substr(0, 3), "end") << "origin mode was left in force";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChildEnds, testing::ValuesIn(kChildEnds),
+                         [](const testing::TestParamInfo<ChildEnd>& info) { return std::string(info.param.name); });
