@@ -343,8 +343,7 @@ int OpenCurrentDirectory() {
 
 // The holder starts the child in its session; 0 when it ran, else the DOS code.
 uint8_t StartInSession(const std::string& path, const std::string& argument, int reportFd) {
-    std::vector<int> shellOnly = {master, terminal.in, terminal.out, terminal.signalPipe[0], terminal.signalPipe[1]};
-    if (!StartSessionHolder(slave, shellOnly)) return 8;
+    if (!StartSessionHolder(slave)) return 8;
     JobRequest request;
     request.path = path;
     request.argument = argument;

@@ -13,6 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace host {
 
 namespace {
@@ -276,9 +279,29 @@ bool RunJob(int sock, int slave, ReceivedRequest& request) {
     _exit(0);
 }
 
+// Every descriptor from `first` to `last`.
+void CloseRange(int first, int last) {
+    if (first > last) return;
+    if (close_range(unsigned(first), unsigned(last), 0) == 0) return;
+    long most = sysconf(_SC_OPEN_MAX);  // a kernel without close_range: one at a time
+    if (most < 0 || most > 65536) most = 65536;
+    for (long fd = first; fd <= last && fd < most; ++fd) close(int(fd));
+}
+
+// The holder keeps the socket and the children's terminal, and 0 to 2 until
+// they become /dev/null; everything else the shell had open (the master
+// side, whose close is the hang-up, the user's terminal, pipes made for a
+// command or for the shell's own threads) would stay open for the whole run.
+void CloseAllBut(int one, int other) {
+    int low = std::min(one, other), high = std::max(one, other);
+    CloseRange(3, low - 1);
+    CloseRange(low + 1, high - 1);
+    CloseRange(high + 1, INT_MAX);
+}
+
 }  // namespace
 
-bool StartSessionHolder(int slave, const std::vector<int>& shellOnly) {
+bool StartSessionHolder(int slave) {
     if (holderSocket >= 0) return true;
     if (holderPid > 0) {  // a holder that ended: collect it before its successor starts
         waitpid(holderPid, nullptr, WNOHANG);
@@ -288,9 +311,7 @@ bool StartSessionHolder(int slave, const std::vector<int>& shellOnly) {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
     pid_t pid = fork();
     if (pid == 0) {
-        close(ends[0]);
-        for (int fd : shellOnly)
-            if (fd >= 0 && fd != slave) close(fd);
+        CloseAllBut(ends[1], slave);
         HoldSession(ends[1], slave);
     }
     close(ends[1]);

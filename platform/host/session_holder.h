@@ -14,9 +14,9 @@
 namespace host {
 
 // Starts the holder on `slave` unless it runs already; false when it cannot.
-// `shellOnly` are descriptors of the shell that the holder must not keep
-// open (the master side, above all: its close is the hang-up).
-bool StartSessionHolder(int slave, const std::vector<int>& shellOnly);
+// It keeps none of the shell's other descriptors open (the master side,
+// above all: its close is the hang-up).
+bool StartSessionHolder(int slave);
 
 // One command for the holder to start: `path` with `argument` as its one
 // argument, in the directory open as `directoryFd`, with `reportFd` as
