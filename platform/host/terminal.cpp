@@ -413,13 +413,19 @@ void FlushOutputFully() {
 
 namespace {
 
+// A stop during a child's alternate screen gave the main screen to
+// whatever ran meanwhile: it is drawn anew, whole, when it comes back.
+bool mainScreenUnknown = false;
+
 // After a frame that switched screens: the bytes that put the terminal back
 // change, and the shell's screen, back from a child's alternate one, may be
 // of a size the terminal no longer has.
 void FollowTheScreenSwitch(bool wasAlternate) {
     if (terminal.view.alternate == wasAlternate) return;
     RefreshRestoreBytes();
-    if (!terminal.view.alternate && (screen.rows != ModelRows() || terminal.view.columns != terminal.columns)) {
+    bool sizeChanged = screen.rows != ModelRows() || terminal.view.columns != terminal.columns;
+    if (!terminal.view.alternate && (mainScreenUnknown || sizeChanged)) {
+        mainScreenUnknown = false;
         HandleResize();
         AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes);
     }
@@ -493,7 +499,13 @@ void TakeTerminalBackAfterStop() {
     SetOutputNonBlocking();
     ApplyRawMode();
     ResumeWriter();
-    if (terminal.view.alternate) SendControl(terminal.enterAltScreen);
+    // Whatever ran meanwhile may have left the terminal on either screen, in
+    // any scroll region, origin or insert mode, with another character set:
+    // the frames count on none of them. The screen is then cleared and
+    // drawn anew, and the modes are all sent again.
+    SendControl(terminal.view.alternate ? terminal.enterAltScreen : terminal.exitAltScreen);
+    SendControl("\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x0f");
+    mainScreenUnknown = mainScreenUnknown || terminal.view.alternate;
     ForgetModes(terminal.view);  // the stop switched them off
 }
 

@@ -41,7 +41,8 @@ TEST(HostileSignals, AKillWhileTheTerminalDoesNotReadStillRestoresIt) {
 }
 
 // Runs the program in a process group of its own in the foreground, as a
-// job-control shell does, so that a stop signal really stops it.
+// job-control shell does, so that a stop signal really stops it. While it
+// is stopped, the job-control shell writes ON_STOP to the terminal.
 const char kForegroundJob[] =
     "import os, signal, sys\n"
     "pid = os.fork()\n"
@@ -52,8 +53,13 @@ const char kForegroundJob[] =
     "    os.execv(sys.argv[1], sys.argv[1:])\n"
     "while True:\n"
     "    _, status = os.waitpid(pid, os.WUNTRACED | os.WCONTINUED)\n"
+    "    if os.WIFSTOPPED(status): os.write(1, os.environ.get('ON_STOP', '').encode())\n"
     "    if os.WIFEXITED(status): sys.exit(os.WEXITSTATUS(status))\n"
     "    if os.WIFSIGNALED(status): sys.exit(128 + os.WTERMSIG(status))\n";
+
+// What a job-control shell and the programs it runs meanwhile may leave on
+// the terminal: a line, a scroll region, origin mode, another character set.
+const char kLeftMeanwhile[] = "outer line\r\n\x1b[3;10r\x1b[?6h\x1b(0";
 
 pid_t ChildOf(pid_t parent) {
     std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
@@ -194,5 +200,51 @@ INSTANTIATE_TEST_SUITE_P(AtThePromptAndDuringACommand, EndingSignals,
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "DuringAFullScreenCommand" : "AtThePrompt");
                          });
+
+TEST(HostileSignals, AfterAStopTheScreenIsDrawnWholeWhateverTheTerminalHolds) {
+    TerminalSession session;
+    session.Start({"/usr/bin/python3", "-c", kForegroundJob, BinaryPath("shell")},
+                  {"KOMBA=" + SourcePath("komba"), std::string("ON_STOP=") + kLeftMeanwhile}, "/tmp");
+    auto atPrompt = [&] { return session.RowText(session.Cursor().row) == "/tmp>"; };
+    ASSERT_TRUE(session.WaitUntil(atPrompt)) << session.ScreenText();
+    session.Type("echo one\r");
+    ASSERT_TRUE(session.WaitForText("\none\n")) << session.ScreenText();
+    ASSERT_TRUE(session.WaitUntil(atPrompt)) << session.ScreenText();
+    std::string before = session.ScreenText();
+    pid_t shell = ChildOf(session.Pid());
+    ASSERT_GT(shell, 0);
+    kill(shell, SIGTSTP);
+    ASSERT_TRUE(session.WaitUntil([&] { return ProcessState(shell) == 'T' && session.FindRow("outer line") >= 0; }))
+        << session.ScreenText();
+    kill(shell, SIGCONT);
+    ASSERT_TRUE(session.WaitUntil([&] { return !Cooked(session) && session.ScreenText() == before; }))
+        << session.ScreenText();
+    EXPECT_EQ(session.ModesChanged(), std::vector<int>({1002, 1006, 2004}));
+    session.Type("echo two\r");
+    ASSERT_TRUE(session.WaitForText("/tmp>echo two\ntwo\n/tmp>")) << session.ScreenText();
+}
+
+TEST(HostileSignals, AStopDuringAFullScreenCommandLeavesNothingOfTheOuterShellBehind) {
+    TerminalSession session;
+    session.Start({"/usr/bin/python3", "-c", kForegroundJob, BinaryPath("shell")},
+                  {"KOMBA=" + SourcePath("komba"), std::string("ON_STOP=") + kLeftMeanwhile}, "/tmp");
+    auto atPrompt = [&] { return session.RowText(session.Cursor().row) == "/tmp>"; };
+    ASSERT_TRUE(session.WaitUntil(atPrompt)) << session.ScreenText();
+    session.Type("printf '\\033[?1049h\\033[HFULL'; read x; printf '\\033[?1049l'; echo done\r");
+    ASSERT_TRUE(session.WaitForRow(0, "FULL")) << session.ScreenText();
+    pid_t shell = ChildOf(session.Pid());
+    ASSERT_GT(shell, 0);
+    kill(shell, SIGTSTP);
+    ASSERT_TRUE(session.WaitUntil([&] { return ProcessState(shell) == 'T' && session.FindRow("outer line") >= 0; }))
+        << session.ScreenText();
+    kill(shell, SIGCONT);
+    ASSERT_TRUE(session.WaitUntil([&] { return !Cooked(session) && session.RowText(0) == "FULL"; }))
+        << session.ScreenText();
+    session.Type("\r");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow("done") >= 0 && atPrompt(); })) << session.ScreenText();
+    EXPECT_EQ(session.FindRow("outer line"), -1) << session.ScreenText();
+    EXPECT_EQ(session.RowText(0), "SHELL V1.62") << session.ScreenText();
+    EXPECT_EQ(session.ModesChanged(), std::vector<int>({1002, 1006, 2004}));
+}
 
 }  // namespace
