@@ -40,6 +40,7 @@ volatile sig_atomic_t hungUp = 0;
 std::vector<pid_t> jobGroups;  // every command's process group that may still have members
 
 void OnHangUp(int) { hungUp = 1; }
+void OnChildChange(int) {}
 
 bool ReadFully(int fd, void* data, size_t size) {
     char* bytes = static_cast<char*>(data);
@@ -73,10 +74,17 @@ void Reply(int sock, int kind, int value) {
 // The process groups of the session's processes other than the holder's,
 // read from /proc where there is one: that also finds groups that jobs made
 // themselves, and never a group of someone else that took a number once ours.
-bool GroupsOfThisSession(std::vector<pid_t>& groups) {
+struct ProcessState {
+    char state;  // 'T' when stopped
+    int group, session;
+};
+
+// Calls `look` with the state of every process that /proc shows; false
+// where there is no /proc.
+template <typename Look>
+bool LookAtEveryProcess(Look look) {
     DIR* proc = opendir("/proc");
     if (!proc) return false;
-    pid_t session = getsid(0), own = getpgrp();
     while (struct dirent* entry = readdir(proc)) {
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
         char path[sizeof "/proc//stat" + sizeof entry->d_name];
@@ -89,16 +97,39 @@ bool GroupsOfThisSession(std::vector<pid_t>& groups) {
         if (count <= 0) continue;
         stat[count] = '\0';
         const char* fields = strrchr(stat, ')');  // the name may hold anything but ends there
-        char state;
-        int parent, group, sessionId;
-        if (!fields || sscanf(fields + 1, " %c %d %d %d", &state, &parent, &group, &sessionId) != 4) continue;
-        if (sessionId != session || group == own) continue;
-        bool known = false;
-        for (pid_t seen : groups) known = known || seen == group;
-        if (!known) groups.push_back(group);
+        ProcessState process;
+        int parent;
+        bool parsed = fields && sscanf(fields + 1, " %c %d %d %d", &process.state, &parent, &process.group,
+                                       &process.session) == 4;
+        if (!parsed) continue;
+        look(process);
     }
     closedir(proc);
     return true;
+}
+
+bool GroupsOfThisSession(std::vector<pid_t>& groups) {
+    pid_t session = getsid(0), own = getpgrp();
+    return LookAtEveryProcess([&](const ProcessState& process) {
+        if (process.session != session || process.group == own) return;
+        bool known = false;
+        for (pid_t seen : groups) known = known || seen == process.group;
+        if (!known) groups.push_back(process.group);
+    });
+}
+
+// A process of the command that stopped, though the command starts with
+// SIGTSTP ignored: its interpreter may give its own children the default
+// back (bash does), and then an editor's Ctrl+Z stops the editor, which
+// only its interpreter, waiting for it without job control, would see.
+// The command is taken up again, in the foreground; tracing stops ('t')
+// are a debugger's and stay.
+void ContinueStoppedCommand(pid_t group) {
+    bool stopped = false;
+    LookAtEveryProcess([&](const ProcessState& process) {
+        if (process.group == group && process.state == 'T') stopped = true;
+    });
+    if (stopped) kill(-group, SIGCONT);
 }
 
 // What a terminal's going away does to the jobs of an interactive shell: each
@@ -171,9 +202,15 @@ bool ReceiveRequest(int sock, ReceivedRequest& request) {
     return true;
 }
 
+// A command starts with the signals at their defaults, but for SIGTSTP:
+// without job control nothing could take a stopped command up again, and a
+// stop signal ignored from the start is how a shell without job control
+// says so. Programs that would stop themselves (an editor's Ctrl+Z) then
+// go on instead.
 void DefaultSignals() {
-    for (int sig : {SIGPIPE, SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGWINCH})
+    for (int sig : {SIGPIPE, SIGTTOU, SIGTTIN, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGWINCH})
         signal(sig, SIG_DFL);
+    signal(SIGTSTP, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -212,6 +249,30 @@ void CloseRequestDescriptors(ReceivedRequest& request) {
     if (request.reportFd >= 0) close(request.reportFd);
 }
 
+// How often a running command is looked at for a stopped process.
+constexpr long kStopCheckNs = 250 * 1000 * 1000;
+
+// Waits for the command's interpreter to end, taking the command up again
+// whenever a process of it stops; false when the pseudo-terminal was hung
+// up meanwhile. SIGCHLD is blocked but while the wait sleeps, so that an
+// end that comes between the look and the sleep still ends the sleep.
+bool WaitForInterpreter(pid_t child, int& wait) {
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    for (;;) {
+        pid_t ended = waitpid(child, &wait, WUNTRACED | WNOHANG);
+        if (ended == child && WIFSTOPPED(wait)) {
+            kill(-child, SIGCONT);
+            continue;
+        }
+        if (ended == child || (ended < 0 && errno != EINTR)) return true;
+        if (hungUp) return false;
+        ContinueStoppedCommand(child);
+        struct timespec interval = {0, kStopCheckNs};
+        ppoll(nullptr, 0, &interval, &unblocked);
+    }
+}
+
 // Starts one command in the foreground and waits for its interpreter; false
 // when the pseudo-terminal was hung up meanwhile.
 bool RunJob(int sock, int slave, ReceivedRequest& request) {
@@ -242,10 +303,7 @@ bool RunJob(int sock, int slave, ReceivedRequest& request) {
     if (got != ssize_t(sizeof error)) error = 0;
     Reply(sock, HolderReply::kStarted, error);
     int wait = 0;
-    while (waitpid(child, &wait, 0) < 0) {
-        if (errno != EINTR) break;
-        if (hungUp) return false;
-    }
+    if (!WaitForInterpreter(child, wait)) return false;
     tcsetpgrp(slave, getpgrp());
     if (error == 0) Reply(sock, HolderReply::kEnded, wait);  // a job that never ran has no end to tell
     return !hungUp;
@@ -256,11 +314,21 @@ bool RunJob(int sock, int slave, ReceivedRequest& request) {
     sigemptyset(&action.sa_mask);
     action.sa_handler = OnHangUp;  // no SA_RESTART: a blocked wait must see it
     sigaction(SIGHUP, &action, nullptr);
+    // The shell's handlers are the shell's: its terminal is not the holder's to put back.
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction inherited;
+        if (sig != SIGHUP && sigaction(sig, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN &&
+            inherited.sa_handler != SIG_DFL)
+            signal(sig, SIG_DFL);
+    }
     for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGTERM, SIGWINCH}) signal(sig, SIG_IGN);
-    for (int sig : {SIGCHLD, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(sig, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(sig, SIG_DFL);
+    action.sa_handler = OnChildChange;  // only to end the wait's sleep
+    sigaction(SIGCHLD, &action, nullptr);
+    sigset_t childChanges;
+    sigemptyset(&childChanges);
+    sigaddset(&childChanges, SIGCHLD);
+    sigprocmask(SIG_SETMASK, &childChanges, nullptr);
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     // Nothing of the user's terminal stays open here.
