@@ -58,7 +58,7 @@ bool OpenPseudoTerminal() {
 }
 
 // The user's own cooked settings, without a suspend character: there is no
-// job control to come back from.
+// job control to come back from (and the suspend key is not passed on).
 void PrepareChildTerminal() {
     struct termios settings = terminal.original;
     settings.c_cc[VSUSP] = _POSIX_VDISABLE;
@@ -124,10 +124,49 @@ int PollTimeout(const ChildRun& run) {
     return OutputPending() ? int(kFrameIntervalMs) : -1;
 }
 
+// Ctrl+Z, or whatever the user's terminal has as its suspend key. With no
+// job control there is nothing to stop a command for and take it up again:
+// the key does nothing while a command runs. 0 when the user has none.
+char SuspendKey() {
+    cc_t key = terminal.original.c_cc[VSUSP];
+    return key == _POSIX_VDISABLE ? 0 : char(key);
+}
+
+// Of `count` bytes, how many are left once the suspend keys are taken out.
+size_t DropSuspendKeys(char* bytes, size_t count) {
+    char key = SuspendKey();
+    return key == 0 ? count : size_t(std::remove(bytes, bytes + count, key) - bytes);
+}
+
+// The same for keys with their times, which stay with their keys.
+void DropSuspendKeys(TimedKeys& keys) {
+    char key = SuspendKey();
+    size_t kept = 0;
+    for (size_t i = 0; i < keys.bytes.size(); ++i) {
+        if (key != 0 && keys.bytes[i] == key) continue;
+        keys.bytes[kept] = keys.bytes[i];
+        keys.arrivals[kept] = keys.arrivals[i];
+        ++kept;
+    }
+    keys.bytes.resize(kept);
+    keys.arrivals.resize(kept);
+}
+
+// The children's terminal takes the signal keys (ISIG): it has no suspend
+// key, and would pass Ctrl+Z on as a character to be echoed, read or left
+// as type-ahead, so it is dropped here. A program that reads keys as they
+// come (an editor) gets it.
+bool ChildTakesSignalKeys() {
+    struct termios settings;
+    return tcgetattr(slave, &settings) == 0 && (settings.c_lflag & ISIG);
+}
+
 void ForwardKeys(ChildRun& run) {
     char buffer[4096];
     ssize_t count = read(terminal.in, buffer, sizeof buffer);
-    if (count > 0) AppendKeys(run.toChild, buffer, size_t(count), MillisecondsNow());
+    if (count <= 0) return;
+    size_t kept = ChildTakesSignalKeys() ? DropSuspendKeys(buffer, size_t(count)) : size_t(count);
+    AppendKeys(run.toChild, buffer, kept, MillisecondsNow());
 }
 
 // A few reads a poll: a pseudo-terminal gives a few KiB a read. False when
@@ -235,6 +274,7 @@ TimedKeys UnreadKeys() {
 void TakeBackUnreadKeys(const TimedKeys& unwritten, long heldUntil) {
     TimedKeys typed = UnreadKeys();
     AppendKeys(typed, unwritten);
+    DropSuspendKeys(typed);  // a suspend key typed for the command is never one for the next prompt
     FeedHeldInput(typed.bytes.data(), typed.arrivals.data(), typed.bytes.size(), heldUntil);
 }
 

@@ -195,11 +195,13 @@ TEST_F(ShellSession, CtrlZDuringAChildDoesNotHangAndCtrlCInterruptsIt) {
     Run("sleep 1");
     usleep(200 * 1000);
     session.Type("\x1a");
-    // The child ran on; its unread Ctrl+Z waits for the next prompt, as a typed-ahead key does on DOS.
-    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>\u2192"; }, 5000))
+    // The child ran on; its Ctrl+Z did nothing, and is not kept for the next prompt.
+    ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow("/tmp>sleep 1") >= 0 &&
+                                               session.Cursor().row > session.FindRow("/tmp>sleep 1") &&
+                                               session.RowText(session.Cursor().row) == "/tmp>"; },
+                                  5000))
         << session.ScreenText();
-    session.Type("\x1b");
-    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }));
+    EXPECT_EQ(session.ScreenText().find("\u2192"), std::string::npos) << session.ScreenText();
     Run("echo sleeping now; sleep 30");
     ASSERT_TRUE(session.WaitForText("\nsleeping now")) << session.ScreenText();
     // A Ctrl+C that comes while the interpreter is still starting the sleep

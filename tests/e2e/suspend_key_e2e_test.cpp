@@ -1,4 +1,6 @@
-// A command that stops: with no job control nothing would take it up again.
+// Ctrl+Z while a command runs: with no job control it stops nothing and
+// leaves nothing behind for a later command; a program that reads keys
+// itself still gets it, and a command that stops all the same goes on.
 #include <gtest/gtest.h>
 
 #include "terminal_session.h"
@@ -24,6 +26,31 @@ protected:
     }
     TerminalSession session;
 };
+
+TEST_F(WhileACommandRuns, CtrlZDoesNothingAndNeverReachesTheNextCommand) {
+    session.Type("sleep 1; echo slept\r");
+    ASSERT_TRUE(session.WaitForText("/tmp>sleep 1; echo slept\n")) << session.ScreenText();
+    session.Type("\x1a");
+    ASSERT_TRUE(session.WaitForText("\nslept\n")) << session.ScreenText();
+    ExpectTheNextCommandClean();
+}
+
+TEST_F(WhileACommandRuns, CtrlZAmongTheKeysACommandReadsIsLeftOut) {
+    session.Type("read x; echo \"got[$x]\"\r");
+    ASSERT_TRUE(session.WaitForText("/tmp>read x; echo \"got[$x]\"\n")) << session.ScreenText();
+    session.Type("a\x1a" "b\r");
+    ASSERT_TRUE(session.WaitForText("\ngot[ab]\n")) << session.ScreenText();
+    ExpectTheNextCommandClean();
+}
+
+TEST_F(WhileACommandRuns, AProgramThatReadsKeysItselfGetsCtrlZ) {
+    session.Type("python3 -c \"import os, tty; tty.setraw(0); os.write(1, b'ready\\r\\n'); "
+                 "os.write(1, repr(os.read(0, 1)).encode() + b'\\r\\n')\"\r");
+    ASSERT_TRUE(session.WaitForText("\nready\n")) << session.ScreenText();
+    session.Type("\x1a");
+    ASSERT_TRUE(session.WaitForText("\nb'\\x1a'\n")) << session.ScreenText();
+    ExpectTheNextCommandClean();
+}
 
 // A program that stops itself (an editor's Ctrl+Z) and one stopped by
 // SIGSTOP are taken up again: the shell never waits for a stopped command.
