@@ -62,6 +62,11 @@ struct OutputFilter {
 };
 void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
                        std::string& toTerminal);
+// The same filter without its shortcuts for runs that pass unchanged (plain
+// text, whole characters, plain CSIs): each byte goes through every rule.
+// What FilterChildOutput gives must never differ from it, for tests.
+void FilterChildOutputByteByByte(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
+                                 std::string& toTerminal);
 // The marks that the filter caps and the screen shows on their base; other
 // characters of no width (format characters among them) are not kept.
 bool IsCombiningMark(uint32_t c);

@@ -28,6 +28,46 @@ const char kReplacementCharacter[] = "\xEF\xBF\xBD";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The digits of the largest number a parameter passes with as written.
+constexpr int DigitsOf(long value) { return value < 10 ? 1 : 1 + DigitsOf(value / 10); }
+constexpr int kLargestParameterDigits = DigitsOf(kLargestParameter);
+
+// REP, which the filter carries out itself (see ExpandRepeat).
+constexpr char kRepeat = 'b';
+
+bool IsCsiFinal(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+// libvterm 0.1.4 takes the width of a C1 control character to be -1 and
+// moves its cursor backwards by it: written as UTF-8, one becomes U+FFFD.
+bool IsC1Control(uint32_t c) { return c >= 0x80 && c < 0xA0; }
+
+// A character that goes to the emulator as it came, with nothing for the
+// filter to count: what the shortcuts may pass without a look of their own.
+bool PassesUnchanged(uint32_t c) { return !IsC1Control(c) && !IsCombiningMark(c); }
+
+// Strict UTF-8, for both ways through the filter: for a lead byte, how many
+// bytes follow it, the range of the first of them (the rest are 0x80 to
+// 0xBF) and the lead's bits of the value. No bytes follow a byte that
+// starts no character: overlong leads, stray continuation bytes, leads past
+// U+10FFFF.
+struct Utf8Lead {
+    int following;
+    unsigned char lowest, highest, valueBits;
+};
+
+inline Utf8Lead LeadOf(unsigned char byte) {
+    if (byte >= 0xC2 && byte <= 0xDF) return {1, 0x80, 0xBF, 0x1F};
+    if (byte >= 0xE0 && byte <= 0xEF)
+        return {2, byte == 0xE0 ? (unsigned char)0xA0 : (unsigned char)0x80,  // overlong below U+0800
+                byte == 0xED ? (unsigned char)0x9F : (unsigned char)0xBF,     // surrogates
+                0x0F};
+    if (byte >= 0xF0 && byte <= 0xF4)
+        return {3, byte == 0xF0 ? (unsigned char)0x90 : (unsigned char)0x80,  // overlong below U+10000
+                byte == 0xF4 ? (unsigned char)0x8F : (unsigned char)0xBF,     // past U+10FFFF
+                0x07};
+    return {0, 0, 0, 0};
+}
+
 // A CSI taken apart: ESC [ leader parameters intermediates final.
 struct Csi {
     std::string leader, parameters, intermediates;
@@ -118,7 +158,7 @@ void EmitCsi(OutputFilter& filter, char final, std::string& toEmulator, std::str
         EmitPrivateModes(csi, toEmulator, toTerminal);
         return;
     }
-    if (final == 'b') {
+    if (final == kRepeat) {
         if (csi.leader.empty() && csi.intermediates.empty() && IsDigitList(csi.parameters) &&
             csi.parameters.find(';') == std::string::npos)
             ExpandRepeat(filter, csi, toEmulator);
@@ -129,9 +169,7 @@ void EmitCsi(OutputFilter& filter, char final, std::string& toEmulator, std::str
 
 // A whole character `c`, as `bytes`.
 void PassCharacter(OutputFilter& filter, uint32_t c, const char* bytes, size_t length, std::string& toEmulator) {
-    // libvterm 0.1.4 takes the width of a C1 control character to be -1 and
-    // moves its cursor backwards by it.
-    if (c >= 0x80 && c < 0xA0) {
+    if (IsC1Control(c)) {
         bytes = kReplacementCharacter;
         length = sizeof kReplacementCharacter - 1;
     }
@@ -179,25 +217,15 @@ void PassText(OutputFilter& filter, unsigned char byte, std::string& toEmulator)
         if (byte >= 0x20 && byte < 0x7F) filter.lastCharacter.assign(reinterpret_cast<const char*>(&byte), 1);
         return;
     }
-    filter.utf8Lowest = 0x80;
-    filter.utf8Highest = 0xBF;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        filter.utf8Left = 1;
-        filter.utf8Value = byte & 0x1F;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        filter.utf8Left = 2;
-        filter.utf8Value = byte & 0x0F;
-        if (byte == 0xE0) filter.utf8Lowest = 0xA0;   // overlong below U+0800
-        if (byte == 0xED) filter.utf8Highest = 0x9F;  // surrogates
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        filter.utf8Left = 3;
-        filter.utf8Value = byte & 0x07;
-        if (byte == 0xF0) filter.utf8Lowest = 0x90;   // overlong below U+10000
-        if (byte == 0xF4) filter.utf8Highest = 0x8F;  // past U+10FFFF
-    } else {
+    Utf8Lead lead = LeadOf(byte);
+    if (lead.following == 0) {
         AbandonCharacter(filter, toEmulator);
         return;
     }
+    filter.utf8Left = lead.following;
+    filter.utf8Value = byte & lead.valueBits;
+    filter.utf8Lowest = lead.lowest;
+    filter.utf8Highest = lead.highest;
     filter.utf8Bytes.assign(1, char(byte));
 }
 
@@ -205,12 +233,11 @@ void PassText(OutputFilter& filter, unsigned char byte, std::string& toEmulator)
 // byte at a time): its length, or 0. Inlined: most text past ASCII comes
 // through here.
 __attribute__((always_inline)) inline size_t WholeCharacter(const unsigned char* bytes, size_t count, uint32_t& value) {
-    unsigned char lead = bytes[0];
-    size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (length == 0 || length > count) return 0;
-    unsigned char lowest = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    unsigned char highest = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    value = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+    Utf8Lead lead = LeadOf(bytes[0]);
+    size_t length = size_t(lead.following) + 1;
+    if (lead.following == 0 || length > count) return 0;
+    unsigned char lowest = lead.lowest, highest = lead.highest;
+    value = bytes[0] & lead.valueBits;
     for (size_t i = 1; i < length; ++i) {
         if (bytes[i] < lowest || bytes[i] > highest) return 0;
         value = (value << 6) | (bytes[i] & 0x3F);
@@ -221,7 +248,8 @@ __attribute__((always_inline)) inline size_t WholeCharacter(const unsigned char*
 }
 
 // A CSI that the filter would pass on byte for byte, whole in this read:
-// numbers (no more than four digits, without leading zeros) and ';' only,
+// numbers (no more digits than the largest parameter has, without leading
+// zeros, so that none is cut) and ';' only,
 // no more of them than libvterm holds, and a final byte that needs nothing
 // of its own (REP does). Its length, or 0.
 size_t PlainCsi(const char* bytes, size_t count) {
@@ -230,12 +258,12 @@ size_t PlainCsi(const char* bytes, size_t count) {
     for (size_t i = 2; i < count; ++i) {
         char c = bytes[i];
         if (IsDigit(c)) {
-            if ((digits == 1 && bytes[i - 1] == '0') || ++digits > 4) return 0;
+            if ((digits == 1 && bytes[i - 1] == '0') || ++digits > kLargestParameterDigits) return 0;
         } else if (c == ';') {
             if (++parameters > kMostParameters) return 0;
             digits = 0;
         } else {
-            return c >= 0x40 && c <= 0x7E && c != 'b' ? i + 1 : 0;
+            return IsCsiFinal(static_cast<unsigned char>(c)) && c != kRepeat ? i + 1 : 0;
         }
     }
     return 0;
@@ -273,7 +301,7 @@ size_t PassingRun(const char* bytes, size_t count, const char*& last, size_t& la
         if (byte < 0xC2) return i;
         uint32_t value;
         size_t length = WholeCharacter(reinterpret_cast<const unsigned char*>(bytes) + i, count - i, value);
-        if (length == 0 || (value >= 0x80 && value < 0xA0) || IsCombiningMark(value)) return i;
+        if (length == 0 || !PassesUnchanged(value)) return i;
         last = bytes + i;
         lastLength = length;
         text = true;
@@ -344,7 +372,7 @@ void FilterEscape(OutputFilter& filter, unsigned char byte, std::string& toEmula
 }
 
 void FilterCsi(OutputFilter& filter, unsigned char byte, std::string& toEmulator, std::string& toTerminal) {
-    if (byte >= 0x40 && byte <= 0x7E) {
+    if (IsCsiFinal(byte)) {
         if (filter.state == OutputFilter::kCsi) EmitCsi(filter, char(byte), toEmulator, toTerminal);
         filter.state = OutputFilter::kGround;
     } else if (byte >= 0x20 && byte <= 0x3F) {
@@ -380,7 +408,32 @@ void FilterString(OutputFilter& filter, unsigned char byte, std::string& toEmula
         filter.state = OutputFilter::kGround;
 }
 
+// One byte the long way: every rule of the filter is in here, and the
+// shortcuts only skip what this would pass on unchanged.
+void FilterByte(OutputFilter& filter, unsigned char byte, std::string& toEmulator, std::string& toTerminal) {
+    switch (filter.state) {
+    case OutputFilter::kGround:
+        if (byte == 0x1B) {
+            if (filter.utf8Left > 0) AbandonCharacter(filter, toEmulator);
+            StartEscape(filter);
+        } else {
+            PassText(filter, byte, toEmulator);
+        }
+        break;
+    case OutputFilter::kEscape: FilterEscape(filter, byte, toEmulator, toTerminal); break;
+    case OutputFilter::kCsi:
+    case OutputFilter::kCsiTooLong: FilterCsi(filter, byte, toEmulator, toTerminal); break;
+    case OutputFilter::kString:
+    case OutputFilter::kStringEscape: FilterString(filter, byte, toEmulator, toTerminal); break;
+    }
+}
+
 }  // namespace
+
+void FilterChildOutputByteByByte(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
+                                 std::string& toTerminal) {
+    for (size_t i = 0; i < count; ++i) FilterByte(filter, static_cast<unsigned char>(bytes[i]), toEmulator, toTerminal);
+}
 
 void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
                        std::string& toTerminal) {
@@ -410,21 +463,7 @@ void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, st
                 continue;
             }
         }
-        switch (filter.state) {
-        case OutputFilter::kGround:
-            if (byte == 0x1B) {
-                if (filter.utf8Left > 0) AbandonCharacter(filter, toEmulator);
-                StartEscape(filter);
-            } else {
-                PassText(filter, byte, toEmulator);
-            }
-            break;
-        case OutputFilter::kEscape: FilterEscape(filter, byte, toEmulator, toTerminal); break;
-        case OutputFilter::kCsi:
-        case OutputFilter::kCsiTooLong: FilterCsi(filter, byte, toEmulator, toTerminal); break;
-        case OutputFilter::kString:
-        case OutputFilter::kStringEscape: FilterString(filter, byte, toEmulator, toTerminal); break;
-        }
+        FilterByte(filter, byte, toEmulator, toTerminal);
     }
 }
 
