@@ -211,7 +211,10 @@ EditTurn TakeEditTurn(EditorState& state) {
         EndCompletionIfChanged(state, before);
     }
     if (BackgroundOutputWaiting() && CanShowBackgroundOutput(state)) ShowBackgroundOutput(state);
-    if (!KeyWaiting()) return kStillEditing;
+    if (!KeyWaiting()) {
+        WaitWhileIdle();
+        return kStillEditing;
+    }
     state.lastKey = ReadKeyCode();
     if (LineFitsScreen(state)) return DispatchKey(state);
     if (!KeyWorksOnAHiddenLine(state)) {

@@ -40,6 +40,7 @@ ClipboardText MouseSelect(EditorState& state) {
     SaveRowAttributes(state);
     uint8_t column;
     do {
+        WaitWhileIdle();
         MouseState(buttons, x, y);
         column = PointerColumn(x);
         for (uint8_t c = state.selStart; c < column; ++c)
@@ -75,6 +76,5 @@ void PasteClipboard(EditorState& state) {
     state.line.AppendBytes(state.clipboard.chars, added);
     WriteGlyphs(state.line.chars + before, added);
     state.cursor = uint16_t(state.line.Length() + 1);
-    while (MouseButtonDown(kScanRight)) {
-    }
+    while (MouseButtonDown(kScanRight)) WaitWhileIdle();
 }

@@ -36,6 +36,11 @@ void ClearToEndOfLine();
 void SetTextColour(uint8_t colour);
 bool KeyWaiting();
 uint8_t ReadKeyCode();
+// The editor has nothing to do until something comes: a key, a change of
+// the mouse, a job's output. A platform that can sleep waits here, and the
+// mouse state that the polls read changes only here; one whose editor
+// spins, as on a PC, returns at once.
+void WaitWhileIdle();
 void SetBreakCheck(bool on);
 
 inline void WriteText(const char* text) {

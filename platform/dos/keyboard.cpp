@@ -24,6 +24,10 @@ uint16_t BiosReadKey() {
 
 bool KeyWaiting() { return scanCodePending || BiosKeyReady(); }
 
+// The editor spins: the keyboard and the mouse driver answer its polls from
+// what their interrupts keep.
+void WaitWhileIdle() {}
+
 uint8_t ReadKeyCode() {
     if (scanCodePending) {
         scanCodePending = false;

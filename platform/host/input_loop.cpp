@@ -33,11 +33,12 @@ int WaitTimeout(int limitMs) {
     return limitMs >= 0 && limitMs < left ? limitMs : int(left);
 }
 
-int KeyWaitLimit() {
-    // What the editor reads next differs from what it read last only after
-    // new input, unless input already came that it has not read in full.
-    if (KeyCodesWaiting() || MouseReportUnread()) return 0;
-    return -1;
+int IdleWaitLimit() {
+    // What the editor's polls see next differs from what they saw only
+    // after new input, unless a mouse report came that they do not see yet.
+    // Queued keys are no reason: an idle editor is not reading them (it is
+    // dragging).
+    return MouseReportQueued() ? 0 : -1;
 }
 
 void WaitForInput(int timeoutMs) {
@@ -76,16 +77,18 @@ void WaitForInput(int timeoutMs) {
 
 }  // namespace host
 
-// The editor asks again and again; between keys it sleeps until something
-// comes (a key, a mouse report, a signal, a job's output, the Esc timeout),
-// so an idle prompt costs nothing.
-bool KeyWaiting() {
-    if (host::KeyCodesWaiting()) return true;
-    host::WaitForInput(host::KeyWaitLimit());
-    return host::KeyCodesWaiting();
+// The editor polls the mouse and the keys again and again, answered from
+// the state kept here; when it has nothing to do it sleeps here until
+// something comes (a key, a mouse report, a signal, a job's output, the Esc
+// timeout), so an idle prompt costs nothing.
+bool KeyWaiting() { return host::KeyCodesWaiting(); }
+
+void WaitWhileIdle() {
+    host::WaitForInput(host::IdleWaitLimit());
+    host::ShowNextMouseReport();
 }
 
 uint8_t ReadKeyCode() {
-    while (!host::KeyCodesWaiting()) host::WaitForInput(100);
+    while (!host::KeyCodesWaiting()) WaitWhileIdle();
     return host::TakeKeyCode();
 }

@@ -1,5 +1,6 @@
 // The host's one wait: terminal input, signals, output of background jobs,
-// and frames drawn while idle.
+// and frames drawn while idle. Only WaitWhileIdle and ReadKeyCode run it;
+// the editor's polls (KeyWaiting, MouseState) read the state it keeps.
 #ifndef SHELL_PLATFORM_HOST_INPUT_LOOP_H
 #define SHELL_PLATFORM_HOST_INPUT_LOOP_H
 
@@ -12,10 +13,10 @@ namespace host {
 void WaitForInput(int timeoutMs);
 // `limitMs` (-1: none) cut short by the held input's deadline.
 int WaitTimeout(int limitMs);
-// How long the editor's poll for a key may wait: not at all while input it
-// has not fully read is there, else until something happens (-1). Nothing
-// at the prompt changes with time alone, so an idle shell does not wake.
-int KeyWaitLimit();
+// How long the idle editor may wait: not at all while a mouse report waits
+// to be shown, else until something happens (-1). Nothing at the prompt
+// changes with time alone, so an idle shell does not wake.
+int IdleWaitLimit();
 
 }  // namespace host
 

@@ -4,7 +4,6 @@
 #include <deque>
 
 #include "platform/host/child_modes.h"
-#include "platform/host/input_loop.h"
 #include "platform/host/terminal.h"
 #include "platform/platform.h"
 
@@ -17,21 +16,15 @@ struct Report {
     int x, y;
 };
 
-// Each report stands for three reads: the editor tests the left button, then
-// the right one, and the selection reads the start position; a press seen
-// first by either test thus still gives its own position as the start.
-// Reports that arrive together are so seen one by one, as a slower hand
-// would make them.
-constexpr int kReadsPerReport = 3;
-
-
 struct Driver {
     bool present = false;
     int hideLevel = -1;  // the pointer is shown at 0
     uint16_t buttons = 0, x = 0, y = 0;
     int xLeast = 0, xGreatest = 639, yLeast = 0, yGreatest = 199;
+    // Reports not yet shown: they arrive together when the hand is quicker
+    // than the editor, and are shown one at a time, as a slower hand would
+    // make them.
     std::deque<Report> reports;
-    int readsOfCurrent = kReadsPerReport;  // MouseState calls that have seen the current report
     bool reporting = false;
 };
 
@@ -66,8 +59,16 @@ void SetMouseReporting(bool on) {
 
 bool MouseButtonsHeld() { return driver.buttons != 0; }
 
-bool MouseReportUnread() { return !driver.reports.empty() || driver.readsOfCurrent < kReadsPerReport; }
+bool MouseReportQueued() { return !driver.reports.empty(); }
 
+void ShowNextMouseReport() {
+    if (driver.reports.empty()) return;
+    Report report = driver.reports.front();
+    driver.reports.pop_front();
+    driver.buttons = report.buttons;
+    driver.x = Clamp(report.x, driver.xLeast, driver.xGreatest);
+    driver.y = Clamp(report.y, driver.yLeast, driver.yGreatest);
+}
 
 }  // namespace host
 
@@ -92,17 +93,6 @@ void MouseHide() {
 void MouseState(uint16_t& buttons, uint16_t& x, uint16_t& y) {
     buttons = x = y = 0;
     if (!driver.present) return;
-    // While a button is held the editor reads no keys, so the reports must be fetched here.
-    if (driver.reports.empty() && driver.buttons != 0) host::WaitForInput(5);
-    if (!driver.reports.empty() && driver.readsOfCurrent >= host::kReadsPerReport) {
-        driver.readsOfCurrent = 0;
-        host::Report report = driver.reports.front();
-        driver.reports.pop_front();
-        driver.buttons = report.buttons;
-        driver.x = host::Clamp(report.x, driver.xLeast, driver.xGreatest);
-        driver.y = host::Clamp(report.y, driver.yLeast, driver.yGreatest);
-    }
-    if (driver.readsOfCurrent < host::kReadsPerReport) ++driver.readsOfCurrent;
     buttons = driver.buttons;
     x = driver.x;
     y = driver.y;

@@ -167,6 +167,9 @@ bool KeyWaiting() {
     return false;
 }
 
+// The simulated machine's input is scripted by poll: there is nothing to wait for.
+void WaitWhileIdle() {}
+
 uint8_t ReadKeyCode() {
     while (!KeyWaiting()) {
     }

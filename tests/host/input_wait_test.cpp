@@ -1,6 +1,7 @@
-// How long the host waits for input at the prompt: not at all while input
-// already came that the editor has not read in full, until held input's
-// deadline, else until something happens, so that an idle shell never wakes.
+// How long the host waits for input at the prompt: not at all while a
+// mouse report came that the editor's polls do not see yet, until held
+// input's deadline, else until something happens, so that an idle shell
+// never wakes. The polls themselves never wait.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kNoLimit = -1;
-constexpr int kReadsPerMouseTurn = 3;  // the left button, the right one, the selection's start
 
 void FeedInput(const char* bytes) { host::FeedInputBytes(bytes, strlen(bytes)); }
 
@@ -33,23 +33,31 @@ void ForgetInput() {
     while (host::KeyCodesWaiting()) host::TakeKeyCode();
 }
 
-void ReadMouse(int times) {
-    for (int i = 0; i < times; ++i) {
-        uint16_t buttons, x, y;
-        MouseState(buttons, x, y);
-    }
+struct Mouse {
+    uint16_t buttons, x, y;
+    bool operator==(const Mouse& other) const { return buttons == other.buttons && x == other.x && y == other.y; }
+};
+
+Mouse ReadMouse() {
+    Mouse mouse;
+    MouseState(mouse.buttons, mouse.x, mouse.y);
+    return mouse;
 }
 
 TEST(KeyWait, WithNothingPendingTheWaitHasNoLimit) {
-    EXPECT_EQ(host::KeyWaitLimit(), kNoLimit);
-    EXPECT_EQ(host::WaitTimeout(host::KeyWaitLimit()), kNoLimit);
+    EXPECT_EQ(host::IdleWaitLimit(), kNoLimit);
+    EXPECT_EQ(host::WaitTimeout(host::IdleWaitLimit()), kNoLimit);
 }
 
-TEST(KeyWait, QueuedKeyCodesAreNotWaitedFor) {
+// Queued keys are the editor's to read without a wait; when it is idle all
+// the same (dragging, when it reads no keys) they are no reason to wake it.
+TEST(KeyWait, QueuedKeyCodesAreReadWithoutAWait) {
     FeedInput("ab");
-    EXPECT_EQ(host::KeyWaitLimit(), 0);
+    EXPECT_TRUE(KeyWaiting());
+    EXPECT_EQ(ReadKeyCode(), 'a');
+    EXPECT_EQ(host::IdleWaitLimit(), kNoLimit);
     ForgetInput();
-    EXPECT_EQ(host::KeyWaitLimit(), kNoLimit);
+    EXPECT_FALSE(KeyWaiting());
 }
 
 TEST(KeyWait, HeldInputIsWaitedForUntilItsDeadlineOnly) {
@@ -65,27 +73,35 @@ TEST(KeyWait, HeldInputIsWaitedForUntilItsDeadlineOnly) {
     for (const Case& c : cases) {
         FeedInput(c.bytes);
         while (host::KeyCodesWaiting()) host::TakeKeyCode();  // what came before the held part
-        int timeout = host::WaitTimeout(host::KeyWaitLimit());
+        int timeout = host::WaitTimeout(host::IdleWaitLimit());
         EXPECT_GE(timeout, 0) << c.bytes + 1;
         EXPECT_LE(timeout, c.heldForMs) << c.bytes + 1;
         EXPECT_EQ(host::WaitTimeout(0), 0) << "a shorter limit holds";
         ForgetInput();
-        EXPECT_EQ(host::WaitTimeout(host::KeyWaitLimit()), kNoLimit) << c.bytes + 1;
+        EXPECT_EQ(host::WaitTimeout(host::IdleWaitLimit()), kNoLimit) << c.bytes + 1;
     }
 }
 
-TEST(KeyWait, AMouseReportIsNotWaitedForUntilReadInFull) {
+// Reports that came together are shown one at a time, each when the editor
+// is next idle: however often its polls read the mouse in between, they
+// see the same press, and its position is the selection's start.
+TEST(KeyWait, AMouseReportIsNotWaitedForUntilShown) {
     host::terminal.speaksMouse = true;
     ASSERT_EQ(MouseReset(), 0xFFFF);
-    ASSERT_EQ(host::KeyWaitLimit(), kNoLimit);
+    ASSERT_EQ(host::IdleWaitLimit(), kNoLimit);
     host::QueueMouseReport(0, 3, 2, false);
+    host::QueueMouseReport(32, 7, 2, false);
     host::QueueMouseReport(0, 5, 2, true);
-    for (int report = 0; report < 2; ++report)
-        for (int read = 0; read < kReadsPerMouseTurn; ++read) {
-            EXPECT_EQ(host::KeyWaitLimit(), 0) << "report " << report << ", read " << read;
-            ReadMouse(1);
-        }
-    EXPECT_EQ(host::KeyWaitLimit(), kNoLimit);
+    const Mouse shown[] = {{1, 24, 16}, {1, 56, 16}, {0, 40, 16}};
+    Mouse before = ReadMouse();
+    for (const Mouse& next : shown) {
+        EXPECT_EQ(host::IdleWaitLimit(), 0);
+        for (int poll = 0; poll < 5; ++poll) EXPECT_TRUE(ReadMouse() == before) << "a poll changed the state";
+        host::ShowNextMouseReport();
+        before = ReadMouse();
+        EXPECT_TRUE(before == next) << before.buttons << " at " << before.x << "," << before.y;
+    }
+    EXPECT_EQ(host::IdleWaitLimit(), kNoLimit);
     EXPECT_FALSE(host::MouseButtonsHeld());
 }
 
@@ -118,7 +134,7 @@ protected:
         host::terminal.out = output[1];
         host::terminal.signalPipe[0] = signals[0];
         host::terminal.signalPipe[1] = signals[1];
-        ASSERT_EQ(host::KeyWaitLimit(), kNoLimit);
+        ASSERT_EQ(host::IdleWaitLimit(), kNoLimit);
     }
     void TearDown() override {
         ForgetInput();
@@ -138,7 +154,7 @@ protected:
                 (void)ignored;
             }
         });
-        host::WaitForInput(host::KeyWaitLimit());
+        WaitWhileIdle();
         done = true;
         watchdog.join();
         return !barked;
@@ -165,6 +181,33 @@ TEST_F(UnlimitedWait, EndsWhenTheTerminalTakesPendingOutput) {
     EXPECT_TRUE(host::terminal.pending.empty());
     char bytes[8];
     EXPECT_EQ(read(output[0], bytes, sizeof bytes), 3);
+}
+
+// The polls never read: typing waits for the idle point.
+TEST_F(UnlimitedWait, EndsForTypingThatNoPollRead) {
+    ASSERT_EQ(write(input[1], "k", 1), 1);
+    EXPECT_FALSE(KeyWaiting());
+    uint16_t buttons, x, y;
+    MouseState(buttons, x, y);
+    EXPECT_FALSE(KeyWaiting());
+    EXPECT_TRUE(WaitEndsByItself());
+    EXPECT_TRUE(KeyWaiting());
+}
+
+// A press and its release read together: the first idle point shows the
+// press, the next the release, neither waiting; then the wait has no limit.
+TEST_F(UnlimitedWait, EndsAtOnceWhileAMouseReportIsUnshown) {
+    host::terminal.speaksMouse = true;
+    ASSERT_EQ(MouseReset(), 0xFFFF);
+    const char reports[] = "\x1b[<0;4;3M\x1b[<0;4;3m";
+    ASSERT_EQ(write(input[1], reports, sizeof reports - 1), ssize_t(sizeof reports - 1));
+    EXPECT_TRUE(WaitEndsByItself());
+    EXPECT_TRUE(host::MouseButtonsHeld());
+    EXPECT_TRUE(WaitEndsByItself());
+    EXPECT_FALSE(host::MouseButtonsHeld());
+    EXPECT_EQ(host::IdleWaitLimit(), kNoLimit);
+    host::SetMouseReporting(false);
+    host::terminal.pending.clear();
 }
 
 TEST_F(UnlimitedWait, EndsWhenHeldInputIsDue) {
