@@ -12,8 +12,9 @@ PREFIX ?= /usr/local
 REPORTS := $(CURDIR)/$(SANITIZED_BUILD)/sanitizer-reports
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:log_path=$(REPORTS)/asan \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(REPORTS)/ubsan
-# Tests that run none of the code built here (the 16-bit DOS programs) need not run twice.
-UNSANITIZED_TESTS := ^(DosShell\..*|freestanding_check)$$
+# Tests that run none of the code built here (the 16-bit DOS programs, the
+# include check) need not run twice.
+UNSANITIZED_TESTS := ^(DosShell\..*|freestanding_check|host_layers_check.*)$$
 
 .PHONY: all deps build dos run test sanitized-test fuzz bench install deb clean
 

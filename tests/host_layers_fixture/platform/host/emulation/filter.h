@@ -1,0 +1,1 @@
+// The filter, which includes nothing of the frame.
