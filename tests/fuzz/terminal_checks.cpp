@@ -106,6 +106,19 @@ bool SameColour(const VTermColor& shown, int dosColour, bool foreground) {
 }  // namespace
 
 void ReferenceTerminal::RequireShows(const TextScreen& model, bool wantCursorVisible) {
+    std::string why;
+    if (!Shows(model, wantCursorVisible, why)) fprintf(stderr, "%s\n", why.c_str());
+    Require(why.empty(), "the terminal shows the model");
+}
+
+VTermScreenCell ReferenceTerminal::CellAt(int row, int column) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(vtScreen, VTermPos{row, column}, &cell);
+    return cell;
+}
+
+bool ReferenceTerminal::Shows(const TextScreen& model, bool wantCursorVisible, std::string& why) const {
+    char line[200];
     int shownColumns = columns < kScreenColumns ? columns : kScreenColumns;
     int shownRows = rows < model.rows ? rows : model.rows;
     for (int row = 0; row < shownRows; ++row) {
@@ -123,23 +136,33 @@ void ReferenceTerminal::RequireShows(const TextScreen& model, bool wantCursorVis
                              (blank || (SameColour(cell.fg, attribute & 0x0F, true) &&
                                         bool(cell.attrs.blink) == bool(attribute & 0x80)));
             if (!looksSame) {
-                fprintf(stderr, "cell %d,%d: model %02X/%02X, terminal U+%04X fg %s %d bg %s %d blink %d\n", row,
-                        column, character, attribute, shown, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? "default" : "index",
-                        cell.fg.indexed.idx, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? "default" : "index",
-                        cell.bg.indexed.idx, int(cell.attrs.blink));
-                Require(false, "the terminal shows the model's cells");
+                snprintf(line, sizeof line, "cell %d,%d: model %02X/%02X, terminal U+%04X fg %s %d bg %s %d blink %d",
+                         row, column, character, attribute, shown,
+                         VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? "default" : "index", cell.fg.indexed.idx,
+                         VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? "default" : "index", cell.bg.indexed.idx,
+                         int(cell.attrs.blink));
+                why = line;
+                return false;
             }
         }
     }
     VTermPos cursor;
     vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
     int wantColumn = model.cursorColumn < shownColumns ? model.cursorColumn : shownColumns - 1;
-    if (model.cursorRow < rows) {
-        if (cursor.row != model.cursorRow || cursor.col != wantColumn)
-            fprintf(stderr, "cursor: model %d,%d, terminal %d,%d\n", model.cursorRow, wantColumn, cursor.row, cursor.col);
-        Require(cursor.row == model.cursorRow && cursor.col == wantColumn, "the cursor is where the model's is");
+    if (model.cursorRow < rows && (cursor.row != model.cursorRow || cursor.col != wantColumn)) {
+        snprintf(line, sizeof line, "cursor: model %d,%d, terminal %d,%d", model.cursorRow, wantColumn, cursor.row,
+                 cursor.col);
+        why = line;
+        return false;
     }
-    Require(cursorVisible == wantCursorVisible, "the cursor is shown as the model wants");
+    if (cursorVisible != wantCursorVisible) {
+        why = "the cursor is not shown as the model wants";
+        return false;
+    }
     int wantShape = model.cursorStart <= 2 ? VTERM_PROP_CURSORSHAPE_BLOCK : VTERM_PROP_CURSORSHAPE_UNDERLINE;
-    Require(cursorShape == wantShape, "the cursor has the model's shape");
+    if (cursorShape != wantShape) {
+        why = "the cursor has not the model's shape";
+        return false;
+    }
+    return true;
 }

@@ -25,6 +25,9 @@ public:
     // Fails unless every model cell the terminal can show is there, in its
     // glyph and colours, with the cursor where the model's is.
     void RequireShows(const TextScreen& model, bool cursorVisible);
+    // The same as a test's check: false, and in `why` the first difference.
+    bool Shows(const TextScreen& model, bool cursorVisible, std::string& why) const;
+    VTermScreenCell CellAt(int row, int column) const;
 
 private:
     static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
