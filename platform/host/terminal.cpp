@@ -17,8 +17,6 @@ extern "C" {
 #include <atomic>
 
 #include "platform/host/child_modes.h"
-#include "platform/host/keys.h"
-#include "platform/host/mouse_input.h"
 #include "platform/host/scrolled_rows.h"
 #include "platform/host/terminal_writer.h"
 #include "platform/memory_screen/text_screen.h"
