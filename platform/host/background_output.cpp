@@ -6,6 +6,7 @@
 
 #include "platform/host/child.h"
 #include "platform/host/child_output.h"
+#include "platform/memory_screen/background_line.h"
 #include "platform/platform.h"
 
 namespace host {
@@ -44,9 +45,11 @@ void FeedHeldBackgroundOutput() {
 bool BackgroundOutputWaiting() { return !host::held.empty(); }
 
 void WriteBackgroundOutput() {
+    ResumeUnfinishedLine();
     host::BeginChildOutput();
     host::FeedHeldBackgroundOutput();
     host::EndChildOutput();
+    KeepUnfinishedLine();
     // Answers to the job's queries must not become the next command's input.
     host::DiscardChildTerminalInput();
 }

@@ -13,6 +13,7 @@
 #include "platform/host/cp437.h"
 #include "platform/host/terminal.h"
 #include "platform/platform.h"
+#include "platform/memory_screen/background_line.h"
 #include "platform/memory_screen/text_screen.h"
 
 extern char** environ;
@@ -75,6 +76,9 @@ void SwapInterruptVectors() {
         host::HandTerminalToChild();
     } else {
         host::TakeTerminalBack();
+        // A line the command or its jobs left unfinished keeps its row:
+        // the jobs may finish it at the prompt.
+        KeepUnfinishedLine();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/memory_screen/text_screen.h"
 
+#include "platform/memory_screen/background_line.h"
+
 TextScreen screen;
 
 static void FillRowCells(uint8_t row, uint8_t fromColumn, uint8_t attribute) {
@@ -37,6 +39,7 @@ void ScreenReset(uint8_t rows) {
     screen.bells = 0;
     screen.anyMarks = false;
     ScreenForgetLogicalLines();
+    ForgetUnfinishedLine();
 }
 
 void ScreenAdoptAttributeUnderCursor() {

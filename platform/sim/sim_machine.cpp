@@ -2,6 +2,7 @@
 
 #include "core/shell.h"
 #include "editor/key_codes.h"
+#include "platform/memory_screen/background_line.h"
 
 #include <setjmp.h>
 
@@ -183,8 +184,10 @@ void SetBreakCheck(bool on) { machine.breakCheck = on; }
 bool BackgroundOutputWaiting() { return !machine.backgroundOutput.empty(); }
 
 void WriteBackgroundOutput() {
+    ResumeUnfinishedLine();
     for (char c : machine.backgroundOutput) ScreenPutCharacter(uint8_t(c));
     machine.backgroundOutput.clear();
+    KeepUnfinishedLine();
 }
 void SetKeyboardFlags(uint8_t flags) { machine.keyboardFlags = flags; }
 
@@ -287,8 +290,12 @@ uint8_t RunProgram(const PathText& path, const TailText& tail) {
 void SwapInterruptVectors() {
     machine.vectorsSwapped = !machine.vectorsSwapped;
     // What the child wrote is its own: no row of it goes on with a line of the shell's,
-    // so a child's row that ends in column 80 leaves the cursor in column 1.
-    if (!machine.vectorsSwapped) ScreenForgetLogicalLines();
+    // so a child's row that ends in column 80 leaves the cursor in column 1;
+    // a line it left unfinished keeps its row, as on the host.
+    if (!machine.vectorsSwapped) {
+        ScreenForgetLogicalLines();
+        KeepUnfinishedLine();
+    }
 }
 
 void EndProgram(uint8_t exitCode) { Stop(true, exitCode, false); }

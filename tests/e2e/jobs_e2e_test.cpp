@@ -105,6 +105,7 @@ protected:
     }
     std::string File(const std::string& name) { return directory.path + "/" + name; }
     void ExpectOnlyTheNohupJobLeftAfter(const std::function<void()>& end);
+    void ExpectTheJobToLeaveOneLine(const std::string& job, const std::string& line);
 
     TemporaryDirectory directory;
     TerminalSession session;
@@ -151,6 +152,38 @@ TEST_F(Jobs, ALongBurstAtThePromptArrivesWholeAndInOrder) {
     EXPECT_EQ(session.RowText(prompt), "/tmp>typed");
     for (int row = 0; row < prompt; ++row)
         EXPECT_EQ(session.RowText(row), "n" + std::to_string(3000 - (prompt - 1 - row))) << "row " << row;
+}
+
+// The job writes its line in parts while a line is typed: what is left is
+// that one line, and the typed line below it as it was.
+void Jobs::ExpectTheJobToLeaveOneLine(const std::string& job, const std::string& line) {
+    std::ofstream(File("job.sh")) << job << "\necho JOB-DONE\n";
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("sh " + File("job.sh") + " &")) << session.ScreenText();
+    session.Type("abc\x1b[D");
+    ASSERT_TRUE(session.WaitUntil([&] {
+        int cursor = session.Cursor().row;
+        return session.RowText(cursor) == "/tmp>abc" && session.RowText(cursor - 1) == "JOB-DONE";
+    })) << session.ScreenText();
+    int prompt = session.Cursor().row;
+    EXPECT_EQ(session.RowText(prompt - 2), line) << session.ScreenText();
+    EXPECT_EQ(session.Cursor().col, 7);
+    std::vector<std::string> rows = session.Scrollback();
+    for (int row = 0; row < prompt - 2; ++row) rows.push_back(session.RowText(row));
+    for (const std::string& row : rows)
+        EXPECT_NE(row.substr(0, 7), line.substr(0, 7)) << "a part of the line on a row of its own\n" << session.ScreenText();
+    session.Type("X" + std::string(kEnter));
+    ASSERT_TRUE(session.WaitForText("/tmp>abX\n")) << session.ScreenText();
+}
+
+TEST_F(Jobs, AJobsProgressLineRewrittenByCarriageReturnsStaysOneLine) {
+    ExpectTheJobToLeaveOneLine("for i in 1 2 3 4 5; do printf '\\rprogress %d/5' $i; sleep 0.5; done; echo",
+                               "progress 5/5");
+}
+
+TEST_F(Jobs, AJobsLineWrittenInTwoPartsStaysOneLine) {
+    ExpectTheJobToLeaveOneLine("printf partial; sleep 1; printf ' ...rest\\n'", "partial ...rest");
 }
 
 TEST_F(Jobs, AJobsTerminalModesAtThePromptLeaveTheShellsModesAlone) {

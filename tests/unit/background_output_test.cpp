@@ -64,6 +64,74 @@ TEST_F(BackgroundOutput, GoesAboveALineThatRunsPastTheRowAndEveryRowOfItIsDrawnA
     EXPECT_EQ(wrapped.column, 1);
 }
 
+// A line that a job has not ended keeps its row: what the job writes next
+// goes on from where it stopped, a carriage return rewrites the row, and the
+// prompt and the line are drawn again below it each time.
+TEST_F(BackgroundOutput, ALineWrittenInPartsKeepsItsRowAboveThePrompt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> parts;
+        std::vector<std::string> screen;
+    } cases[] = {
+        {"text in two parts", {"partial", " ...rest\r\n"}, {"partial ...rest", "C:\\>abc"}},
+        {"a progress line rewritten by carriage returns",
+         {"\rprogress 1/5", "\rprogress 2/5", "\rprogress 5/5", "\r\n"},
+         {"progress 5/5", "C:\\>abc"}},
+        {"parts that end in a carriage return", {"step 1\r", "step 2\r", "\n"}, {"step 2", "C:\\>abc"}},
+        {"not ended yet", {"\rprogress 1/5", "\rprogress 2/5"}, {"progress 2/5", "C:\\>abc"}},
+        {"an unfinished line, then whole ones", {"partial", " rest\r\nnext\r\n"}, {"partial rest", "next", "C:\\>abc"}},
+        {"whole lines, then an unfinished one", {"one\r\ntwo", " more"}, {"one", "two more", "C:\\>abc"}},
+        {"a line longer than a row", {std::string(100, 'x'), "yz\r\n"},
+         {std::string(80, 'x'), std::string(20, 'x') + "yz", "C:\\>abc"}},
+        {"ended by a line end alone", {"done", "\r\n", "next\r\n"}, {"done", "next", "C:\\>abc"}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        sim::TypeKeys("abc" + Key(kScanLeft));
+        for (const std::string& part : c.parts) JobWrites(part);
+        Snapshot seen;
+        std::vector<std::string> lines;
+        Look(seen, lines);
+        EXPECT_EQ(Edit("X\r"), "abX") << c.name;
+        EXPECT_EQ(lines, c.screen) << c.name;
+        EXPECT_EQ(seen.row, "C:\\>abc") << c.name;
+        EXPECT_EQ(seen.column, 7) << c.name;
+    }
+}
+
+// At the bottom of the screen, the line typed below the row wraps onto a
+// new row and scrolls it up; the row is still the job's.
+TEST_F(BackgroundOutput, AnUnfinishedLineKeepsItsRowAsTheScreenScrolls) {
+    for (int row = 1; row <= 24; ++row) {
+        WriteText(("row " + std::to_string(row)).c_str());
+        EndLine();
+    }
+    JobWrites("partial");
+    std::string typed(80, 't');
+    sim::TypeKeys(typed);
+    JobWrites(" ...rest\r\n");
+    std::vector<std::string> lines;
+    Snapshot seen;
+    Look(seen, lines);
+    EXPECT_EQ(Edit("\r"), typed);
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+              std::vector<std::string>({"row 24", "partial ...rest", "C:\\>" + typed.substr(0, 76), typed.substr(76)}));
+}
+
+// Once the prompt is no longer right below the row, the row is another's:
+// the job's next output begins a row of its own.
+TEST_F(BackgroundOutput, AnUnfinishedLineIsNotGoneOnWithBelowALaterPrompt) {
+    JobWrites("partial");
+    Edit("\r");
+    JobWrites(" rest\r\n");
+    std::vector<std::string> lines;
+    Snapshot seen;
+    Look(seen, lines);
+    Edit("\r");
+    EXPECT_EQ(lines, std::vector<std::string>({"partial", "C:\\>", " rest", "C:\\>"}));
+}
+
 class BackgroundOutputAndMouse : public BackgroundOutput {
 protected:
     void SetUp() override {
