@@ -1,11 +1,15 @@
 #include "platform/host/background_output.h"
 
+#include <stdint.h>
+#include <string.h>
 #include <unistd.h>
 
-#include <string>
+#include <algorithm>
 
 #include "platform/host/child.h"
 #include "platform/host/child_output.h"
+#include "platform/host/scrolled_rows.h"
+#include "platform/host/terminal.h"
 #include "platform/memory_screen/background_line.h"
 #include "platform/platform.h"
 
@@ -13,43 +17,79 @@ namespace host {
 
 namespace {
 
-// A job that writes faster than the editor shows waits in its write: held
-// output is bounded, and the rest stays in the pseudo-terminal.
+// Read only once everything read before is shown, and then as much as the
+// pseudo-terminal holds: a job that writes as fast as it can is read in
+// large reads, as a command is, not a few bytes at a time as they come. A
+// job faster than the terminal waits in its writes meanwhile.
 constexpr size_t kHeldLimit = 65536;
+constexpr int kMostReads = 8;
 
-std::string held;
+char held[kHeldLimit];
+size_t heldCount = 0;
+size_t shown = 0;  // the bytes held that have gone to the model
 
-}  // namespace
+size_t Unshown() { return heldCount - shown; }
 
-void ServeBackgroundOutput() {
-    int master = ChildTerminalMaster();
-    if (master < 0) return;
-    char buffer[4096];
-    while (held.size() < kHeldLimit) {
-        ssize_t count = read(master, buffer, sizeof buffer);
-        if (count <= 0) break;
-        held.append(buffer, size_t(count));
+// At most one frame's part of rows waits for the terminal, so that every
+// frame drawn while a job floods the screen ends with the prompt and the
+// line, below the job's output; never more than the backlog has room for,
+// so that no row is lost.
+size_t RowsOfAPart() { return std::min(scrolledRows.limit, kMostScrolledRowsPerFrame); }
+bool RowsAreKept() { return scrolledRows.keeping && scrolledRows.limit > 0; }
+size_t RowsToSpare() {
+    if (!RowsAreKept()) return SIZE_MAX;
+    size_t kept = scrolledRows.rows.size();
+    return kept < RowsOfAPart() ? RowsOfAPart() - kept : 0;
+}
+// Once half of them are used, the rest waits for the next frame: the pieces
+// that still fit would only get shorter.
+bool NextFrameHasRoom() { return !RowsAreKept() || RowsToSpare() > RowsOfAPart() / 2; }
+
+// A byte scrolls the model at most once, so a piece no longer than the rows
+// to spare fits.
+void FeedWhatTheNextFrameTakes() {
+    while (Unshown() > 0 && NextFrameHasRoom()) {
+        size_t piece = std::min(Unshown(), RowsToSpare());
+        FeedChildOutput(held + shown, piece);
+        shown += piece;
     }
 }
 
-int BackgroundOutputSource() { return held.size() < kHeldLimit ? ChildTerminalMaster() : -1; }
+}  // namespace
 
-void FeedHeldBackgroundOutput() {
-    if (held.empty()) return;
-    FeedChildOutput(held.data(), held.size());
-    held.clear();
+void ReadBackgroundOutput(int fd) {
+    if (fd < 0 || Unshown() > 0) return;
+    heldCount = shown = 0;
+    for (int reads = 0; reads < kMostReads && heldCount < kHeldLimit; ++reads) {
+        ssize_t count = read(fd, held + heldCount, kHeldLimit - heldCount);
+        if (count <= 0) break;
+        heldCount += size_t(count);
+    }
 }
+
+void ServeBackgroundOutput() { ReadBackgroundOutput(ChildTerminalMaster()); }
+
+int BackgroundOutputSource() { return Unshown() == 0 ? ChildTerminalMaster() : -1; }
+
+size_t FeedHeldBackgroundOutput(size_t most) {
+    size_t count = std::min(most, Unshown());
+    FeedChildOutput(held + shown, count);
+    shown += count;
+    return count;
+}
+
+bool BackgroundOutputHeld() { return Unshown() > 0; }
 
 }  // namespace host
 
-bool BackgroundOutputWaiting() { return !host::held.empty(); }
+// Output waits while the terminal has not taken the rows that scrolled off
+// before it: the next frame then still ends with the prompt.
+bool BackgroundOutputWaiting() { return host::Unshown() > 0 && host::NextFrameHasRoom(); }
 
 void WriteBackgroundOutput() {
     ResumeUnfinishedLine();
     host::BeginChildOutput();
-    host::FeedHeldBackgroundOutput();
+    host::FeedWhatTheNextFrameTakes();
     host::EndChildOutput();
     KeepUnfinishedLine();
-    // Answers to the job's queries must not become the next command's input.
-    host::DiscardChildTerminalInput();
 }

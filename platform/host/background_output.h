@@ -4,14 +4,24 @@
 #ifndef SHELL_PLATFORM_HOST_BACKGROUND_OUTPUT_H
 #define SHELL_PLATFORM_HOST_BACKGROUND_OUTPUT_H
 
+#include <stddef.h>
+
 namespace host {
 
-// Reads what such jobs have written so far; called from the wait for input.
+// Reads what such jobs have written so far, once what was read before has
+// been shown; called from the wait for input.
 void ServeBackgroundOutput();
-// The descriptor to wait on for more of it, or -1 while there is none or no room.
+// The same from `fd`, which is non-blocking.
+void ReadBackgroundOutput(int fd);
+// The descriptor to wait on for more of it, or -1 while there is none or
+// what was read is not shown yet.
 int BackgroundOutputSource();
-// Output held when a command starts comes first in that command's output.
-void FeedHeldBackgroundOutput();
+// Output held when a command starts comes first in that command's output:
+// feeds up to `most` bytes of it, as a read of the command's output would,
+// and gives the count.
+size_t FeedHeldBackgroundOutput(size_t most);
+// Some of what was read is not shown yet.
+bool BackgroundOutputHeld();
 
 }  // namespace host
 

@@ -115,6 +115,7 @@ size_t ReadAllowance() {
 }
 
 int PollTimeout(const ChildRun& run) {
+    if (BackgroundOutputHeld() && ReadAllowance() > 0) return 0;
     if (run.exited) return ReadAllowance() > 0 ? 0 : int(kFrameIntervalMs);
     if (run.outputSinceFrame) {
         if (ScrolledRowsCanBeDrawn()) return 0;
@@ -169,17 +170,20 @@ void ForwardKeys(ChildRun& run) {
     AppendKeys(run.toChild, buffer, kept, MillisecondsNow());
 }
 
-// A few reads a poll: a pseudo-terminal gives a few KiB a read. False when
-// there was nothing to read.
+// A few reads a poll: a pseudo-terminal gives a few KiB a read. What jobs
+// wrote while the shell waited at the prompt, read but not shown yet, comes
+// first. False when there was nothing to read.
 bool ReadChildOutput(ChildRun& run) {
     static char buffer[kReadChunk];
     bool gotOutput = false;
     for (int reads = 0; reads < 8; ++reads) {
         size_t allowance = ReadAllowance();
         if (allowance == 0) break;
-        ssize_t count = read(master, buffer, allowance);
-        if (count <= 0) break;
-        FeedChildOutput(buffer, size_t(count));
+        if (FeedHeldBackgroundOutput(allowance) == 0) {
+            ssize_t count = read(master, buffer, allowance);
+            if (count <= 0) break;
+            FeedChildOutput(buffer, size_t(count));
+        }
         gotOutput = run.outputSinceFrame = true;
     }
     return gotOutput;
@@ -224,13 +228,15 @@ int ServeChild(TimedKeys& unwritten) {
     ChildRun run;
     run.lastFrame = MillisecondsNow();
     for (;;) {
+        if (BackgroundOutputHeld()) ReadChildOutput(run);
         struct pollfd fds[5] = {{terminal.in, POLLIN, 0},
                                 {master, short((ReadAllowance() > 0 ? POLLIN : 0) | (run.toChild.bytes.empty() ? 0 : POLLOUT)), 0},
                                 {terminal.signalPipe[0], POLLIN, 0},
                                 OutputWait(),
                                 {HolderDescriptor(), short(run.exited ? 0 : POLLIN), 0}};
         int ready = poll(fds, 5, PollTimeout(run));
-        if (ready == 0 && run.exited && ReadAllowance() > 0) break;  // the child's last output has been read
+        // The child's last output has been read.
+        if (ready == 0 && run.exited && ReadAllowance() > 0 && !BackgroundOutputHeld()) break;
         if (ready > 0) {
             if (fds[0].revents & POLLIN) ForwardKeys(run);
             if (!run.toChild.bytes.empty()) WriteTypedKeys(master, run.toChild);
@@ -407,6 +413,9 @@ uint8_t StartInSession(const std::string& path, const std::string& argument, int
 uint8_t RunChild(const std::string& path, const std::string& argument) {
     if (!OpenPseudoTerminal()) return 8;
     PrepareChildTerminal();
+    // The emulator's answers to what jobs asked while the shell waited at
+    // the prompt must not become this command's input.
+    DiscardChildTerminalInput();
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return 8;
     uint8_t code = StartInSession(path, argument, report[1]);
@@ -417,7 +426,6 @@ uint8_t RunChild(const std::string& path, const std::string& argument) {
     }
     ForgetChildInput();
     BeginChildOutput();
-    FeedHeldBackgroundOutput();
     TimedKeys unwritten;
     lastStatus = ShellStatus(ServeChild(unwritten));
     // Keys the terminal gives from now on came after every key held so far.

@@ -42,17 +42,18 @@ int IdleWaitLimit() {
 }
 
 void WaitForInput(int timeoutMs) {
-    bool backgroundOutputHeld = BackgroundOutputWaiting();
+    bool backgroundOutputLeft = BackgroundOutputWaiting();
     ServeBackgroundOutput();
-    // Output that came just now is the editor's to show before it waits;
-    // output it already let wait (for a highlight to go) waits for input too.
-    if (BackgroundOutputWaiting() && !backgroundOutputHeld) timeoutMs = 0;
     struct pollfd fds[kWatchedCount] = {{terminal.in, POLLIN, 0},
                                         {terminal.signalPipe[0], POLLIN, 0},
                                         {BackgroundOutputSource(), POLLIN, 0},
                                         {-1, 0, 0}};
     // Draw only when no input is pending, so that a burst of keys costs one frame.
     if (poll(fds, 2, 0) == 0) DrawFrame();
+    // Output that came just now, or that the frame made room for, is the
+    // editor's to show before it waits; output it already let wait (for a
+    // highlight to go) waits for input too.
+    if (BackgroundOutputWaiting() && !backgroundOutputLeft) timeoutMs = 0;
     // The terminal has not taken the last frame: the wait ends when it can
     // take more, so that the frame dropped meanwhile is drawn.
     fds[kOutput] = OutputWait();

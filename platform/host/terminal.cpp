@@ -429,15 +429,6 @@ void FollowTheScreenSwitch(bool wasAlternate) {
     }
 }
 
-}  // namespace
-
-// A long burst of scrolled rows goes a part a frame, so that the writer
-// thread writes one part while the next is drawn, instead of waiting for
-// them all.
-constexpr size_t kMostScrolledRowsPerFrame = 1000;
-
-namespace {
-
 // The next part of a long burst is drawn while the writer writes the last
 // one, so that the terminal gets the two without a wait between them; at
 // most one waits, and it holds scrolled rows only, never the screen.

@@ -41,6 +41,10 @@ bool OpenTerminal();
 void CloseTerminal();
 // Model rows for the terminal's height: at most 50.
 int ModelRows();
+// A long burst of scrolled rows goes a part a frame, so that the writer
+// thread writes one part while the next is drawn, instead of waiting for
+// them all; a frame shows the screen once it has drawn the rows before it.
+constexpr size_t kMostScrolledRowsPerFrame = 1000;
 // Sends a frame when the terminal has taken the previous one; else only flushes.
 void DrawFrame();
 // Sends a frame and waits (bounded) until the terminal has it, however slow

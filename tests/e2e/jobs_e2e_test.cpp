@@ -154,6 +154,27 @@ TEST_F(Jobs, ALongBurstAtThePromptArrivesWholeAndInOrder) {
         EXPECT_EQ(session.RowText(row), "n" + std::to_string(3000 - (prompt - 1 - row))) << "row " << row;
 }
 
+// Many times more rows than the backlog holds: none is lost on the way to
+// the terminal's scrollback.
+TEST_F(Jobs, EveryRowOfALongBurstAtThePromptReachesTheScrollback) {
+    StartShell({"SHELL_SCROLLBACK_ROWS=2000"});
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("(sleep 0.5; seq 1 30000 | sed s/^/n/; echo JOB-''DONE) &")) << session.ScreenText();
+    ASSERT_TRUE(session.WaitUntil([&] {
+        int cursor = session.Cursor().row;
+        return session.RowText(cursor) == "/tmp>" && session.RowText(cursor - 1) == "JOB-DONE";
+    }, 60000)) << session.ScreenText();
+    std::vector<std::string> rows = session.Scrollback();
+    for (int row = 0; row < 25; ++row) rows.push_back(session.RowText(row));
+    int next = 1;
+    for (const std::string& row : rows) {
+        if (row.size() < 2 || row[0] != 'n' || row.find_first_not_of("0123456789", 1) != std::string::npos) continue;
+        ASSERT_EQ(row, "n" + std::to_string(next)) << "a row lost or out of order";
+        ++next;
+    }
+    EXPECT_EQ(next, 30001);
+}
+
 // The job writes its line in parts while a line is typed: what is left is
 // that one line, and the typed line below it as it was.
 void Jobs::ExpectTheJobToLeaveOneLine(const std::string& job, const std::string& line) {
