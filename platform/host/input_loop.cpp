@@ -48,8 +48,13 @@ void WaitForInput(int timeoutMs) {
                                         {terminal.signalPipe[0], POLLIN, 0},
                                         {BackgroundOutputSource(), POLLIN, 0},
                                         {-1, 0, 0}};
-    // Draw only when no input is pending, so that a burst of keys costs one frame.
-    if (poll(fds, 2, 0) == 0) DrawFrame();
+    // Draw only when no input is pending, so that a burst of keys costs one
+    // frame. A job's rows go on to the terminal while it takes the last
+    // frame, each frame ending with the prompt and the line.
+    if (poll(fds, 2, 0) == 0) {
+        DrawFrame();
+        DrawFrameAhead();
+    }
     // Output that came just now, or that the frame made room for, is the
     // editor's to show before it waits; output it already let wait (for a
     // highlight to go) waits for input too.

@@ -431,7 +431,7 @@ void FollowTheScreenSwitch(bool wasAlternate) {
 
 // The next part of a long burst is drawn while the writer writes the last
 // one, so that the terminal gets the two without a wait between them; at
-// most one waits, and it holds scrolled rows only, never the screen.
+// most one waits, and this one holds scrolled rows only, never the screen.
 bool NextPartCanBeDrawnAhead() {
     return TerminalWriterRunning() && terminal.pending.empty() && scrolledRows.rows.size() > kMostScrolledRowsPerFrame;
 }
@@ -450,6 +450,15 @@ void DrawFrame() {
     bool wasAlternate = terminal.view.alternate;
     if (FlushOutput() || NextPartCanBeDrawnAhead())
         AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes, kMostScrolledRowsPerFrame);
+    FollowTheScreenSwitch(wasAlternate);
+    FlushOutput();
+}
+
+void DrawFrameAhead() {
+    if (!terminal.raw || !TerminalWriterRunning() || !terminal.pending.empty()) return;
+    if (scrolledRows.rows.size() < kMostScrolledRowsPerFrame / 2) return;  // fewer, larger writes
+    bool wasAlternate = terminal.view.alternate;
+    AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes, kMostScrolledRowsPerFrame);
     FollowTheScreenSwitch(wasAlternate);
     FlushOutput();
 }

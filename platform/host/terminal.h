@@ -47,6 +47,12 @@ int ModelRows();
 constexpr size_t kMostScrolledRowsPerFrame = 1000;
 // Sends a frame when the terminal has taken the previous one; else only flushes.
 void DrawFrame();
+// While the terminal still takes the last frame and none waits behind it:
+// once half a part of rows has scrolled off since, they and the screen
+// after them are drawn now, so that the writer goes on with them at once.
+// For output that comes faster than the terminal takes it while the editor
+// waits, at the cost of a screen a frame old; nothing else can wait then.
+void DrawFrameAhead();
 // Sends a frame and waits (bounded) until the terminal has it, however slow
 // it is: before a child takes the terminal over.
 void DrawFrameNow();
