@@ -207,6 +207,42 @@ TEST_F(Jobs, AJobsLineWrittenInTwoPartsStaysOneLine) {
     ExpectTheJobToLeaveOneLine("printf partial; sleep 1; printf ' ...rest\\n'", "partial ...rest");
 }
 
+// A job that never stops writing hides neither the prompt nor what is
+// typed, and Enter runs the line that the screen shows. Keys go in while
+// the job writes; it is then held still for a look, so that the test's
+// terminal, far slower than the shell, catches up with the screen.
+TEST_F(Jobs, UnderAFloodingJobTheTypedLineShowsAndRunsAsShown) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    const std::string& here = directory.path;
+    ASSERT_TRUE(RunToPrompt("cd " + here, "/tmp", here)) << session.ScreenText();
+    Run("yes & echo $! > yes.pid");
+    pid_t yes = JobPid("yes.pid");
+    ASSERT_GT(yes, 0);
+    auto shownOnceStill = [&](const std::string& line) {
+        kill(yes, SIGSTOP);
+        bool shown = session.WaitUntil([&] {
+            int cursor = session.Cursor().row;
+            return session.RowText(cursor) == here + ">" + line && session.RowText(cursor - 1) == "y";
+        });
+        kill(yes, SIGCONT);
+        return shown;
+    };
+    ASSERT_TRUE(session.WaitUntil([&] { return LastRowOf("y") != -1; })) << session.ScreenText();
+    ASSERT_TRUE(shownOnceStill("")) << session.ScreenText();
+    session.Type("Q");
+    ASSERT_TRUE(shownOnceStill("Q")) << session.ScreenText();
+    session.Type("\x1b");  // Esc: the line is cleared
+    ASSERT_TRUE(shownOnceStill("")) << session.ScreenText();
+    std::string command = "kill " + std::to_string(yes) + "; echo ran > ran";
+    session.Type(command);
+    ASSERT_TRUE(shownOnceStill(command)) << session.ScreenText();
+    Run("");
+    EXPECT_TRUE(WaitFor([&] { return FileText(File("ran")) == "ran\n"; }, TerminalSession::kPatienceMs))
+        << session.ScreenText();
+    EXPECT_TRUE(WaitFor([&] { return !Alive(yes); }, TerminalSession::kPatienceMs));
+}
+
 TEST_F(Jobs, AJobsTerminalModesAtThePromptLeaveTheShellsModesAlone) {
     StartShell();
     ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
