@@ -10,6 +10,11 @@ SearchRecord completionSearch;
 
 constexpr uint8_t kSearchAttributes = 0x37;  // everything but volume labels
 constexpr uint8_t kNoMoreFiles = 18;
+constexpr uint8_t kBell = 7;
+
+// The last Tab would have put into the line what the interpreter might read
+// as something else than the name: it added nothing.
+static bool completionRefused;
 
 // The text after the last blank; where the interpreter reads the line as sh
 // does, the last word by its rules, so that escapes and quotes belong to it.
@@ -21,6 +26,9 @@ static InterpreterWord LastWord(const LineText& line) {
     if (kLowerCaseCompletions) word.text.ToLower();
     word.quote = kUnquoted;
     word.escapePending = false;
+    word.completable = true;
+    word.backquotes = 0;
+    word.backquotesInDoubleQuotes = 0;
     return word;
 }
 
@@ -90,6 +98,8 @@ CompletionText CompleteFileName(LineText line) {
     InterpreterWord word = LastWord(line);
     CompletionText result;
     result.Clear();
+    completionRefused = !word.completable;
+    if (completionRefused) return result;
     if (completionRestart) {
         if (!WalkPlaces(word.text)) return result;
         completionRestart = false;
@@ -99,7 +109,7 @@ CompletionText CompleteFileName(LineText line) {
     if (FindNextEntry(completionSearch) == kNoMoreFiles) completionRestart = true;
     NameText untyped = candidate.Substring(uint16_t(TypedPartLength(word.text) + 1), kFoundNameCapacity);
     if (kQuoteCompletions)
-        AppendQuotedName(result, untyped, word);
+        completionRefused = !AppendQuotedName(result, untyped, word);
     else
         result.Assign(untyped);
     return result;
@@ -119,12 +129,19 @@ void CompleteAtEndOfLine(EditorState& state) {
     uint16_t before = state.line.Length();
     state.line.Append(state.lastCompletion);
     uint16_t room = LineRoom(state);
+    // Cut, a quoted name could end inside its quoting: it goes in whole or not at all.
+    bool whole = state.line.Length() - before == state.lastCompletion.Length() && state.line.Length() <= room;
+    if (kQuoteCompletions && !whole) {
+        state.line.Truncate(before);
+        completionRefused = true;
+    }
     if (state.line.Length() > room) state.line.Truncate(room > before ? room : before);
     // Remember only what fitted, so that the next Tab removes no typed character.
     state.lastCompletion.Truncate(uint16_t(state.line.Length() - before));
     MoveCursorToColumn(FirstInputColumn(state));
     WriteGlyphs(state.line);
     state.cursor = uint16_t(state.line.Length() + 1);
+    if (completionRefused) WriteCharacter(kBell);
 }
 
 void EndCompletion() {

@@ -1,3 +1,6 @@
+// A completed name written for sh where the line ends: escaped for the quote
+// that stands open there, the quote closed, and each `...` around it given
+// its level of backslashes.
 #include "completion/interpreter_quoting.h"
 
 bool IsInterpreterSpecial(uint8_t c) {
@@ -12,112 +15,126 @@ bool IsInterpreterSpecial(uint8_t c) {
     }
 }
 
-// Characters that a backslash escapes inside double quotes; before any other
-// the backslash stays as it is.
-static bool IsSpecialInDoubleQuotes(uint8_t c) { return c == '$' || c == '`' || c == '"' || c == '\\'; }
+namespace {
 
-// Unquoted characters that end a word: blanks, line breaks and the operators.
-static bool EndsWord(uint8_t c) {
-    switch (c) {
-    case ' ': case '\t': case '\n': case ';': case '&': case '|': case '<': case '>': case '(': case ')':
-        return true;
-    default:
-        return false;
+// Text that fails, rather than being cut, when it does not fit.
+struct Written {
+    CompletionText text;
+    bool fits;
+
+    void Put(uint8_t c) {
+        if (text.Length() == CompletionText::capacity) fits = false;
+        text.AppendCharacter(c);
     }
+    void Put(const char* s) {
+        while (*s) Put(uint8_t(*s++));
+    }
+};
+
+// A control character in a name cannot be written as itself in every
+// context (an escaped line break joins lines); such names are never offered.
+bool HoldsControlCharacter(const NameText& name) {
+    for (uint16_t i = 1; i <= name.Length(); ++i)
+        if (name.At(i) < 0x20 || name.At(i) == 0x7F) return true;
+    return false;
 }
 
-static void ReadInDoubleQuotes(InterpreterWord& word, uint8_t c) {
-    if (word.escapePending) {
-        word.escapePending = false;
-        if (c == '\n') return;  // an escaped line break joins the lines
-        if (!IsSpecialInDoubleQuotes(c)) word.text.AppendCharacter('\\');
-        word.text.AppendCharacter(c);
-    } else if (c == '\\') {
-        word.escapePending = true;
-    } else if (c == '"') {
-        word.quote = kUnquoted;
-    } else {
-        word.text.AppendCharacter(c);
-    }
-}
-
-static void ReadUnquoted(InterpreterWord& word, uint8_t c) {
-    if (word.escapePending) {
-        word.escapePending = false;
-        if (c != '\n') word.text.AppendCharacter(c);
-    } else if (c == '\\') {
-        word.escapePending = true;
-    } else if (c == '\'') {
-        word.quote = kInSingleQuotes;
-    } else if (c == '"') {
-        word.quote = kInDoubleQuotes;
-    } else if (EndsWord(c)) {
-        word.text.Clear();
-    } else {
-        word.text.AppendCharacter(c);
-    }
-}
-
-InterpreterWord LastInterpreterWord(const LineText& line) {
-    InterpreterWord word;
-    word.text.Clear();
-    word.quote = kUnquoted;
-    word.escapePending = false;
-    for (uint16_t i = 1; i <= line.Length(); ++i) {
-        uint8_t c = line.At(i);
-        if (word.quote == kInSingleQuotes) {
-            if (c == '\'')
-                word.quote = kUnquoted;
-            else
-                word.text.AppendCharacter(c);
-        } else if (word.quote == kInDoubleQuotes) {
-            ReadInDoubleQuotes(word, c);
-        } else {
-            ReadUnquoted(word, c);
-        }
-    }
-    // Inside double quotes a final backslash is itself unless what follows
-    // pairs with it: the word has it, and AppendQuotedName keeps it so.
-    if (word.quote == kInDoubleQuotes && word.escapePending) word.text.AppendCharacter('\\');
-    return word;
-}
-
-static void AppendUnquoted(CompletionText& out, const NameText& name, bool escapePending) {
+void WriteUnquoted(Written& out, const NameText& name, bool escapePending) {
     for (uint16_t i = 1; i <= name.Length(); ++i) {
         uint8_t c = name.At(i);
         // The line's own final backslash already escapes the first character.
-        if (IsInterpreterSpecial(c) && !(i == 1 && escapePending)) out.AppendCharacter('\\');
-        out.AppendCharacter(c);
+        if (IsInterpreterSpecial(c) && !(i == 1 && escapePending)) out.Put('\\');
+        out.Put(c);
     }
 }
 
-static void AppendInDoubleQuotes(CompletionText& out, const NameText& name, bool escapePending) {
+void WriteInDoubleQuotes(Written& out, const NameText& name, bool escapePending, bool inBrace) {
     for (uint16_t i = 1; i <= name.Length(); ++i) {
         uint8_t c = name.At(i);
-        if (IsSpecialInDoubleQuotes(c)) {
+        if (inBrace ? IsSpecialInQuotedBrace(c) : IsSpecialInDoubleQuotes(c)) {
             // After the line's final backslash, one more makes it the literal
             // backslash that the word holds.
-            if (i == 1 && escapePending) out.AppendCharacter('\\');
-            out.AppendCharacter('\\');
+            if (i == 1 && escapePending) out.Put('\\');
+            out.Put('\\');
         }
-        out.AppendCharacter(c);
+        out.Put(c);
     }
 }
 
-static void AppendInSingleQuotes(CompletionText& out, const NameText& name) {
-    for (uint16_t i = 1; i <= name.Length(); ++i) {
+void WriteInSingleQuotes(Written& out, const NameText& name, uint16_t from) {
+    for (uint16_t i = from; i <= name.Length(); ++i) {
         uint8_t c = name.At(i);
         if (c == '\'')
-            out.Append("'\\''");  // close, an escaped quote, open again
+            out.Put("'\\''");  // close, an escaped quote, open again
         else
-            out.AppendCharacter(c);
+            out.Put(c);
     }
 }
 
-void AppendQuotedName(CompletionText& out, const NameText& name, const InterpreterWord& word) {
-    switch (word.quote) {
-    case kUnquoted: AppendUnquoted(out, name, word.escapePending); break;
-    case kInDoubleQuotes: AppendInDoubleQuotes(out, name, word.escapePending); break;
-    case kInSingleQuotes: AppendInSingleQuotes(out, name); break;
+// Inside $'...' a backslash or quote ends the string, goes in escaped, and
+// the rest follows in plain single quotes: read alike by the shells that
+// know $'...' and by those that read it as '$' and '...'.
+void WriteInDollarSingleQuotes(Written& out, const NameText& name) {
+    for (uint16_t i = 1; i <= name.Length(); ++i) {
+        uint8_t c = name.At(i);
+        if (c != '\\' && c != '\'') {
+            out.Put(c);
+            continue;
+        }
+        out.Put('\'');
+        out.Put('\\');
+        out.Put(c);
+        out.Put('\'');
+        WriteInSingleQuotes(out, name, uint16_t(i + 1));
+        return;
     }
+}
+
+bool WriteName(Written& out, const NameText& name, const InterpreterWord& word) {
+    switch (word.quote) {
+    case kUnquoted: case kInBraceWord: WriteUnquoted(out, name, word.escapePending); break;
+    case kInDoubleQuotes: WriteInDoubleQuotes(out, name, word.escapePending, false); out.Put('"'); break;
+    case kInQuotedBraceWord:
+        // A quote inside "${...}" is a quote to some shells and a letter to others.
+        if (name.FindCharacter('\'') != 0) return false;
+        WriteInDoubleQuotes(out, name, word.escapePending, true);
+        break;
+    case kInSingleQuotes: WriteInSingleQuotes(out, name, 1); out.Put('\''); break;
+    case kInDollarSingleQuotes: WriteInDollarSingleQuotes(out, name); out.Put('\''); break;
+    }
+    return out.fits;
+}
+
+// The backslashes that one `...` takes away again before its command is read.
+void EscapeForBackquotes(Written& out, const CompletionText& inner, bool inDoubleQuotes) {
+    for (uint16_t i = 1; i <= inner.Length(); ++i) {
+        uint8_t c = inner.At(i);
+        if (c == '\\' || c == '`' || c == '$' || (inDoubleQuotes && c == '"')) out.Put('\\');
+        out.Put(c);
+    }
+}
+
+}  // namespace
+
+bool AppendQuotedName(CompletionText& result, const NameText& name, const InterpreterWord& word) {
+    if (HoldsControlCharacter(name)) return false;
+    Written out;
+    out.text.Clear();
+    out.fits = true;
+    if (!WriteName(out, name, word)) return false;
+    for (uint8_t level = 0; level < word.backquotes; ++level) {
+        Written outer;
+        outer.text.Clear();
+        outer.fits = true;
+        EscapeForBackquotes(outer, out.text, (word.backquotesInDoubleQuotes >> level) & 1);
+        if (!outer.fits) return false;
+        out.text = outer.text;
+    }
+    uint16_t before = result.Length();
+    result.Append(out.text);
+    if (result.Length() - before != out.text.Length()) {
+        result.Truncate(before);
+        return false;
+    }
+    return true;
 }

@@ -6,15 +6,38 @@
 
 #include "editor/editor_state.h"
 
-enum QuoteState : uint8_t { kUnquoted, kInSingleQuotes, kInDoubleQuotes };
+// What the end of the line stands in, for the characters a completion adds.
+enum QuoteState : uint8_t {
+    kUnquoted,
+    kInSingleQuotes,
+    kInDoubleQuotes,        // "..." and $"..."
+    kInDollarSingleQuotes,  // $'...', whose backslashes are escapes
+    kInBraceWord,           // the word of ${NAME:-word}, unquoted
+    kInQuotedBraceWord,     // the same inside "..."
+};
 
-// The last word of a line as sh reads it: its characters with the quotes and
-// escapes taken away, and what is open at the end of the line.
+// The last word of a line as sh reads it: the characters of the part that a
+// completion continues, with the quotes and escapes taken away, and what is
+// open at the end of the line.
 struct InterpreterWord {
+    // The word from where its search begins: after "--option=", and with a
+    // leading $NAME or ${NAME} replaced by the variable's value.
     LineText text;
     QuoteState quote;
     bool escapePending;  // the line ends in a backslash that escapes what comes next
+    // False when a completion cannot be sure what sh makes of added
+    // characters: the word holds an expansion, or the line a construct that
+    // this reading does not follow.
+    bool completable;
+    // The `...` substitutions that the end of the line stands in, innermost
+    // in bit 0: their count, and which of them stand inside "...".
+    uint8_t backquotes;
+    uint16_t backquotesInDoubleQuotes;
 };
+
+// Characters that a backslash escapes inside "...", and inside "${...}" also '}'.
+inline bool IsSpecialInDoubleQuotes(uint8_t c) { return c == '$' || c == '`' || c == '"' || c == '\\'; }
+inline bool IsSpecialInQuotedBrace(uint8_t c) { return IsSpecialInDoubleQuotes(c) || c == '}'; }
 
 InterpreterWord LastInterpreterWord(const LineText& line);
 
@@ -22,9 +45,8 @@ InterpreterWord LastInterpreterWord(const LineText& line);
 // expansions, patterns) rather than as part of a word.
 bool IsInterpreterSpecial(uint8_t c);
 // Appends `name` so that, after the line's end as `word` leaves it, sh reads
-// exactly these characters: outside quotes each special escaped with a
-// backslash, inside double quotes $ ` " and \ escaped, inside single quotes a
-// quote as '\''.
-void AppendQuotedName(CompletionText& out, const NameText& name, const InterpreterWord& word);
+// exactly these characters, then closes the quote that the word stands in.
+// False, with `out` as it was, when that cannot be written or does not fit.
+bool AppendQuotedName(CompletionText& out, const NameText& name, const InterpreterWord& word);
 
 #endif

@@ -161,41 +161,111 @@ TEST_F(HostileNames, ACompletedNameReachesShAsThatOneWord) {
 }
 
 // The last word found by sh's rules: escapes and open quotes belong to it,
-// and the completion goes on inside them.
+// the completion goes on inside them and closes the quote it stands in.
 TEST_F(HostileNames, TheLastWordIsReadAsShReadsItAndCompletedInsideItsQuotes) {
     for (const char* name : {"my documents", "it's", "a\"b", "q\\$z", "back\\slash", "semi;id"}) AddFile(name);
     struct Case {
         const char* typed;     // the last word as typed after "ls "
-        const char* appended;  // what Tab appends
-        const char* close;     // what closes the word for sh
+        const char* appended;  // what Tab appends, the closing quote too
         const char* name;
     } cases[] = {
-        {"my", "\\ documents", "", "my documents"},
-        {"my\\ d", "ocuments", "", "my documents"},
-        {"my\\", " documents", "", "my documents"},
-        {"\"my d", "ocuments", "\"", "my documents"},
-        {"\"my", " documents", "\"", "my documents"},
-        {"'my d", "ocuments", "'", "my documents"},
-        {"m'y '\"do", "cuments", "\"", "my documents"},
-        {"it", "\\'s", "", "it's"},
-        {"\"it", "'s", "\"", "it's"},
-        {"'it", "'\\''s", "'", "it's"},
-        {"\"a", "\\\"b", "\"", "a\"b"},
-        {"'a", "\"b", "'", "a\"b"},
-        {"\"back\\", "slash", "\"", "back\\slash"},
-        {"\"q\\", "\\\\$z", "\"", "q\\$z"},
-        {"q\\\\", "\\$z", "", "q\\$z"},
-        {"x;se", "mi\\;id", "", "semi;id"},
-        {"x|\"se", "mi;id", "\"", "semi;id"},
+        {"my", "\\ documents", "my documents"},
+        {"my\\ d", "ocuments", "my documents"},
+        {"my\\", " documents", "my documents"},
+        {"\"my d", "ocuments\"", "my documents"},
+        {"\"my", " documents\"", "my documents"},
+        {"'my d", "ocuments'", "my documents"},
+        {"m'y '\"do", "cuments\"", "my documents"},
+        {"it", "\\'s", "it's"},
+        {"\"it", "'s\"", "it's"},
+        {"'it", "'\\''s'", "it's"},
+        {"\"a", "\\\"b\"", "a\"b"},
+        {"'a", "\"b'", "a\"b"},
+        {"\"back\\", "slash\"", "back\\slash"},
+        {"\"q\\", "\\\\$z\"", "q\\$z"},
+        {"q\\\\", "\\$z", "q\\$z"},
+        {"x;se", "mi\\;id", "semi;id"},
+        {"x|\"se", "mi;id\"", "semi;id"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Complete(std::string("ls ") + c.typed), c.appended) << c.typed;
-        std::string word = std::string(c.typed) + c.appended + c.close;
+        std::string word = std::string(c.typed) + c.appended;
         // The operators before the word are sh's too: only the word itself is checked.
         size_t cut = word.find_first_of(";|");
         if (cut != std::string::npos) word = word.substr(cut + 1);
         EXPECT_EQ(ShWords(word), std::string("1|") + c.name) << c.typed;
     }
+}
+
+// Each context of sh that a line may end in: the name is written for it, the
+// quote it stands in closed; where sh might read added characters otherwise,
+// nothing is added although the name is there.
+TEST_F(HostileNames, EachContextOfShGetsTheNameWrittenForItOrNothing) {
+    AddFile("foo bar");
+    AddFile("$HOME");
+    AddFile("$(touch P)");
+    AddFile("it's");
+    AddFile("q\\z");
+    mkdir((root + "/sub dir").c_str(), 0755);
+    std::ofstream(root + "/sub dir/inner file") << "x";
+    mkdir((root + "/sub").c_str(), 0755);
+    std::ofstream(root + "/sub/inner") << "x";
+    setenv("SHELL_TEST_DIR", (root + "/sub").c_str(), 1);
+    setenv("SHELL_TEST_BLANK", (root + "/sub dir").c_str(), 1);
+    unsetenv("SHELL_TEST_UNSET");
+    struct Case {
+        const char* line;
+        const char* appended;  // "" where nothing may be added
+    } cases[] = {
+        {"cat fo", "o\\ bar"},
+        {"cat 'fo", "o bar'"},
+        {"cat \"fo", "o bar\""},
+        {"cat `ls fo", "o\\\\ bar"},
+        {"cat \"`ls fo", "o\\\\ bar"},
+        {"cat \"`ls \\\"it", "'s\\\""},
+        {"cat `ls \\`ls fo", "o\\\\\\\\ bar"},
+        {"cat $(ls fo", "o\\ bar"},
+        {"cat \"$(ls 'it", "'\\''s'"},
+        {"cat ${u:-fo", "o\\ bar"},
+        {"cat \"${u:-fo", "o bar"},
+        {"cat \"${u:-q", "\\\\z"},
+        {"cat \"${u:-it", ""},
+        {"cat $'fo", "o bar'"},
+        {"cat $'it", "'\\''s'"},
+        {"cat $'q", "'\\\\'z'"},
+        {"cat $\"fo", "o bar\""},
+        {"cat --file=fo", "o\\ bar"},
+        {"cat --file='fo", "o bar'"},
+        {"cat $SHELL_TEST_DIR/in", "ner"},
+        {"cat ${SHELL_TEST_DIR}/in", "ner"},
+        {"cat \"$SHELL_TEST_DIR/in", "ner\""},
+        {"cat \"$SHELL_TEST_BLANK/in", "ner file\""},
+        {"cat $SHELL_TEST_BLANK/in", ""},
+        {"cat $SHELL_TEST_UNSET/fo", ""},
+        {"cat $SHELL_TEST_DIR", ""},
+        {"cat $SHELL_TEST_DIR\"/in", "ner\""},
+        {"cat $", ""},
+        {"cat \"$", ""},
+        {"cat '$", "(touch P)'"},
+        {"cat \\$", "\\(touch\\ P\\)"},
+        {"cat $u$", ""},
+        {"cat $(ls)fo", ""},
+        {"cat `ls`fo", ""},
+        {"cat f*", ""},
+        {"cat 'f*", ""},
+        {"cat ~", ""},
+        {"cat '~", ""},
+        {"cat # fo", ""},
+        {"cat <<E\nfo", ""},
+        {"cat $((1+fo", ""},
+        {"cat ${u#fo", ""},
+        {"cat $(case x in fo", ""},
+        {"cat $'\\tfo", ""},
+        {"cat `ls \\", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Complete(c.line), c.appended) << c.line;
+    unsetenv("SHELL_TEST_DIR");
+    unsetenv("SHELL_TEST_BLANK");
 }
 
 TEST_F(HostileNames, NamesWithControlsOrInvalidUtf8AreNotOffered) {
