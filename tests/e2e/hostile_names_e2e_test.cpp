@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "terminal_session.h"
@@ -72,9 +73,10 @@ TEST_F(HostileNamesInATerminal, AnOpenQuoteOrAnEscapedBlankBelongsToTheWordBeing
     std::ofstream(root + "/my documents") << "the documents\n";
     std::ofstream(root + "/my diary") << "the diary\n";
     StartIn(root);
+    // The completion closes the quote it stands in: Enter runs the line as it is.
     session.Type("cat \"my do\t");
-    ASSERT_TRUE(session.WaitForText(root + ">cat \"my documents")) << session.ScreenText();
-    session.Type("\"\r");
+    ASSERT_TRUE(session.WaitForText(root + ">cat \"my documents\"")) << session.ScreenText();
+    session.Type("\r");
     ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow("the documents") != -1; })) << session.ScreenText();
     ASSERT_TRUE(WaitForPrompt(root)) << session.ScreenText();
     session.Type("cat my\\ di\t");
@@ -82,6 +84,67 @@ TEST_F(HostileNamesInATerminal, AnOpenQuoteOrAnEscapedBlankBelongsToTheWordBeing
     session.Type("\r");
     ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow("the diary") != -1; })) << session.ScreenText();
 }
+
+// The reproductions of names that Tab let run. Each line is typed, Tab
+// pressed, the rest of the line typed and run: the file that the name's
+// hidden command would make must never appear, and the command shows what
+// it was given.
+struct HiddenCommand {
+    const char* label;
+    const char* name;
+    const char* marker;   // what the name's hidden command would make
+    const char* typed;    // before Tab
+    const char* shown;    // the line after Tab
+    const char* rest;     // typed after Tab
+    const char* printed;  // the command's output
+    bool refused;         // Tab added nothing and rang the bell
+};
+
+void PrintTo(const HiddenCommand& c, std::ostream* out) { *out << c.label; }
+
+class HiddenCommandInAName : public ::testing::TestWithParam<HiddenCommand> {};
+
+TEST_P(HiddenCommandInAName, NeverRunsWhateverTheQuotingContext) {
+    const HiddenCommand& c = GetParam();
+    TemporaryDirectory directory;
+    const std::string& root = directory.path;
+    std::ofstream(root + "/" + c.name) << "x";
+    TerminalSession session;
+    session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba"), "PATH=/usr/bin:/bin"}, root);
+    auto atPrompt = [&] { return session.RowText(session.Cursor().row) == root + ">"; };
+    ASSERT_TRUE(session.WaitUntil(atPrompt)) << session.ScreenText();
+    auto bells = [&] { return std::count(session.OutputTail().begin(), session.OutputTail().end(), '\a'); };
+    auto before = bells();
+    session.Type(std::string(c.typed) + "\t");
+    if (c.refused) EXPECT_TRUE(session.WaitUntil([&] { return bells() > before; })) << "no bell";
+    EXPECT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == root + ">" + c.shown; }))
+        << session.ScreenText();
+    session.Type(std::string(c.rest) + "\r");
+    EXPECT_TRUE(session.WaitUntil([&] { return session.FindRow(c.printed) != -1; })) << session.ScreenText();
+    EXPECT_TRUE(session.WaitUntil(atPrompt)) << session.ScreenText();
+    struct stat info;
+    if (c.marker) EXPECT_NE(stat((root + "/" + c.marker).c_str(), &info), 0) << "the name ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contexts, HiddenCommandInAName,
+    ::testing::Values(
+        // A '$' typed before the name is not joined to it: Tab adds nothing.
+        HiddenCommand{"DollarInDoubleQuotes", "$(touch PWNED8)", "PWNED8", "printf '[%s]\\n' \"$",
+                      "printf '[%s]\\n' \"$", "\"", "[$]", true},
+        // Inside `...` the name gets the level of backslashes that `...` takes away.
+        HiddenCommand{"Backquotes", "x\\;touch$IFS.PWNED2", ".PWNED2", "printf '[%s]\\n' \"`echo x",
+                      "printf '[%s]\\n' \"`echo x\\\\\\\\\\\\;touch\\\\\\$IFS.PWNED2", "`\"", "[x\\;touch$IFS.PWNED2]",
+                      false},
+        // Inside $'...' the word is read as bash reads it: "$a" matches nothing here...
+        HiddenCommand{"DollarSingleQuotes", "$$ab\\'x;touch PWNED1;#", "PWNED1", "printf '[%s]\\n' $'$a",
+                      "printf '[%s]\\n' $'$a", "'", "[$a]", false},
+        // ... and "$$a" the name, written so that nothing of it breaks out.
+        HiddenCommand{"DollarSingleQuotesCompleted", "$$ab\\'x;touch PWNED1;#", "PWNED1", "printf '[%s]\\n' $'$$a",
+                      "printf '[%s]\\n' $'$$ab'\\\\''\\''x;touch PWNED1;#'", "", "[$$ab\\'x;touch PWNED1;#]", false},
+        // A '$' typed alone is no letter of a name: $HOME would name the home directory.
+        HiddenCommand{"LoneDollar", "$HOME", nullptr, "printf '[%s]\\n' $", "printf '[%s]\\n' $", "", "[$]", true}),
+    [](const ::testing::TestParamInfo<HiddenCommand>& info) { return std::string(info.param.label); });
 
 TEST_F(HostileNamesInATerminal, TypedControlCharactersAreDrawnAsGlyphs) {
     TemporaryDirectory directory;
