@@ -35,6 +35,7 @@ struct Frame {
     bool dollar;          // an unescaped '$' waits for the character that says what it starts
     bool comment;         // command frames: a comment runs to the end of the line
     bool lastWasLess;     // command frames: '<' was the last character
+    bool lastWasParen;    // command frames: '(' was the last character
     bool fresh;           // kCommandSubstitution: nothing read yet, so "((" is arithmetic
     BracePart bracePart;
     uint8_t parens;  // command frames: '(' open; kArithmetic: parentheses open
@@ -212,7 +213,9 @@ void ReadInCommand(Reader& r, Frame& f, uint8_t c) {
         return;
     }
     bool less = f.lastWasLess;
+    bool paren = f.lastWasParen;
     f.lastWasLess = false;
+    f.lastWasParen = false;
     switch (c) {
     case ' ': case '\t': case '\n': case ';': case '&': case '|': case '>':
         EndWord(r, f, c);
@@ -224,7 +227,15 @@ void ReadInCommand(Reader& r, Frame& f, uint8_t c) {
         break;
     case '(':
         EndWord(r, f, c);
+        if (paren) {
+            // "((" is arithmetic, whose names are evaluated, not words.
+            --f.parens;
+            Push(r, kArithmetic);
+            Top(r).parens = 2;
+            break;
+        }
         ++f.parens;
+        f.lastWasParen = true;
         break;
     case ')':
         EndWord(r, f, c);

@@ -258,6 +258,8 @@ TEST_F(HostileNames, EachContextOfShGetsTheNameWrittenForItOrNothing) {
         {"cat # fo", ""},
         {"cat <<E\nfo", ""},
         {"cat $((1+fo", ""},
+        {"(( x + fo", ""},
+        {"echo $((1+(2))) ((1)) fo", "o\\ bar"},
         {"cat ${u#fo", ""},
         {"cat $(case x in fo", ""},
         {"cat $'\\tfo", ""},
