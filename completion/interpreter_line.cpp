@@ -250,7 +250,10 @@ void ReadInCommand(Reader& r, Frame& f, uint8_t c) {
     case '\'': Push(r, kSingle); r.begun = true; break;
     case '"': Push(r, kDouble); r.begun = true; break;
     case '`': PushBackquotes(r, false); break;
-    case '$': f.dollar = true; break;
+    case '$':
+        f.dollar = true;
+        r.begun = true;
+        break;
     case '#':
         if (r.begun)
             Append(r, c);

@@ -256,6 +256,7 @@ TEST_F(HostileNames, EachContextOfShGetsTheNameWrittenForItOrNothing) {
         {"cat ~", ""},
         {"cat '~", ""},
         {"cat # fo", ""},
+        {"cat $''fo", "o\\ bar"},
         {"cat <<E\nfo", ""},
         {"cat $((1+fo", ""},
         {"(( x + fo", ""},
@@ -297,6 +298,26 @@ TEST_F(HostileNames, TheNextTabRemovesExactlyTheEscapedTextItAppended) {
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"cat semi\\;id", "cat semi\\;it\\'s", "cat semi\\;id"}));
     EXPECT_EQ(Str(state.lastCompletion), "mi\\;id");
+}
+
+// Cut, a written name could end inside its own quoting: it goes in whole or
+// not at all, and the bell says so.
+TEST_F(HostileNames, ANameThatDoesNotFitWholeIsNotAddedAtAll) {
+    AddFile("long name");
+    ScreenReset(25);
+    EditorState state = {};
+    state.promptWidth = 3;
+    std::string typed = std::string(1015, 'x') + " 'lo";
+    state.line.Assign(typed.c_str());
+    CompleteAtEndOfLine(state);
+    EXPECT_EQ(Str(state.line), typed);
+    EXPECT_EQ(state.lastCompletion.Length(), 0);
+    typed = std::string(1010, 'x') + " 'lo";
+    state.line.Assign(typed.c_str());
+    completionActive = false;
+    completionRestart = true;
+    CompleteAtEndOfLine(state);
+    EXPECT_EQ(Str(state.line), typed + "ng name'");
 }
 
 TEST_F(HostileNames, EnvironmentValuesThatAreNoExactTextReadAsAbsent) {
