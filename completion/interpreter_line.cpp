@@ -192,6 +192,27 @@ bool ReadAfterDollar(Reader& r, uint8_t c, bool unquoted, bool inDoubleQuotes) {
            c == '!';
 }
 
+void OpenParenthesis(Reader& r, Frame& f, bool afterParenthesis) {
+    if (afterParenthesis) {
+        // "((" is arithmetic, whose names are evaluated, not words.
+        --f.parens;
+        Push(r, kArithmetic);
+        Top(r).parens = 2;
+        return;
+    }
+    ++f.parens;
+    f.lastWasParen = true;
+}
+
+void CloseParenthesis(Reader& r, Frame& f) {
+    if (f.parens > 0) {
+        --f.parens;
+    } else if (f.kind == kCommandSubstitution) {
+        Pop(r);
+        AfterSubstitution(r);
+    }
+}
+
 void ReadInCommand(Reader& r, Frame& f, uint8_t c) {
     if (f.comment) {
         if (c == '\n') {
@@ -227,24 +248,11 @@ void ReadInCommand(Reader& r, Frame& f, uint8_t c) {
         break;
     case '(':
         EndWord(r, f, c);
-        if (paren) {
-            // "((" is arithmetic, whose names are evaluated, not words.
-            --f.parens;
-            Push(r, kArithmetic);
-            Top(r).parens = 2;
-            break;
-        }
-        ++f.parens;
-        f.lastWasParen = true;
+        OpenParenthesis(r, f, paren);
         break;
     case ')':
         EndWord(r, f, c);
-        if (f.parens > 0) {
-            --f.parens;
-        } else if (f.kind == kCommandSubstitution) {
-            Pop(r);
-            AfterSubstitution(r);
-        }
+        CloseParenthesis(r, f);
         break;
     case '\\': f.escape = true; r.begun = true; break;
     case '\'': Push(r, kSingle); r.begun = true; break;
