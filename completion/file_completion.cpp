@@ -98,8 +98,10 @@ CompletionText CompleteFileName(LineText line) {
     InterpreterWord word = LastWord(line);
     CompletionText result;
     result.Clear();
-    completionRefused = !word.completable;
-    if (completionRefused) return result;
+    if (kQuoteCompletions) {
+        completionRefused = !word.completable;
+        if (completionRefused) return result;
+    }
     if (completionRestart) {
         if (!WalkPlaces(word.text)) return result;
         completionRestart = false;
@@ -113,6 +115,13 @@ CompletionText CompleteFileName(LineText line) {
     else
         result.Assign(untyped);
     return result;
+}
+
+// Cut, a quoted name could end inside its quoting: it goes in whole or not at all.
+static void TakeBackWhatDoesNotFitWhole(EditorState& state, uint16_t before, uint16_t room) {
+    if (state.line.Length() - before == state.lastCompletion.Length() && state.line.Length() <= room) return;
+    state.line.Truncate(before);
+    completionRefused = true;
 }
 
 void CompleteAtEndOfLine(EditorState& state) {
@@ -129,19 +138,14 @@ void CompleteAtEndOfLine(EditorState& state) {
     uint16_t before = state.line.Length();
     state.line.Append(state.lastCompletion);
     uint16_t room = LineRoom(state);
-    // Cut, a quoted name could end inside its quoting: it goes in whole or not at all.
-    bool whole = state.line.Length() - before == state.lastCompletion.Length() && state.line.Length() <= room;
-    if (kQuoteCompletions && !whole) {
-        state.line.Truncate(before);
-        completionRefused = true;
-    }
+    if (kQuoteCompletions) TakeBackWhatDoesNotFitWhole(state, before, room);
     if (state.line.Length() > room) state.line.Truncate(room > before ? room : before);
     // Remember only what fitted, so that the next Tab removes no typed character.
     state.lastCompletion.Truncate(uint16_t(state.line.Length() - before));
     MoveCursorToColumn(FirstInputColumn(state));
     WriteGlyphs(state.line);
     state.cursor = uint16_t(state.line.Length() + 1);
-    if (completionRefused) WriteCharacter(kBell);
+    if (kQuoteCompletions && completionRefused) WriteCharacter(kBell);
 }
 
 void EndCompletion() {
