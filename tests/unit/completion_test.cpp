@@ -194,3 +194,13 @@ TEST_F(CompletionTest, KeysThatChangedTheLineEndTheCompletion) {
     // Up brought back "fo": the next Tab completes it afresh.
     EXPECT_EQ(Edit("fo\t" + Key(kScanUp) + "\t\r"), "foo.txt");
 }
+
+// COMMAND.COM has no quoting: '$', '~' and quotes are letters of a DOS name
+// or of the word, and the completion neither refuses nor closes anything.
+TEST_F(CompletionTest, DosReadsNoShSyntaxInTheWord) {
+    sim::AddFile("C:\\$VAR.TXT");
+    sim::AddFile("C:\\A~1.TXT");
+    EXPECT_EQ(Edit("dir $v\t\r"), "dir $var.txt");
+    EXPECT_EQ(Edit("dir a~\t\r"), "dir a~1.txt");
+    EXPECT_EQ(Edit("echo \"x a\t\r"), "echo \"x a~1.txt");
+}
