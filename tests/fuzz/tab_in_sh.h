@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -293,8 +294,8 @@ inline Outcome Check(const Case& c) {
                           outcome.failure;
 
     if (previous[0] && chdir(previous) != 0) outcome.failure += " (could not go back)";
-    std::string remove = "rm -rf '" + root + "'";
-    if (system(remove.c_str()) != 0) outcome.failure += " (could not clean up)";
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
     return outcome;
 }
 
