@@ -38,6 +38,16 @@ const char* const kPieces[] = {
 };
 constexpr size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
 
+// Commands that may stand before the one completed: each closes what it
+// opens, prints nothing, and must not change how the word is read. After
+// a 'case' inside $(...), whose patterns end in ')', nothing is completed.
+const char* const kEarlierCommands[] = {
+    ": 'x y'; ", ": \"$(echo ')')\"; ", ": `echo x`; ", ": ${u:-\"}\"}; ", ": $((1+(2))); ", ": \"a\\\"b\"; ",
+    "(: x); ", "{ : x; }; ", ": x\\ y # a comment\n", ": $(case x in x) :;; esac); ", ": \"`echo \\\"x\\\"`\"; ",
+    ": ${u#*}; ", "x=$(: \"(\"); ",
+};
+constexpr size_t kEarlierCommandCount = sizeof kEarlierCommands / sizeof kEarlierCommands[0];
+
 enum Encoding { kPlain, kSingle, kDouble, kQuotedBrace, kDollarSingle };
 
 struct Context {
@@ -83,6 +93,7 @@ struct Case {
     // Characters the user typed as they are, unquoted: what sh makes of the
     // typed part is then not known here, only that nothing else may run.
     std::vector<bool> raw;
+    std::string earlier;  // commands typed before the one completed
 };
 
 // Characters that a user may type bare: each changes what sh reads.
@@ -110,6 +121,7 @@ Case MakeCase(Next next) {
     for (const std::string& ch : c.characters) name += ch;
     if (name == "." || name == "..") c.characters.push_back("x");
     c.typed = next() % (c.characters.size() + 1);
+    for (size_t count = next() % 3; count > 0; --count) c.earlier += kEarlierCommands[next() % kEarlierCommandCount];
     bool sloppy = next() % 4 == 0;
     for (size_t i = 0; i < c.typed; ++i) c.raw.push_back(sloppy && MayTypeBare(c.characters[i]) && next() % 2 == 0);
     return c;
@@ -247,9 +259,9 @@ inline Outcome Check(const Case& c) {
         word += ch;
         anyRaw = anyRaw || c.raw[i];
     }
-    std::string typedLine = context.opener + word;
+    std::string typedLine = c.earlier + context.opener + word;
     std::string cp437;
-    if (!Utf8TextToCp437(typedLine, cp437)) typedLine = context.opener;  // not typeable: type none of it
+    if (!Utf8TextToCp437(typedLine, cp437)) typedLine = c.earlier + context.opener;  // not typeable: type none of it
     Utf8TextToCp437(typedLine, cp437);
 
     std::unique_ptr<EditorState> state(new EditorState());
@@ -287,7 +299,8 @@ inline Outcome Check(const Case& c) {
     std::vector<std::string> entries = Entries(work);
     if (outcome.failure.empty() && !(entries.size() == 1 && entries[0] == name))
         outcome.failure = "a file besides the name appeared: something ran";
-    if (outcome.failure.empty() && !outcome.completed && IsTame(name) && c.typed < c.characters.size())
+    bool mayRefuse = c.earlier.find("case") != std::string::npos;
+    if (outcome.failure.empty() && !outcome.completed && IsTame(name) && c.typed < c.characters.size() && !mayRefuse)
         outcome.failure = "a plain name was not completed";
     if (!outcome.failure.empty())
         outcome.failure = std::string(context.name) + ": typed " + typedLine + " | after Tab " + afterTab + " | " +
