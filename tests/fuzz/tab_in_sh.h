@@ -280,8 +280,22 @@ inline Outcome Check(const Case& c) {
     TabOnce(*state);
     if (LineOf(*state) != afterTab) outcome.failure = "a second Tab gave another line: " + LineOf(*state);
 
+    // A bare '$(' the user typed runs as the user's own command: then only
+    // the reading back of the word can be checked, not the marker.
+    std::string script = root + "/script";
+    bool typedRuns = false;
+    if (anyRaw) {
+        std::ofstream(script) << "set -f\nunset u\n" << typedLine << context.closer << "\n";
+        for (const char* shell : {"bash", "dash"})
+            if (HasShell(shell)) RunScript(shell, script, work);
+        for (const std::string& entry : Entries(work)) {
+            if (entry == name) continue;
+            typedRuns = true;
+            std::error_code error;
+            std::filesystem::remove_all(work + "/" + entry, error);
+        }
+    }
     if (outcome.completed && outcome.failure.empty()) {
-        std::string script = root + "/script";
         std::ofstream(script) << "set -f\nunset u\n" << afterTab << context.closer << "\n";
         std::string expected = "[" + std::string(context.inDirectory ? work + "/" : "") +
                                context.shown + name + "]";
@@ -297,7 +311,7 @@ inline Outcome Check(const Case& c) {
         unlink(script.c_str());
     }
     std::vector<std::string> entries = Entries(work);
-    if (outcome.failure.empty() && !(entries.size() == 1 && entries[0] == name))
+    if (outcome.failure.empty() && !typedRuns && !(entries.size() == 1 && entries[0] == name))
         outcome.failure = "a file besides the name appeared: something ran";
     bool mayRefuse = c.earlier.find("case") != std::string::npos;
     if (outcome.failure.empty() && !outcome.completed && IsTame(name) && c.typed < c.characters.size() && !mayRefuse)

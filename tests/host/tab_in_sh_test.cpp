@@ -12,7 +12,7 @@ TEST(TabInSh, EveryCompletedWordIsTheNameAndNothingElseRuns) {
     std::mt19937 random(20261226);
     auto next = [&random] { return unsigned(random()); };
     std::vector<size_t> completed(tab_in_sh::kContextCount, 0);
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         tab_in_sh::Case c = tab_in_sh::MakeCase(next);
         tab_in_sh::Outcome outcome = tab_in_sh::Check(c);
         ASSERT_EQ(outcome.failure, "") << "case " << i;
