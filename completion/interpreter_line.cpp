@@ -482,8 +482,14 @@ bool CompletableAtEnd(const Reader& r) {
     if (f.kind == kArithmetic || f.comment) return false;
     if (f.kind == kBrace && f.bracePart != kBraceWord) return false;
     if (f.kind == kDollarSingle && f.escape) return false;
-    for (uint8_t j = 0; j < r.depth; ++j)
+    uint8_t backquotes = 0;
+    for (uint8_t j = 0; j < r.depth; ++j) {
         if (r.frames[j].backslash) return false;
+        if (r.frames[j].kind == kBackquotes) ++backquotes;
+    }
+    // In a `...` inside a `...` inside "...", bash takes some escapes away
+    // once too often (brace expansion comes through).
+    if (backquotes > 1) return false;
     // A literal '~' first would be taken for HOME by the search; '*' and '?'
     // for patterns.
     if (r.text.At(uint16_t(r.searchStart + 1)) == '~' && !r.tildeRule) return false;

@@ -60,29 +60,32 @@ struct Context {
     bool bashOnly;       // dash reads it otherwise: only that nothing runs is checked there
     bool inDirectory;    // the word names the directory through $D, and the output holds it
     const char* shown;   // what the word holds before the name besides that directory
+    bool refused;        // nothing may be completed here
 };
 
 const Context kContexts[] = {
-    {"plain", "printf '[%s]' ", kPlain, 0, 0, "", false, false, ""},
-    {"single quotes", "printf '[%s]' '", kSingle, 0, 0, "", false, false, ""},
-    {"double quotes", "printf '[%s]' \"", kDouble, 0, 0, "", false, false, ""},
-    {"backquotes in double quotes", "printf '[%s]' \"`printf '%s' ", kPlain, 1, 0, "`\"", false, false, ""},
-    {"single quotes in backquotes", "x=`printf '%s' '", kSingle, 0, 1, "`; printf '[%s]' \"$x\"", false, false, ""},
-    {"double quotes in backquotes", "x=`printf '%s' \"", kDouble, 0, 1, "`; printf '[%s]' \"$x\"", false, false, ""},
+    {"plain", "printf '[%s]' ", kPlain, 0, 0, "", false, false, "", false},
+    {"single quotes", "printf '[%s]' '", kSingle, 0, 0, "", false, false, "", false},
+    {"double quotes", "printf '[%s]' \"", kDouble, 0, 0, "", false, false, "", false},
+    {"backquotes in double quotes", "printf '[%s]' \"`printf '%s' ", kPlain, 1, 0, "`\"", false, false, "", false},
+    {"backquotes", "x=`printf '%s' ", kPlain, 0, 1, "`; printf '[%s]' \"$x\"", false, false, "", false},
+    {"single quotes in backquotes", "x=`printf '%s' '", kSingle, 0, 1, "`; printf '[%s]' \"$x\"", false, false, "", false},
+    {"double quotes in backquotes", "x=`printf '%s' \"", kDouble, 0, 1, "`; printf '[%s]' \"$x\"", false, false, "", false},
+    // bash reads some escapes of a `...` inside a `...` inside "..." otherwise
     {"backquotes in backquotes", "printf '[%s]' \"`printf '%s' \"\\`printf '%s' ", kPlain, 2, 0, "\\`\"`\"",
-     false, false, ""},
-    {"command substitution", "printf '[%s]' \"$(printf '%s' ", kPlain, 0, 0, ")\"", false, false, ""},
+     false, false, "", true},
+    {"command substitution", "printf '[%s]' \"$(printf '%s' ", kPlain, 0, 0, ")\"", false, false, "", false},
     {"double quotes in command substitution", "printf '[%s]' \"$(printf '%s' \"", kDouble, 0, 0, ")\"", false,
-     false, ""},
+     false, "", false},
     {"single quotes in command substitution", "printf '[%s]' \"$(printf '%s' '", kSingle, 0, 0, ")\"", false,
-     false, ""},
-    {"brace word", "printf '[%s]' ${u:-", kPlain, 0, 0, "}", false, false, ""},
-    {"brace word in double quotes", "printf '[%s]' \"${u:-", kQuotedBrace, 0, 0, "}\"", false, false, ""},
-    {"dollar single quotes", "printf '[%s]' $'", kDollarSingle, 0, 0, "", true, false, ""},
-    {"dollar double quotes", "printf '[%s]' $\"", kDouble, 0, 0, "", true, false, ""},
-    {"after --option=", "printf '[%s]' --file=", kPlain, 0, 0, "", false, false, "--file="},
-    {"after $D/", "printf '[%s]' $D/", kPlain, 0, 0, "", false, true, ""},
-    {"after \"${D}/", "printf '[%s]' \"${D}/", kDouble, 0, 0, "", false, true, ""},
+     false, "", false},
+    {"brace word", "printf '[%s]' ${u:-", kPlain, 0, 0, "}", false, false, "", false},
+    {"brace word in double quotes", "printf '[%s]' \"${u:-", kQuotedBrace, 0, 0, "}\"", false, false, "", false},
+    {"dollar single quotes", "printf '[%s]' $'", kDollarSingle, 0, 0, "", true, false, "", false},
+    {"dollar double quotes", "printf '[%s]' $\"", kDouble, 0, 0, "", true, false, "", false},
+    {"after --option=", "printf '[%s]' --file=", kPlain, 0, 0, "", false, false, "--file=", false},
+    {"after $D/", "printf '[%s]' $D/", kPlain, 0, 0, "", false, true, "", false},
+    {"after \"${D}/", "printf '[%s]' \"${D}/", kDouble, 0, 0, "", false, true, "", false},
 };
 constexpr size_t kContextCount = sizeof kContexts / sizeof kContexts[0];
 
@@ -313,7 +316,8 @@ inline Outcome Check(const Case& c) {
     std::vector<std::string> entries = Entries(work);
     if (outcome.failure.empty() && !typedRuns && !(entries.size() == 1 && entries[0] == name))
         outcome.failure = "a file besides the name appeared: something ran";
-    bool mayRefuse = c.earlier.find("case") != std::string::npos;
+    bool mayRefuse = c.earlier.find("case") != std::string::npos || context.refused;
+    if (outcome.failure.empty() && outcome.completed && context.refused) outcome.failure = "completed where it must not";
     if (outcome.failure.empty() && !outcome.completed && IsTame(name) && c.typed < c.characters.size() && !mayRefuse)
         outcome.failure = "a plain name was not completed";
     if (!outcome.failure.empty())

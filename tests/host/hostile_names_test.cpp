@@ -223,7 +223,7 @@ TEST_F(HostileNames, EachContextOfShGetsTheNameWrittenForItOrNothing) {
         {"cat `ls fo", "o\\\\ bar"},
         {"cat \"`ls fo", "o\\\\ bar"},
         {"cat \"`ls \\\"it", "'s\\\""},
-        {"cat `ls \\`ls fo", "o\\\\\\\\ bar"},
+        {"cat `ls \\`ls fo", ""},
         {"cat $(ls fo", "o\\ bar"},
         {"cat \"$(ls 'it", "'\\''s'"},
         {"cat ${u:-fo", "o\\ bar"},
