@@ -109,19 +109,44 @@ void AdvanceCursor(TerminalView& view, int row, int column, int width) {
     }
 }
 
-// A few unchanged cells between the cursor and the next change are cheaper
-// written again than stepped over (a cursor move costs 3 bytes or more), if
-// they need no colour change.
-bool RewriteShortGap(std::string& out, TerminalView& view, int row, int column) {
-    constexpr int kShortestMove = 3;
+// The bytes of a cursor move `distance` columns along its row (CUF).
+size_t ForwardMoveLength(int distance) { return distance == 1 ? 3 : 3 + std::to_string(distance).size(); }
+
+size_t SgrLength(int attribute) {
+    std::string sgr;
+    AppendSgr(sgr, uint8_t(attribute));
+    return sgr.size();
+}
+
+// A few unchanged cells between the cursor and `column` (a typed space, a
+// gap of a cell or two) are written again instead of stepped over when
+// that costs no more than the move, colour changes counted: those of the
+// cells in the gap, and that of the cell drawn after it, in `nextAttribute`
+// (-1 when the cursor only goes there).
+bool RewriteShortGap(std::string& out, TerminalView& view, int row, int column, int nextAttribute) {
     int from = view.cursorColumn;
-    if (view.cursorRow != row || view.wrapPending || from < 0 || column <= from || column - from > kShortestMove)
-        return false;
+    if (view.cursorRow != row || view.wrapPending || from < 0 || column <= from) return false;
+    size_t move = ForwardMoveLength(column - from);
+    if (size_t(column - from) > move) return false;  // every cell costs a byte at least
+    // The gap's last cell would be the left half of a double-width character, which takes the cursor past it.
+    if (column < kScreenColumns && IsContinuation(view.cells[row][column])) return false;
+    std::string gap;
+    int pen = view.attribute;
     for (int c = from; c < column; ++c) {
         uint32_t shown = view.cells[row][c];
-        if (shown == kUnknownCell || (shown & 0xFFFFFF) >= 0x80 || int(shown >> 24) != view.attribute) return false;
+        if (shown == kUnknownCell || (shown & kShownMarked) || IsContinuation(shown)) return false;
+        if (int(shown >> 24) != pen) {
+            pen = int(shown >> 24);
+            AppendSgr(gap, uint8_t(pen));
+        }
+        AppendUtf8(gap, shown & kShownCharacterBits);
     }
-    for (int c = from; c < column; ++c) out += char(view.cells[row][c] & 0x7F);
+    size_t gapCost = gap.size(), moveCost = move;
+    if (nextAttribute >= 0 && nextAttribute != pen) gapCost += SgrLength(nextAttribute);
+    if (nextAttribute >= 0 && nextAttribute != view.attribute) moveCost += SgrLength(nextAttribute);
+    if (gapCost > moveCost) return false;
+    out += gap;
+    view.attribute = pen;
     view.cursorColumn = column;
     return true;
 }
@@ -351,8 +376,8 @@ void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells
         if (IsContinuation(cell) && column > 0 && IsLeftHalf(shown, column - 1, columns)) --column;
         cell = want[column];
         bool wide = IsLeftHalf(shown, column, columns);
-        if (!RewriteShortGap(out, view, row, column)) MoveTo(out, view, row, column);
         uint8_t attribute = uint8_t(cell >> 24);
+        if (!RewriteShortGap(out, view, row, column, attribute)) MoveTo(out, view, row, column);
         if (view.attribute != attribute) {
             AppendSgr(out, attribute);
             view.attribute = attribute;
@@ -614,7 +639,7 @@ void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, 
     if (!scrolled.rows.empty()) return;  // the rows left come before the screen as it is now
     DrawChangedCells(out, view, model);
     int column = model.cursorColumn < VisibleColumns(view) ? model.cursorColumn : VisibleColumns(view) - 1;
-    MoveTo(out, view, model.cursorRow, column);
+    if (!RewriteShortGap(out, view, model.cursorRow, column, -1)) MoveTo(out, view, model.cursorRow, column);
     // The editor's shapes belong to its prompt; a child gets the terminal's own or the one it asks for.
     int shape = modes.cursorShape == host::kShellCursorShape ? CursorShapeOf(model) : modes.cursorShape;
     if (view.cursorShape != shape) {

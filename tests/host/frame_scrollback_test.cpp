@@ -124,7 +124,8 @@ TEST_F(FrameScrollback, ABlankSteppedOverAfterALineFeedIsInTheDefaultColours) {
     for (char c : std::string("red at the end")) ScreenPutCharacter(uint8_t(c));
     screen.textAttribute = 0x07;
     Frame();  // the terminal's pen is red
-    for (char c : std::string("\r\n12 ")) ScreenPutCharacter(uint8_t(c));  // the cursor waits after the blank
+    // The cursor waits after the blanks, more of them than a cursor move costs.
+    for (char c : std::string("\r\n12     ")) ScreenPutCharacter(uint8_t(c));
     Frame();
     screen.textAttribute = 0x0A;
     ScreenPutCharacter('x');
@@ -133,10 +134,11 @@ TEST_F(FrameScrollback, ABlankSteppedOverAfterALineFeedIsInTheDefaultColours) {
     ScreenPutCharacter('\n');
     for (int i = 0; i < 25; ++i) Line("");
     Frame();
-    auto found = std::find(terminal.scrollback.begin(), terminal.scrollback.end(), "12 x");
+    auto found = std::find(terminal.scrollback.begin(), terminal.scrollback.end(), "12     x");
     ASSERT_NE(found, terminal.scrollback.end());
     const std::string& cells = terminal.scrollbackCells[size_t(found - terminal.scrollback.begin())];
-    EXPECT_EQ(cells.substr(0, cells.find(" 120/")), "49/1/255/255 50/1/255/255 0/1/255/255") << "the blank in the default colours";
+    EXPECT_EQ(cells.substr(0, cells.find(" 120/")), "49/1/255/255 50/1/255/255 0/1/255/255 0/1/255/255 0/1/255/255 0/1/255/255 0/1/255/255")
+        << "the blanks in the default colours";
 }
 
 TEST_F(FrameScrollback, PastTheLimitTheOldestRowsGoAndNoStaleCopyOfThem) {
