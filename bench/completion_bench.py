@@ -2,10 +2,11 @@
 """A fresh Tab in directories of 10,000, 100,000 and 1,000,000 entries: the
 shell's first Tab on a word that ten names match, against bash's own Tab on
 the same word in the same directory, in interleaved rounds of one Tab each.
-Two kinds of rounds: in a directory that stays as it is (the shell keeps
-its listing from one Tab to the next), and in one changed just before each
-Tab (both read it whole). Prints the medians and the shell's time as a share
-of bash's."""
+Two kinds of rounds: in a settled directory, unchanged for longer than the
+shell waits before it keeps a listing (it then keeps it from one Tab to the
+next), and in one changed just before each Tab (both read it whole). Prints
+the medians, the shell's time as a share of bash's in each round, and
+their spread."""
 import os
 import shutil
 import statistics
@@ -19,6 +20,8 @@ import terminal_bench as bench  # noqa: E402
 SIZES = [10_000, 100_000, 1_000_000]
 ROUNDS = 9
 CTRL_U = "\x15"
+# The shell keeps the listing of a directory left unchanged for 2 s.
+SETTLED_SECONDS = 2.5
 
 
 def response_time(terminal, keys):
@@ -60,27 +63,36 @@ def measure(size):
         shell.wait_for(">")
         bash = bench.Terminal(["/bin/bash", "--norc", "--noprofile", "-i"], env={"PS1": "$ "}, cwd=directory)
         bash.wait_for("$ ")
-        medians = {}
+        time.sleep(SETTLED_SECONDS)
+        # The first Tab in the settled directory reads it; the rounds time the ones after.
+        one_round(shell, "\x1b", word, directory, False)
+        one_round(bash, CTRL_U, word, directory, False)
+        times = {}
         for change in (False, True):
             shell_times, bash_times = [], []
             for _ in range(ROUNDS):
                 shell_times.append(one_round(shell, "\x1b", word, directory, change))
                 bash_times.append(one_round(bash, CTRL_U, word, directory, change))
-            medians[change] = (statistics.median(shell_times), statistics.median(bash_times))
+            times[change] = (shell_times, bash_times)
         shell.close()
         bash.close()
-        return medians
+        return times
     finally:
         shutil.rmtree(directory)
 
 
+# The rounds in the settled directory, and those changed just before each Tab.
+KINDS = ((False, "settled"), (True, "just changed"))
+
+
 def main():
     for size in SIZES:
-        medians = measure(size)
-        for change, kind in ((False, "unchanged"), (True, "changed before each Tab")):
-            shell, bash = medians[change]
-            print(f"Tab in a directory of {size:,} entries, {kind}: shell {shell * 1000:.1f} ms, "
-                  f"bash {bash * 1000:.1f} ms (medians of {ROUNDS} interleaved rounds), shell/bash {shell / bash:.2f}")
+        times = measure(size)
+        for change, kind in KINDS:
+            shell, bash = times[change]
+            print(f"Tab in a directory of {size:,} entries, {kind}: shell {statistics.median(shell) * 1000:.1f} ms, "
+                  f"bash {statistics.median(bash) * 1000:.1f} ms (medians of {ROUNDS} interleaved rounds), shell/bash "
+                  + bench.ratio_cell([s / b for s, b in zip(shell, bash)]))
 
 
 if __name__ == "__main__":

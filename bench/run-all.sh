@@ -6,9 +6,11 @@
 set -e
 build=${1:-build}
 here=$(dirname "$0")
+echo "load before: $(uptime)"
 python3 "$here/terminal_bench.py" "$build"
 if [ -n "$BENCH_QUICK" ]; then
   export MEMORY_BENCH_COMMANDS=${MEMORY_BENCH_COMMANDS:-2000} MEMORY_BENCH_ROUNDS=${MEMORY_BENCH_ROUNDS:-1}
 fi
 python3 "$here/memory_bench.py" "$build"
 python3 "$here/jobs_bench.py" "$build"
+echo "load after: $(uptime)"

@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
 """Benchmarks of the shell on a terminal, against its peers in the same run:
-tmux and a bare pseudo-terminal for output, bash for keys and idle.
+tmux, a bare pseudo-terminal and a program that only copies one
+pseudo-terminal to another (the floor of anything between child and
+terminal) for output; bash for keys, commands and idle.
 
+The user's terminal is pty_reader, in C: it reads the master in reads of up
+to 64 KiB, as a terminal does, so that the reader is never what is timed.
 Every timed figure comes from interleaved rounds (one run of each contestant
 per round, the order rotating), so that a busy machine slows all alike; the
-table gives each contestant's median and the median of the per-round ratios.
-Every captured output stream is rendered through libvterm and checked against
-the final screen and the scrollback it must leave. Run by `make bench`
-(`BENCH_QUICK=1` for a short run); prints one table."""
+table gives each contestant's median, the median of the per-round ratios,
+those ratios and their spread. Every captured output stream is rendered
+through libvterm and checked against the final screen and the scrollback it
+must leave. Run by `make bench` (`BENCH_QUICK=1` for fewer rounds and
+shorter slow-reader streams; the fast streams are as long); prints one
+table."""
 import fcntl
 import os
 import pty
@@ -25,7 +31,9 @@ BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SHELL = os.path.join(BUILD, "shell")
 RENDER = os.path.join(BUILD, "bench", "vterm_render")
-INTERPRETER = os.path.join(SOURCE, "komba", "COMMAND.COM")
+READER = os.path.join(BUILD, "bench", "pty_reader")
+PTY_COPY = os.path.join(BUILD, "bench", "pty_copy")
+PTY_SPAWN = os.path.join(BUILD, "bench", "pty_spawn")
 QUICK = bool(os.environ.get("BENCH_QUICK"))
 ROWS, COLUMNS = 25, 80
 # What the shell gives its children, so every contestant's programs see the same.
@@ -39,9 +47,9 @@ SCROLLBACK_VARIABLE = "SHELL_SCROLLBACK_ROWS"
 MB = 1000 * 1000
 ROUNDS = 3 if QUICK else 5
 SLOW_ROUNDS = 2 if QUICK else 3
-PLAIN_BYTES = (10 if QUICK else 50) * MB
-OTHER_BYTES = (2 if QUICK else 5) * MB
-SEQ_LINES = 50000 if QUICK else 200000
+PLAIN_BYTES = 50 * MB
+OTHER_BYTES = 5 * MB
+SEQ_LINES = 200000
 # The slow readers get this many seconds' worth of plain lines.
 SLOW_SECONDS = 1 if QUICK else 1.5
 
@@ -108,6 +116,32 @@ class Terminal:
     def type(self, text):
         os.write(self.fd, text.encode() if isinstance(text, str) else text)
 
+    def read_in_c(self, *options):
+        """pty_reader reads the terminal until it stops (its options as in
+        pty_reader.c); what it read joins what this object read. Returns
+        its report: "go" and "mark" (clock times), "bytes", "keys" (the
+        seconds to each key's echo, None where none came)."""
+        capture = os.path.join(WORK, "reader-capture")
+        if os.path.exists(capture):
+            os.remove(capture)
+        result = subprocess.run([READER, str(self.fd), "-c", capture, *map(str, options)], pass_fds=(self.fd,),
+                                capture_output=True, text=True)
+        with open(capture, "rb") as f:
+            data = f.read()
+        os.remove(capture)
+        self.total += len(data)
+        self.tail = (self.tail + data)[-4096:]
+        if self.capture is not None:
+            self.capture.append(data)
+        report = {"keys": []}
+        for line in result.stdout.splitlines():
+            name, value = line.split()
+            if name == "key":
+                report["keys"].append(None if value == "-" else float(value))
+            else:
+                report[name] = float(value)
+        return report
+
     def close(self):
         try:
             os.kill(self.pid, signal.SIGKILL)
@@ -160,6 +194,8 @@ class Contestant:
             if kind == "tmux":
                 argv = ["/usr/bin/tmux", "-L", TMUX_SOCKET, "-f", tmux_config(), "new-session",
                         f"{waiting}; exec sleep 600"]
+            elif kind == "copy":
+                argv = [PTY_COPY, "/bin/sh", "-c", f"{waiting}; exec sleep 600"]
             else:
                 argv = ["/bin/sh", "-c", waiting]
             self.terminal = Terminal(argv, env=env, cwd=cwd)
@@ -168,6 +204,11 @@ class Contestant:
 
     def go(self):
         self.terminal.type("\r")
+
+    def writer(self):
+        """The process that writes to the user's terminal: the shell, tmux's
+        server, the copier; None for the bare pty, where the child does."""
+        return self.pids()[-1] if self.kind != "bare" else None
 
     def pids(self):
         """The processes that stand between child and terminal."""
@@ -310,32 +351,17 @@ def run_output(kind, stream, rate=None, env=None, profile=None):
     terminal = contestant.terminal
     terminal.tail = b""
     before = terminal.total
-    # The process that writes to the user's terminal: the shell, tmux's server.
-    writer = contestant.pids()[-1] if kind != "bare" else None
+    writer = contestant.writer()
     writes_before = write_calls(writer)
     recorder = None
     if profile:
-        recorder = subprocess.Popen(["perf", "record", "-q", "-F", os.environ.get("PERF_HZ", "2000"), "-o", profile, "-p", str(terminal.pid)],
+        recorder = subprocess.Popen(["perf", "record", "-q", "-F", os.environ.get("PERF_HZ", "2000"), "-o", profile,
+                                     "-p", ",".join(str(p) for p in contestant.pids())],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(0.5)
-    contestant.go()
-    start = now()
-    seen = None
-    # Small reads for slow readers, so that the pace is even.
-    limit = 65536 if rate is None else max(64, min(65536, rate // 100))
-    deadline = start + 600
-    while seen is None and now() < deadline:
-        if rate is not None:
-            ahead = (terminal.total - before) / rate - (now() - start)
-            if ahead > 0:
-                time.sleep(ahead)
-        # The mark may lie deeper in a large read than the tail keeps.
-        edge = terminal.tail[-len(MARK):]
-        data = terminal.read(10, limit)
-        if data is None:
-            break
-        if MARK in edge + data:
-            seen = now()
+    options = ["-g", "-m", MARK.decode(), "-t", 600] + (["-r", rate] if rate else [])
+    report = terminal.read_in_c(*options)
+    seen = report.get("mark")
     figures = {"bytes": terminal.total - before, "writes": write_calls(writer) - writes_before}
     if recorder:
         recorder.send_signal(signal.SIGINT)
@@ -429,15 +455,17 @@ def check_render(capture, stream):
 
 # ---------------------------------------------------------------- rounds
 
-KINDS = ("shell", "tmux", "bare")
+KINDS = ("shell", "tmux", "bare", "copy")
+# How the table names each contestant.
+NAMES = {"shell": "shell", "tmux": "tmux", "bare": "bare", "copy": "pty copy"}
 
 
-def rounds(count, run):
+def rounds(count, run, kinds=KINDS):
     """`count` rounds, one run of each contestant per round in rotating
     order; returns {kind: [figures per round]}."""
-    results = {kind: [] for kind in KINDS}
+    results = {kind: [] for kind in kinds}
     for r in range(count):
-        order = KINDS[r % 3:] + KINDS[:r % 3]
+        order = kinds[r % len(kinds):] + kinds[:r % len(kinds)]
         for kind in order:
             results[kind].append(run(kind))
     return results
@@ -448,9 +476,21 @@ def median(values):
     return statistics.median(values) if values else None
 
 
-def ratios(results, key, other):
-    return [s.get(key) / o.get(key) if s.get(key) and o.get(key) else None
-            for s, o in zip(results["shell"], results[other])]
+def ratios(results, key, other, of="shell"):
+    """The per-round ratios of `of`'s figure to `other`'s; `key` None when
+    the figures are plain numbers."""
+    def value(figures):
+        return figures if key is None else figures.get(key)
+    return [value(s) / value(o) if value(s) and value(o) else None for s, o in zip(results[of], results[other])]
+
+
+def ratio_cell(values, name=""):
+    """A ratio's median, each round's and their spread (highest less lowest)."""
+    known = [v for v in values if v is not None]
+    if not known:
+        return f"{name}-"
+    per_round = " ".join(f"{v:.2f}" if v is not None else "-" for v in values)
+    return f"{name}{median(known):.2f} (rounds {per_round}; spread {max(known) - min(known):.2f})"
 
 
 TABLE = []
@@ -474,22 +514,17 @@ def checks(results, kind):
 def output_section(stream, rate, count, label):
     results = rounds(count, lambda kind: run_output(kind, stream, rate))
     times = {kind: median(r.get("time") for r in results[kind]) for kind in KINDS}
-    tmux_ratio = median(ratios(results, "time", "tmux"))
-    bare_ratio = median(ratios(results, "time", "bare"))
-    per_round = " ".join(f"{x:.2f}" if x else "-" for x in ratios(results, "time", "tmux"))
-    row(label, f"{stream.label}: time s/tmux/bare",
-        fmt(times["shell"]), fmt(times["tmux"]), fmt(times["bare"]),
-        f"shell/tmux {fmt(tmux_ratio, '')} (rounds {per_round})", f"shell/bare {fmt(bare_ratio, '')}")
+    row(label, f"{stream.label}: time s", *(f"{NAMES[kind]} {fmt(times[kind])}" for kind in KINDS))
+    for other in KINDS[1:]:
+        row(label, f"{stream.label}: shell/{NAMES[other]}", ratio_cell(ratios(results, "time", other)))
+    row(label, f"{stream.label}: pty copy/bare", ratio_cell(ratios(results, "time", "bare", of="copy")))
     delays = {kind: median(r.get("delay") for r in results[kind]) for kind in KINDS}
-    row(label, f"{stream.label}: final screen after child",
-        fmt(delays["shell"]), fmt(delays["tmux"]), fmt(delays["bare"]))
+    row(label, f"{stream.label}: final screen after child", *(f"{NAMES[kind]} {fmt(delays[kind])}" for kind in KINDS))
     written = {kind: median(r["bytes"] for r in results[kind]) for kind in KINDS}
-    writes = {kind: median(r["writes"] for r in results[kind]) for kind in ("shell", "tmux")}
-    row(label, f"{stream.label}: MB to the terminal",
-        fmt(written["shell"] / MB, "MB"), fmt(written["tmux"] / MB, "MB"), fmt(written["bare"] / MB, "MB"),
-        f"write calls: shell {writes['shell']:.0f}, tmux server {writes['tmux']:.0f}")
-    row(label, f"{stream.label}: render check",
-        "shell " + checks(results, "shell"), "tmux " + checks(results, "tmux"), "bare " + checks(results, "bare"))
+    writes = {kind: median(r["writes"] for r in results[kind]) for kind in ("shell", "tmux", "copy")}
+    row(label, f"{stream.label}: MB to the terminal", *(f"{NAMES[kind]} {fmt(written[kind] / MB, 'MB')}" for kind in KINDS),
+        f"write calls: shell {writes['shell']:.0f}, tmux server {writes['tmux']:.0f}, pty copy {writes['copy']:.0f}")
+    row(label, f"{stream.label}: render check", *(f"{NAMES[kind]} {checks(results, kind)}" for kind in KINDS))
     return results
 
 
@@ -643,9 +678,10 @@ def vim_paging():
                 f.write("    " * depth + f"value_{i} = compute(value_{i - 1}, {i % 13}); /* step {i} */"[:76 - 4 * depth] + "\n")
     command = f"vim -u NONE -i NONE -N -n {path}"
     pages = 10 if QUICK else 20
-    results = {kind: [] for kind in KINDS}
+    kinds = ("shell", "tmux", "bare")
+    results = {kind: [] for kind in kinds}
     for r in range(SLOW_ROUNDS):
-        for kind in KINDS[r % 3:] + KINDS[:r % 3]:
+        for kind in kinds[r % 3:] + kinds[:r % 3]:
             contestant = Contestant(kind, command)
             contestant.go()
             contestant.terminal.quiet(0.5)
@@ -656,8 +692,8 @@ def vim_paging():
             contestant.terminal.quiet(0.5)
             results[kind].append(contestant.terminal.total - before)
             contestant.close()
-    sizes = {kind: median(results[kind]) for kind in KINDS}
-    row("vim paging", f"bytes for {pages} Ctrl+F", *(f"{kind} {int(sizes[kind])}" for kind in KINDS),
+    sizes = {kind: median(results[kind]) for kind in kinds}
+    row("vim paging", f"bytes for {pages} Ctrl+F", *(f"{kind} {int(sizes[kind])}" for kind in kinds),
         f"shell/tmux {sizes['shell'] / sizes['tmux']:.2f}")
 
 
@@ -706,26 +742,80 @@ def paste_writes():
 
 
 def command_overhead():
-    """What the shell adds to a command: `true` typed at the prompt against
-    the interpreter run alone, in interleaved rounds of a few runs each."""
+    """What a command costs: `true` typed at the shell's prompt, at bash's
+    own prompt, and the interpreter alone (bash -c true started from a pty,
+    as a prompt starts a command), each a few runs to a round, in
+    interleaved rounds."""
     per_round = 10 if QUICK else 40
-    peer = KeyPeer("shell")
-    through_shell, alone = [], []
-    for r in range(ROUNDS):
-        for kind in (("shell", "alone") if r % 2 == 0 else ("alone", "shell")):
-            start = now()
-            for _ in range(per_round):
-                if kind == "shell":
-                    peer.terminal.type("true\r")
-                    peer.terminal.wait_for("/tmp>")
-                else:
-                    subprocess.run([INTERPRETER, "/C true"], cwd="/tmp")
-            (through_shell if kind == "shell" else alone).append((now() - start) / per_round)
-    peer.close()
-    overhead = median(s - a for s, a in zip(through_shell, alone))
-    row("command", "overhead per command", fmt(overhead * 1000, "ms"),
-        f"(through the shell {median(through_shell) * 1000:.2f} ms, interpreter alone "
-        f"{median(alone) * 1000:.2f} ms; {ROUNDS} rounds of {per_round})")
+    peers = {kind: KeyPeer(kind) for kind in ("shell", "bash")}
+
+    def run(kind):
+        start = now()
+        if kind == "alone":
+            out = subprocess.run([PTY_SPAWN, str(per_round), "bash", "--norc", "--noprofile", "-c", "true"],
+                                 capture_output=True, text=True, check=True).stdout
+            return float(out)
+        terminal = peers[kind].terminal
+        for _ in range(per_round):
+            terminal.type("true\r")
+            terminal.wait_for("/tmp>")
+        return (now() - start) / per_round
+
+    results = rounds(ROUNDS, run, ("shell", "bash", "alone"))
+    for peer in peers.values():
+        peer.close()
+    row("command", f"`true`, ms ({ROUNDS} rounds of {per_round})",
+        f"at the shell's prompt {median(results['shell']) * 1000:.2f}",
+        f"at bash's prompt {median(results['bash']) * 1000:.2f}",
+        f"bash -c true from a pty {median(results['alone']) * 1000:.2f}")
+    row("command", "shell's prompt/bash's prompt", ratio_cell(ratios(results, None, "bash")))
+    row("command", "shell's prompt/bash -c true", ratio_cell(ratios(results, None, "alone")))
+
+
+# ---------------------------------------------------------------- key echo
+
+ECHO_KEYS = 10 if QUICK else 20
+
+
+def echo_times(terminal, keys=ECHO_KEYS, go=False):
+    """The median of the seconds from each key to its echo (a key with none
+    within 5 s counts as 5 s), typed by the C reader one at a time."""
+    report = terminal.read_in_c(*(["-g"] if go else []), "-k", keys, "-i", 30, "-t", 120)
+    return median(t if t is not None else 5.0 for t in report["keys"]), report["keys"].count(None)
+
+
+def key_echo():
+    """A key's echo at an idle prompt (the shell, bash, bash in tmux), and
+    under a foreground flood (`yes` in the shell, in tmux, on a bare pty,
+    through the pty copier): the median of each run's keys, in interleaved
+    rounds."""
+    lost = {}
+
+    def at_prompt(kind):
+        peer = KeyPeer(kind)
+        seconds, missing = echo_times(peer.terminal)
+        lost[kind] = lost.get(kind, 0) + missing
+        peer.close()
+        return seconds
+
+    results = rounds(ROUNDS, at_prompt, ("shell", "bash", "tmux"))
+    row("key echo", f"idle prompt, ms ({ECHO_KEYS} keys a round)",
+        *(f"{kind} {median(results[kind]) * 1000:.2f}" for kind in ("shell", "bash", "tmux")))
+    row("key echo", "idle prompt: shell/bash", ratio_cell(ratios(results, None, "bash")))
+    lost.clear()
+
+    def under_flood(kind):
+        contestant = Contestant(kind, "yes")
+        seconds, missing = echo_times(contestant.terminal, go=True)
+        lost[kind] = lost.get(kind, 0) + missing
+        contestant.close()
+        return seconds
+
+    results = rounds(ROUNDS, under_flood)
+    row("key echo", f"under `yes` in the foreground, ms",
+        *(f"{NAMES[kind]} {median(results[kind]) * 1000:.2f}" for kind in KINDS),
+        "keys never echoed: " + ", ".join(f"{NAMES[kind]} {lost.get(kind, 0)}" for kind in KINDS))
+    row("key echo", "under `yes`: shell/bare", ratio_cell(ratios(results, None, "bare")))
 
 
 def profile():
@@ -751,8 +841,9 @@ def prepare():
     os.makedirs(WORK, exist_ok=True)
     with open(os.path.join(WORK, "c"), "w") as f:
         f.write(CHILD)
-    if not os.access(RENDER, os.X_OK):
-        sys.exit(f"{RENDER} is missing: cmake --build {BUILD} --target vterm_render")
+    for program in (RENDER, READER, PTY_COPY, PTY_SPAWN):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"{program} is missing: cmake --build {BUILD} --target {os.path.basename(program)}")
 
 
 def completion():
@@ -760,17 +851,19 @@ def completion():
     import completion_bench
     completion_bench.bench = sys.modules[__name__]  # one table, not a second copy of this module's
     if QUICK:
-        completion_bench.ROUNDS = 3
+        completion_bench.ROUNDS = 5
     for size in completion_bench.SIZES[:2] if QUICK else completion_bench.SIZES:
-        medians = completion_bench.measure(size)
-        for change, kind in ((False, "unchanged"), (True, "changed before each Tab")):
-            shell, bash = medians[change]
-            row("Tab", f"{size:,} entries, {kind}", f"shell {shell * 1000:.1f} ms", f"bash {bash * 1000:.1f} ms",
-                f"shell/bash {shell / bash:.2f} (of the medians of {completion_bench.ROUNDS} interleaved rounds)")
+        times = completion_bench.measure(size)
+        for change, kind in completion_bench.KINDS:
+            shell, bash = times[change]
+            row("Tab", f"{size:,} entries, {kind}", f"shell {median(shell) * 1000:.1f} ms",
+                f"bash {median(bash) * 1000:.1f} ms", f"({completion_bench.ROUNDS} interleaved rounds)")
+            row("Tab", f"{size:,} entries, {kind}: shell/bash",
+                ratio_cell([a / b for a, b in zip(shell, bash)]))
 
 
 SECTIONS = ["throughput", "backlog_memory", "bytes_per_key", "vim_paging", "idle_wakeups", "paste_writes",
-            "command_overhead", "completion"]
+            "command_overhead", "key_echo", "completion"]
 
 
 def main(names):
