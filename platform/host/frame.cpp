@@ -271,6 +271,44 @@ int TextEnd(const uint8_t* cells, const uint32_t* shown, int columns) {
     }
 }
 
+// Most rows of most output: printable ASCII in one colour up to `end`,
+// with no run of blanks long enough to be stepped over. Their text is
+// their codes as they stand, taken and checked in one pass over the whole
+// row, which the compiler does in vectors. False for any other row.
+bool DrawPlainRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, int end, bool keepView) {
+    constexpr int kRunPadding = 4;  // so that the look for runs of blanks goes over whole vectors
+    char text[kScreenColumns + kRunPadding];
+    uint8_t attribute = cells[1];
+    uint8_t odd = 0;  // a cell before `end` that is not printable ASCII in the row's colour
+    for (int column = 0; column < kScreenColumns; ++column) {
+        uint8_t code = cells[column * 2];
+        text[column] = char(code);
+        uint8_t unprintable = uint8_t(code - ' ') >= uint8_t(0x7F - ' ');
+        uint8_t recoloured = cells[column * 2 + 1] != attribute;
+        odd |= uint8_t((unprintable | recoloured) & uint8_t(column < end));
+    }
+    // Blanks in the default colours, more of them in a row than are written.
+    static_assert(kLongestGapWritten == 4, "the look below is for runs of five blanks");
+    uint8_t longGap = 0;
+    memset(text + kScreenColumns, 0, kRunPadding);
+    for (int column = 0; column < kScreenColumns; ++column) {
+        auto blank = [&](int at) { return uint8_t(text[at] == ' '); };
+        longGap |= uint8_t(blank(column) & blank(column + 1) & blank(column + 2) & blank(column + 3) & blank(column + 4) &
+                           uint8_t(column + 5 <= end));
+    }
+    if (odd | (longGap & uint8_t(attribute == 0x07))) return false;
+    MoveTo(out, view, row, 0);
+    if (view.attribute != attribute) {
+        AppendSgr(out, attribute);
+        view.attribute = attribute;
+    }
+    out.append(text, size_t(end));
+    if (keepView)
+        for (int column = 0; column < end; ++column) view.cells[row][column] = uint8_t(text[column]) | uint32_t(attribute) << 24;
+    AdvanceCursor(view, row, 0, end);
+    return true;
+}
+
 // A row drawn on a blank one (a line feed has just brought it in, or a
 // burst of scrolls left the terminal blank): a row without marks (most of
 // any output) is written straight from its cells, a run of one colour at a
@@ -292,6 +330,7 @@ bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uin
     int end = TextEnd(cells, rowShown, columns);
     if (kOwnCharacters && RowHasMarks(shown, end)) return false;
     if (end == 0) return true;
+    if (!kOwnCharacters && DrawPlainRow(out, view, row, cells, end, keepView)) return true;
     auto gapAt = [&](int column) {
         int gapEnd = column;
         while (gapEnd < end && cellAt(gapEnd) == kBlankCell) ++gapEnd;

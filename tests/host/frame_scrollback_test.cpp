@@ -196,19 +196,36 @@ std::string MixedLine(int i) {
     return text;
 }
 
+// A row of printable ASCII alone, as most output is: in one colour or
+// two, the default or another, with a gap wider than a cursor move or not.
+std::string AsciiLine(int i) {
+    std::string text = "line " + std::to_string(i) + (i % 5 == 0 ? "        wide gap" : " no gap") + " a b  c";
+    screen.textAttribute = i % 2 ? 0x07 : 0x1E;
+    size_t half = i % 3 == 0 ? text.size() / 2 : text.size();
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (at == half) screen.textAttribute = 0x0C;
+        ScreenPutCharacter(uint8_t(text[at]));
+    }
+    screen.textAttribute = 0x07;
+    ScreenPutCharacter('\r');
+    ScreenPutCharacter('\n');
+    return text;
+}
+
 struct Scrollback {
     std::vector<std::string> texts, cells;
 };
 
 // The scrollback after `lines` lines, a frame after each `perFrame`.
-Scrollback ScrollbackOf(int lines, int perFrame, std::vector<std::string>* written = nullptr) {
+Scrollback ScrollbackOf(int lines, int perFrame, std::vector<std::string>* written = nullptr,
+                        std::string (*line)(int) = MixedLine) {
     scrolledRows = ScrolledRows();
     ScreenReset(25);
     TerminalView view{};
     ResetView(view, screen, 25, 80);
     RenderedTerminal terminal(25);
     for (int i = 1; i <= lines; ++i) {
-        std::string text = MixedLine(i);
+        std::string text = line(i);
         if (written) written->push_back(text);
         if (i % perFrame == 0) {
             std::string out;
@@ -230,6 +247,17 @@ TEST(FrameScrollbackBurst, LeavesTheCellsThatFramesOfOneLineLeave) {
     for (size_t row = 0; row < burst.cells.size(); ++row) {
         EXPECT_EQ(burst.cells[row], oneByOne.cells[row]) << "row " << row;
         if ((row + 1) % 3 != 0) EXPECT_EQ(burst.texts[row], written[row]) << "row " << row;
+    }
+}
+
+TEST(FrameScrollbackBurst, LeavesTheCellsOfRowsOfAsciiAlone) {
+    std::vector<std::string> written;
+    Scrollback oneByOne = ScrollbackOf(120, 1, nullptr, AsciiLine), burst = ScrollbackOf(120, 120, &written, AsciiLine);
+    ASSERT_EQ(burst.cells.size(), oneByOne.cells.size());
+    ASSERT_EQ(burst.cells.size(), 96u);
+    for (size_t row = 0; row < burst.cells.size(); ++row) {
+        EXPECT_EQ(burst.cells[row], oneByOne.cells[row]) << "row " << row;
+        EXPECT_EQ(burst.texts[row], written[row]) << "row " << row;
     }
 }
 
