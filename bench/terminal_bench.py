@@ -355,8 +355,9 @@ def run_output(kind, stream, rate=None, env=None, profile=None):
     writes_before = write_calls(writer)
     recorder = None
     if profile:
-        recorder = subprocess.Popen(["perf", "record", "-q", "-F", os.environ.get("PERF_HZ", "2000"), "-o", profile,
-                                     "-p", ",".join(str(p) for p in contestant.pids())],
+        graphs = ["-g"] if os.environ.get("PERF_G") else []
+        recorder = subprocess.Popen(["perf", "record", "-q", "-F", os.environ.get("PERF_HZ", "2000"), *graphs,
+                                     "-o", profile, "-p", ",".join(str(p) for p in contestant.pids())],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(0.5)
     options = ["-g", "-m", MARK.decode(), "-t", 600] + (["-r", rate] if rate else [])
@@ -579,6 +580,7 @@ def backlog_memory():
 # ---------------------------------------------------------------- keys
 
 LINE = "echo " + ("abcdefghij" * 7)[:65]  # 70 characters
+TYPED_LINE = "echo " + ("abc defghij " * 7)[:65]  # 70 characters, words and spaces
 KEY = {"up": "\x1b[A", "right": "\x1b[C", "home": "\x1b[H", "ins": "\x1b[2~", "del": "\x1b[3~", "backspace": "\x7f"}
 
 
@@ -630,6 +632,8 @@ def key_figures(kind, tab_word):
     figures = {}
     peer.press(f"cat {tab_word}")
     figures["Tab (one match)"] = peer.measure("\t")
+    peer.clear_line()
+    figures["typing 70 chars, a key at a time"] = sum(peer.measure(key) for key in TYPED_LINE)
     peer.clear_line()
     peer.press(LINE + "\r")
     peer.insert = kind != "shell"
@@ -821,7 +825,7 @@ def key_echo():
 def profile():
     """Where the shell's time goes on the plain lines (or the stream that
     PROFILE_STREAM names: sgr, utf8, long), by function; PERF_HZ sets the
-    sampling rate (not in the default run: `terminal_bench.py BUILD profile`)."""
+    sampling rate, PERF_G=1 records call graphs (not in the default run: `terminal_bench.py BUILD profile`)."""
     name = os.environ.get("PROFILE_STREAM", "plain")
     line = {"plain": plain_line, "sgr": sgr_line, "utf8": utf8_line, "long": long_line}[name]
     stream = Stream(name, name, line, PLAIN_BYTES)
