@@ -3,19 +3,20 @@
  * 64 KiB as they come, and keeps what it read in memory until the end, so
  * that the reader costs what a terminal's read costs and no more.
  *
- *     pty_reader FD [-g] [-m MARK] [-r RATE] [-c FILE] [-k COUNT] [-i MS] [-t SECONDS]
+ *     pty_reader FD [-g] [-m MARK] [-r RATE] [-c FILE] [-k COUNT] [-i MS] [-w SECONDS] [-t SECONDS]
  *
  * FD is the master, inherited. -g types a carriage return first (the go);
  * -m stops once MARK has been read; -r reads at most RATE bytes a second,
  * in reads of a hundredth of it; -c appends what was read to FILE at the
  * end; -k types COUNT keys ('Q', which no stream here holds), one at a time
- * -i milliseconds after the last one's echo, and stops after the last; -t
+ * -i milliseconds after the last one's echo or -w seconds without it (5
+ * unless told), and stops after the last; -t
  * gives up after SECONDS (60 unless told). A request for the cursor's place
  * is answered as a terminal of 25 rows would, at its bottom row.
  *
  * Prints "go T" (the clock time it typed the go), "mark T" when the mark was
  * read, "bytes N", and for each key "key S" (seconds to its echo, or "key -"
- * when none came within 5 s). */
+ * when none came in time). */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <poll.h>
@@ -27,7 +28,6 @@
 
 #define LARGEST_READ 65536
 #define KEY 'Q'
-#define KEY_TIMEOUT 5.0
 
 static double Clock(void) {
     struct timespec now;
@@ -75,16 +75,17 @@ static void WriteAll(int fd, const char* bytes, size_t count) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: %s FD [-g] [-m MARK] [-r RATE] [-c FILE] [-k COUNT] [-i MS] [-t SECONDS]\n", argv[0]);
+        fprintf(stderr, "usage: %s FD [-g] [-m MARK] [-r RATE] [-c FILE] [-k COUNT] [-i MS] [-w SECONDS] [-t SECONDS]\n",
+                argv[0]);
         return 2;
     }
     int fd = atoi(argv[1]);
     int go = 0, keys = 0, interval = 50;
     const char *mark = NULL, *file = NULL;
     long rate = 0;
-    double limit = 60;
+    double limit = 60, keyLimit = 5;
     optind = 2;
-    for (int option; (option = getopt(argc, argv, "gm:r:c:k:i:t:")) != -1;) {
+    for (int option; (option = getopt(argc, argv, "gm:r:c:k:i:w:t:")) != -1;) {
         switch (option) {
         case 'g': go = 1; break;
         case 'm': mark = optarg; break;
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
         case 'c': file = optarg; break;
         case 'k': keys = atoi(optarg); break;
         case 'i': interval = atoi(optarg); break;
+        case 'w': keyLimit = atof(optarg); break;
         case 't': limit = atof(optarg); break;
         default: return 2;
         }
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
             keyPending = 1;
             ++keysTyped;
         }
-        if (keyPending && now - keyTime > KEY_TIMEOUT) {
+        if (keyPending && now - keyTime > keyLimit) {
             printf("key -\n");
             keyPending = 0;
             nextKey = now + interval / 1000.0;

@@ -781,11 +781,15 @@ def command_overhead():
 ECHO_KEYS = 10 if QUICK else 20
 
 
+# A key not echoed within this counts as this, and the next one is typed.
+ECHO_LIMIT = 1.0
+
+
 def echo_times(terminal, keys=ECHO_KEYS, go=False):
-    """The median of the seconds from each key to its echo (a key with none
-    within 5 s counts as 5 s), typed by the C reader one at a time."""
-    report = terminal.read_in_c(*(["-g"] if go else []), "-k", keys, "-i", 30, "-t", 120)
-    return median(t if t is not None else 5.0 for t in report["keys"]), report["keys"].count(None)
+    """The median of the seconds from each key to its echo, typed by the C
+    reader one at a time, and how many keys had none."""
+    report = terminal.read_in_c(*(["-g"] if go else []), "-k", keys, "-i", 30, "-w", ECHO_LIMIT, "-t", 120)
+    return median(t if t is not None else ECHO_LIMIT for t in report["keys"]), report["keys"].count(None)
 
 
 def key_echo():
@@ -818,7 +822,7 @@ def key_echo():
     results = rounds(ROUNDS, under_flood)
     row("key echo", f"under `yes` in the foreground, ms",
         *(f"{NAMES[kind]} {median(results[kind]) * 1000:.2f}" for kind in KINDS),
-        "keys never echoed: " + ", ".join(f"{NAMES[kind]} {lost.get(kind, 0)}" for kind in KINDS))
+        f"keys not echoed within {ECHO_LIMIT:g} s: " + ", ".join(f"{NAMES[kind]} {lost.get(kind, 0)}" for kind in KINDS))
     row("key echo", "under `yes`: shell/bare", ratio_cell(ratios(results, None, "bare")))
 
 
