@@ -392,7 +392,7 @@ uint8_t StartInSession(const std::string& path, const std::string& argument, int
     if (!StartSessionHolder(slave)) return 8;
     JobRequest request;
     request.path = path;
-    request.argument = argument;
+    request.arguments = {argument};
     request.environment = ChildEnvironment();
     request.directoryFd = OpenCurrentDirectory();
     request.reportFd = reportFd;

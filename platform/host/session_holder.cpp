@@ -23,6 +23,7 @@ namespace {
 struct RequestHeader {
     uint32_t bodyLength;
     int32_t reportNumber;
+    uint32_t argumentCount;  // the body's fields after the path; the environment follows
 };
 
 struct ReplyMessage {
@@ -154,7 +155,8 @@ void ForgetEndedGroups() {
 }
 
 struct ReceivedRequest {
-    std::string path, argument;
+    std::string path;
+    std::vector<std::string> arguments;
     std::vector<std::string> environment;
     int directoryFd = -1, reportFd = -1, reportNumber = 9;
 };
@@ -195,10 +197,11 @@ bool ReceiveRequest(int sock, ReceivedRequest& request) {
         fields.push_back(body.substr(start, end - start));
         start = end + 1;
     }
-    if (fields.size() < 2) return false;
+    if (fields.empty() || fields.size() - 1 < header.argumentCount) return false;
     request.path = fields[0];
-    request.argument = fields[1];
-    request.environment.assign(fields.begin() + 2, fields.end());
+    auto environment = fields.begin() + 1 + header.argumentCount;
+    request.arguments.assign(fields.begin() + 1, environment);
+    request.environment.assign(environment, fields.end());
     return true;
 }
 
@@ -236,8 +239,10 @@ void DefaultSignals() {
     std::vector<char*> environment;
     for (std::string& entry : request.environment) environment.push_back(&entry[0]);
     environment.push_back(nullptr);
-    const char* argv[] = {request.path.c_str(), request.argument.c_str(), nullptr};
-    execve(request.path.c_str(), const_cast<char* const*>(argv), environment.data());
+    std::vector<char*> argv = {&request.path[0]};
+    for (std::string& argument : request.arguments) argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    execve(request.path.c_str(), argv.data(), environment.data());
     int error = errno;
     ssize_t ignored = write(statusPipe, &error, sizeof error);
     (void)ignored;
@@ -395,9 +400,10 @@ bool StartSessionHolder(int slave) {
 
 bool SendJobRequest(const JobRequest& request) {
     if (holderSocket < 0) return false;
-    std::string body = request.path + '\0' + request.argument + '\0';
+    std::string body = request.path + '\0';
+    for (const std::string& argument : request.arguments) body += argument + '\0';
     for (const std::string& entry : request.environment) body += entry + '\0';
-    RequestHeader header = {uint32_t(body.size()), request.reportNumber};
+    RequestHeader header = {uint32_t(body.size()), request.reportNumber, uint32_t(request.arguments.size())};
     int fds[2] = {request.directoryFd, request.reportFd};
     char control[CMSG_SPACE(sizeof fds)] = {};
     struct iovec part = {&header, sizeof header};

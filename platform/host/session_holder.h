@@ -18,11 +18,12 @@ namespace host {
 // above all: its close is the hang-up).
 bool StartSessionHolder(int slave);
 
-// One command for the holder to start: `path` with `argument` as its one
-// argument, in the directory open as `directoryFd`, with `reportFd` as
+// One command for the holder to start: `path` with `arguments` after its
+// name, in the directory open as `directoryFd`, with `reportFd` as
 // descriptor `reportNumber` and `environment` as its whole environment.
 struct JobRequest {
-    std::string path, argument;
+    std::string path;
+    std::vector<std::string> arguments;
     std::vector<std::string> environment;
     int directoryFd = -1;
     int reportFd = -1;
