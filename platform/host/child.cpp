@@ -19,6 +19,7 @@
 #include "platform/host/child_input.h"
 #include "platform/host/child_modes.h"
 #include "platform/host/child_output.h"
+#include "platform/host/interpreter_start.h"
 #include "platform/host/keys.h"
 #include "platform/host/mouse_input.h"
 #include "platform/host/scrolled_rows.h"
@@ -32,7 +33,9 @@ namespace host {
 
 namespace {
 
-constexpr int kDirectoryReportFd = 9;      // the interpreter writes its final directory here
+// The interpreter writes its final directory here: a number high enough
+// that a command's own redirections (exec 9>&-) leave it alone.
+constexpr int kDirectoryReportFd = 99;
 constexpr long kFrameIntervalMs = 16;      // frames while a child writes
 constexpr size_t kReadChunk = 65536;
 constexpr long kDrainLimitMs = 200;        // output still coming after the child ended
@@ -390,9 +393,10 @@ int OpenCurrentDirectory() {
 // The holder starts the child in its session; 0 when it ran, else the DOS code.
 uint8_t StartInSession(const std::string& path, const std::string& argument, int reportFd) {
     if (!StartSessionHolder(slave)) return 8;
+    ProgramStart start = InterpreterStart(path, argument);
     JobRequest request;
-    request.path = path;
-    request.arguments = {argument};
+    request.path = start.path;
+    request.arguments = start.arguments;
     request.environment = ChildEnvironment();
     request.directoryFd = OpenCurrentDirectory();
     request.reportFd = reportFd;
@@ -405,7 +409,7 @@ uint8_t StartInSession(const std::string& path, const std::string& argument, int
     }
     HolderReply started = WaitForHolderReply();
     if (started.kind != HolderReply::kStarted) return 8;
-    return started.value == 0 ? 0 : DosCodeForExecError(started.value, path);
+    return started.value == 0 ? 0 : DosCodeForExecError(started.value, start.path);
 }
 
 }  // namespace

@@ -414,6 +414,54 @@ TEST_F(Jobs, ErrorsReadAsAtTheInterpretersOwnPrompt) {
     EXPECT_EQ(session.ScreenText().find("eval"), std::string::npos) << session.ScreenText();
 }
 
+// Commands that change what bash shows of itself, or that reach for the
+// descriptor the directory is reported on: each shows what it shows at
+// bash's own prompt and nothing of the interpreter's own commands, and the
+// directory and status still carry to the next command.
+TEST_F(Jobs, NothingOfTheInterpretersOwnCommandsShows) {
+    struct Case {
+        const char* command;
+        std::vector<std::string> shown;
+    };
+    // Each ends in another directory, which the next prompt must show. A
+    // command that begins with "set " draws the shell's own warning first.
+    const std::string set = "SHELL: Cannot set environment variables";
+    const Case cases[] = {
+        {"set -x; echo hi; cd /usr", {set, "+ echo hi", "hi", "+ cd /usr"}},
+        {"set -v; echo hi; cd /usr", {set, "hi"}},
+        {"set -xv; cd /usr", {set, "+ cd /usr"}},
+        {"set -o vi; cd /usr", {set}},
+        {"set -o emacs; echo hi; cd /usr", {set, "hi"}},
+        {"set +o emacs; echo hi; cd /usr", {set, "hi"}},
+        {"trap 'echo bye' EXIT; cd /usr", {}},
+        {"ulimit -n 8; echo hi; cd /usr", {"hi"}},
+        {"exec 9>&-; echo hi; cd /usr", {"hi"}},
+        {"echo hi >&9; cd /usr", {"bash: 9: Bad file descriptor"}},
+        {"cd /usr; set -eu; false", {}},
+        {"IFS=/; set -f; cd /usr", {}},
+        {"alias pwd=false; pwd() { echo mine; }; echo() { :; }; cd /usr", {}},
+        {"alias; declare -F; compgen -A variable __shell; cd /usr", {}},
+    };
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(RunToPrompt(c.command, "/tmp", "/usr")) << c.command << "\n" << session.ScreenText();
+        int echoed = LastRowOf(std::string("/tmp>") + c.command);
+        std::vector<std::string> shown;
+        for (int row = echoed + 1; row < session.Cursor().row; ++row) shown.push_back(session.RowText(row));
+        EXPECT_EQ(shown, c.shown) << c.command << "\n" << session.ScreenText();
+        ASSERT_TRUE(RunToPrompt("echo \"[$OLDPWD]\"", "/usr")) << session.ScreenText();
+        EXPECT_EQ(session.RowText(session.Cursor().row - 1), "[/tmp]") << c.command << "\n" << session.ScreenText();
+        ASSERT_TRUE(RunToPrompt("cd /tmp; (exit 3)", "/usr", "/tmp")) << session.ScreenText();
+        ASSERT_TRUE(RunToPrompt("echo \"[$?]\"")) << session.ScreenText();
+        EXPECT_EQ(session.RowText(session.Cursor().row - 1), "[3]") << c.command << "\n" << session.ScreenText();
+    }
+    // A command that opens a file on the report's descriptor keeps its file
+    // to itself; its directory is then not followed.
+    ASSERT_TRUE(RunToPrompt("exec 99>" + File("taken") + "; cd /usr")) << session.ScreenText();
+    EXPECT_EQ(FileText(File("taken")), "");
+}
+
 TEST_F(Jobs, AnotherInterpreterIsNamedByKombaInterpreter) {
     StartShell({"KOMBA_INTERPRETER=sh"});
     ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
