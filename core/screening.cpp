@@ -21,6 +21,12 @@ bool ScreenCommand(const CommandText& command) {
         WriteText("SHELL: Cannot set environment variables");
         EndLine();
     }
+    // It would end only the command's own interpreter, which ends anyway.
+    if (kPosixExitWords && OnlyLeavesInterpreter(command)) {
+        WriteText("SHELL: Type \"bye\" to leave");
+        EndLine();
+        refused = true;
+    }
     if (upper.Equals("HISTORY")) {
         ListHistory();
         refused = true;

@@ -13,5 +13,8 @@ bool ScreenCommand(const CommandText& command);
 // True for a POSIX command that only sets, exports or unsets variables:
 // "export NAME=...", "unset NAME", or nothing but NAME=value words.
 bool OnlySetsVariables(const CommandText& command);
+// True for a POSIX command that only ends its interpreter: "exit" or
+// "logout", with or without arguments, and nothing else.
+bool OnlyLeavesInterpreter(const CommandText& command);
 
 #endif

@@ -1,6 +1,7 @@
-// Commands whose whole effect is on the variables of the interpreter that
-// runs them. Each command has an interpreter of its own, so that effect ends
-// with the command, as SET's does on DOS; the screening warns about them.
+// Commands whose whole effect is on the interpreter that runs them: on its
+// variables, or its end. Each command has an interpreter of its own, so that
+// effect ends with the command, as SET's does on DOS; the screening warns
+// about the first and answers the second.
 #include "core/shell.h"
 
 namespace {
@@ -95,4 +96,10 @@ bool OnlySetsVariables(const CommandText& command) {
     for (uint8_t w = 0; w < words.count; ++w)
         if (!IsAssignment(command, words.word[w])) return false;
     return true;
+}
+
+bool OnlyLeavesInterpreter(const CommandText& command) {
+    Words words = SplitWords(command);
+    if (!words.plain || words.count == 0) return false;
+    return WordIs(command, words.word[0], "exit") || WordIs(command, words.word[0], "logout");
 }

@@ -16,5 +16,6 @@ constexpr uint8_t kDriveSeparator = ':';     // "a:" names a drive
 constexpr bool kLowerCaseCompletions = true; // the file system folds case, so show names as DOS users type them
 constexpr bool kQuoteCompletions = false;    // COMMAND.COM has no quoting, and DOS names no blanks to quote
 constexpr bool kPosixVariableWords = false;  // only SET sets variables
+constexpr bool kPosixExitWords = false;  // EXIT is the interpreter's own
 
 #endif

@@ -21,5 +21,6 @@ constexpr bool kQuoteCompletions = true;
 // Escaped, each character of a name may take two; a quote inside single quotes four.
 constexpr uint16_t kCompletionCapacity = 4 * kFoundNameCapacity;
 constexpr bool kPosixVariableWords = true;  // export, unset and NAME=value set variables, as SET does on DOS
+constexpr bool kPosixExitWords = true;  // exit and logout would end only the command's interpreter: bye is named
 
 #endif

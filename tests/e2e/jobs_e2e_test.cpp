@@ -401,6 +401,28 @@ TEST_F(Jobs, SettingVariablesIsWarnedAndStillRun) {
     ASSERT_TRUE(session.WaitForText(">unset HOME\nSHELL: Cannot set environment variables\n")) << session.ScreenText();
 }
 
+// They would end only the command's own interpreter: the shell names bye
+// instead and runs nothing, so the last status stays.
+TEST_F(Jobs, ExitAndLogoutTellHowToLeaveAndAreNotRun) {
+    StartShell();
+    ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
+    for (const char* command : {"exit", "logout", "exit 0"}) {
+        ASSERT_TRUE(RunToPrompt("(exit 4)")) << session.ScreenText();
+        ASSERT_TRUE(RunToPrompt(command)) << session.ScreenText();
+        int echoed = LastRowOf(std::string("/tmp>") + command);
+        EXPECT_EQ(session.RowText(echoed + 1), "SHELL: Type \"bye\" to leave") << session.ScreenText();
+        EXPECT_EQ(session.Cursor().row, echoed + 2) << "one line, then the prompt\n" << session.ScreenText();
+        ASSERT_TRUE(RunToPrompt("echo \"[$?]\"")) << session.ScreenText();
+        EXPECT_EQ(session.RowText(session.Cursor().row - 1), "[4]") << command << "\n" << session.ScreenText();
+    }
+    // Part of a longer command, exit is the interpreter's.
+    ASSERT_TRUE(RunToPrompt("true; exit 5")) << session.ScreenText();
+    ASSERT_TRUE(RunToPrompt("echo \"[$?]\"")) << session.ScreenText();
+    EXPECT_EQ(session.RowText(session.Cursor().row - 1), "[5]") << session.ScreenText();
+    Run("bye");
+    EXPECT_EQ(session.WaitForExit(), 0);
+}
+
 TEST_F(Jobs, ErrorsReadAsAtTheInterpretersOwnPrompt) {
     StartShell();
     ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();

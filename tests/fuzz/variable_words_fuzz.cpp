@@ -1,6 +1,6 @@
-// The screening's reading of a command as only variable settings, on any
-// bytes up to the host's 1,024, against a plain reading of the same rules
-// on std::string.
+// The screening's reading of a command as only variable settings, or as
+// only the end of its interpreter, on any bytes up to the host's 1,024,
+// against a plain reading of the same rules on std::string.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -78,6 +78,12 @@ bool OnlySets(const std::string& text) {
     return true;
 }
 
+bool OnlyLeaves(const std::string& text) {
+    bool plain;
+    std::vector<std::string> words = Words(text, plain);
+    return plain && !words.empty() && (words[0] == "exit" || words[0] == "logout");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -85,5 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     command.AssignBytes(data, uint32_t(size));
     std::string text(reinterpret_cast<const char*>(command.chars), command.Length());
     Require(OnlySetsVariables(command) == OnlySets(text), "a command is taken for settings just as the rules say");
+    Require(OnlyLeavesInterpreter(command) == OnlyLeaves(text), "a command is taken for an exit just as the rules say");
     return 0;
 }

@@ -37,6 +37,8 @@ TEST_F(ScreeningTest, WarningsRefusalsAndWhatStillRuns) {
         {"set shell=delta", {"SHELL: Cannot set environment variables", "SHELL: Access denied"}, false},
         {"history ", {}, true},
         {"history 5", {}, true},
+        {"exit", {}, true},  // COMMAND.COM's own EXIT, as DOS has it
+        {"logout", {}, true},
     };
     for (const Case& c : cases) {
         sim::Reset();

@@ -41,6 +41,33 @@ TEST(VariableWords, CommandsWhoseWholeEffectIsOnTheirInterpretersVariables) {
     for (const Case& c : cases) EXPECT_EQ(OnlySets(c.command), c.onlySets) << c.command;
 }
 
+TEST(VariableWords, CommandsThatOnlyEndTheirInterpreter) {
+    struct Case {
+        const char* command;
+        bool onlyLeaves;
+    } cases[] = {
+        {"exit", true},
+        {"logout", true},
+        {"exit 3", true},
+        {"exit  \t", true},
+        {"exit $?", true},
+        {"exit; ls", false},   // a list: what follows is meant to run
+        {"exit && ls", false},
+        {"exit | cat", false},
+        {"ls; exit", false},
+        {"EXIT", false},       // POSIX words keep their case
+        {"exits", false},
+        {"'exit'", false},
+        {"echo exit", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        CommandText text;
+        text.Assign(c.command);
+        EXPECT_EQ(OnlyLeavesInterpreter(text), c.onlyLeaves) << c.command;
+    }
+}
+
 TEST(VariableWords, ALongCommandOfManyWordsIsNotTakenForSettings) {
     std::string many;
     for (int i = 0; i < 20; ++i) many += "A" + std::to_string(i) + "=1 ";
