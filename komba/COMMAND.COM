@@ -34,10 +34,7 @@ case ${interpreter##*/} in
         # line numbers, and that is all.
         interactive=-i
         [ -t 0 ] || interactive=
-        script=$(cat -- "$0") mark='#:bash -c'
-        exec "$interpreter" --norc --noprofile $interactive -c "${script#*"
-$mark
-"}" bash "$1" ;;
+        exec "$interpreter" --norc --noprofile $interactive -c "$(sed '1,/^#:bash -c$/d' "$0")" bash "$1" ;;
 esac
 
 report=${SHELL_CWD_FD:-}
