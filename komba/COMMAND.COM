@@ -142,9 +142,11 @@ fi
 trap "{ __shell_status=\$? __shell_last=\${PIPESTATUS[\${#PIPESTATUS[@]}-1]}; set +xv; $__shell_tell; } 2>/dev/null
 [ \"\$__shell_status\" = 1 ] && [ \"\$__shell_last\" -gt 128 ] && exit \"\$__shell_last\"" EXIT
 
-# $? is the last command's: a function's return sets it, with no subshell.
-__shell_set_status="__shell_status() { unset -f __shell_status; return \$1; }; __shell_status $__shell_previous;"
-[ "$__shell_previous" = 0 ] && __shell_set_status=
+# $? is the last command's: a function's return sets it, with no subshell;
+# $_ is "bash", as at a fresh prompt of bash.
+__shell_set_status=": bash;"
+[ "$__shell_previous" = 0 ] ||
+    __shell_set_status="__shell_status() { unset -f __shell_status; return \$1; }; __shell_status $__shell_previous bash;"
 
 # set -o vi and set -o emacs make interactive bash read on from the
 # terminal, where it has no line editor to read with, and it crashes; a

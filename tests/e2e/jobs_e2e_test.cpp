@@ -463,6 +463,7 @@ TEST_F(Jobs, NothingOfTheInterpretersOwnCommandsShows) {
         {"IFS=/; set -f; cd /usr", {}},
         {"alias pwd=false; pwd() { echo mine; }; echo() { :; }; cd /usr", {}},
         {"alias; declare -F; compgen -A variable __shell; cd /usr", {}},
+        {"echo \"[$0] [$_]\"; cd /usr", {"[bash] [bash]"}},
     };
     StartShell();
     ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
