@@ -264,7 +264,9 @@ constexpr long kStopCheckNs = 250 * 1000 * 1000;
 bool WaitForInterpreter(pid_t child, int& wait) {
     sigset_t unblocked;
     sigemptyset(&unblocked);
-    for (;;) {
+    // The look goes through every process of /proc, which costs more than
+    // a short command: it starts after the first interval.
+    for (bool first = true;; first = false) {
         pid_t ended = waitpid(child, &wait, WUNTRACED | WNOHANG);
         if (ended == child && WIFSTOPPED(wait)) {
             kill(-child, SIGCONT);
@@ -272,7 +274,7 @@ bool WaitForInterpreter(pid_t child, int& wait) {
         }
         if (ended == child || (ended < 0 && errno != EINTR)) return true;
         if (hungUp) return false;
-        ContinueStoppedCommand(child);
+        if (!first) ContinueStoppedCommand(child);
         struct timespec interval = {0, kStopCheckNs};
         ppoll(nullptr, 0, &interval, &unblocked);
     }
