@@ -101,8 +101,8 @@ exit \$__shell_status" "${interpreter##*/}"
 # no variable, function, alias or option of its own. What runs after the
 # command is parsed with it, before it ran, so that set -v does not show it,
 # and it starts with xtrace off where that does not show either; it holds
-# no quote and no closing bracket, so that a command left open (a quote, a
-# brace, a here-document) takes it in and fails to parse whole, as alone.
+# no quote and no parenthesis, so that a command left open (a quote, a
+# brace, a here-document) takes it in and fails to parse whole.
 # It clears the exit trap, so that a trap on EXIT that the command set does
 # not run either, as at bash's own prompt, where the shell goes on.
 set +m +H +o history
