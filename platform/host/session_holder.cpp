@@ -219,7 +219,24 @@ void DefaultSignals() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-[[noreturn]] void StartJob(int slave, ReceivedRequest& request, int statusPipe) {
+// The program's arguments and environment as execve takes them.
+struct ExecArrays {
+    std::vector<char*> argv, environment;
+};
+
+ExecArrays ArraysFor(ReceivedRequest& request) {
+    ExecArrays arrays;
+    arrays.argv.push_back(&request.path[0]);
+    for (std::string& argument : request.arguments) arrays.argv.push_back(&argument[0]);
+    arrays.argv.push_back(nullptr);
+    for (std::string& entry : request.environment) arrays.environment.push_back(&entry[0]);
+    arrays.environment.push_back(nullptr);
+    return arrays;
+}
+
+// Runs in the child of vfork, on the holder's memory: system calls only,
+// nothing allocated, nothing returned from.
+[[noreturn]] void StartJob(int slave, ReceivedRequest& request, ExecArrays& arrays, int statusPipe) {
     setpgid(0, 0);
     tcsetpgrp(slave, getpid());  // the holder ignores SIGTTOU, and so does this copy until exec
     dup2(slave, 0);
@@ -236,13 +253,7 @@ void DefaultSignals() {
     else if (request.reportFd >= 0)
         dup2(request.reportFd, number);
     DefaultSignals();
-    std::vector<char*> environment;
-    for (std::string& entry : request.environment) environment.push_back(&entry[0]);
-    environment.push_back(nullptr);
-    std::vector<char*> argv = {&request.path[0]};
-    for (std::string& argument : request.arguments) argv.push_back(&argument[0]);
-    argv.push_back(nullptr);
-    execve(request.path.c_str(), argv.data(), environment.data());
+    execve(request.path.c_str(), arrays.argv.data(), arrays.environment.data());
     int error = errno;
     ssize_t ignored = write(statusPipe, &error, sizeof error);
     (void)ignored;
@@ -289,8 +300,17 @@ bool RunJob(int sock, int slave, ReceivedRequest& request) {
         Reply(sock, HolderReply::kStarted, ENOMEM);
         return true;
     }
-    pid_t child = fork();
-    if (child == 0) StartJob(slave, request, status[1]);
+    // vfork: a fork would copy the holder's page tables for each command
+    // only to throw them away at the exec. No signal of the holder's may be
+    // handled in the child, on the holder's memory, until it has its own
+    // dispositions: every signal waits until then.
+    ExecArrays arrays = ArraysFor(request);
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    pid_t child = vfork();
+    if (child == 0) StartJob(slave, request, arrays, status[1]);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     close(status[1]);
     CloseRequestDescriptors(request);
     if (child < 0) {
