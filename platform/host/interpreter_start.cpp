@@ -45,7 +45,8 @@ std::string BashOnPath() {
     return found;
 }
 
-// The file's text, or "" when it is no program, cannot be read or is too long.
+// The file's text, or "" when it is no program, no script (a binary is not
+// read past its start), cannot be read or is too long.
 std::string ProgramText(const std::string& path) {
     if (!Executable(path)) return "";
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -53,10 +54,12 @@ std::string ProgramText(const std::string& path) {
     std::string text;
     char buffer[8192];
     ssize_t count;
-    while ((count = read(fd, buffer, sizeof buffer)) > 0 && text.size() <= kLongestText)
+    while ((count = read(fd, buffer, sizeof buffer)) > 0 && text.size() <= kLongestText) {
         text.append(buffer, size_t(count));
+        if (text.compare(0, 2, "#!") != 0) break;
+    }
     close(fd);
-    return count < 0 || text.size() > kLongestText ? "" : text;
+    return count < 0 || text.size() > kLongestText || text.compare(0, 2, "#!") != 0 ? "" : text;
 }
 
 }  // namespace
