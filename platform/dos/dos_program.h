@@ -10,6 +10,9 @@
 void SaveInterruptVectors();
 void RestoreInterruptVectors();
 void SaveCommandTail();
+// Lets DOS act on a Ctrl-C or Ctrl-Break it holds, while the shell's INT 23h
+// is in force and so ends nothing.
+void ConsumeHeldBreak();
 // A child writes to the screen on its own: none of the rows goes on with the shell's lines.
 void ForgetConsoleLines();
 

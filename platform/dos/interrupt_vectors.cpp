@@ -1,5 +1,10 @@
 // The interrupt vectors that a child must run with as they were before the
 // shell started: saved at start, exchanged around each child, put back at the end.
+// While the shell's own are in force, Ctrl-Break (INT 1Bh, from the BIOS
+// keyboard handler) and Ctrl-C (INT 23h, from DOS) end nothing, and a break
+// that DOS holds (noted while the shell waited, or left by the last child)
+// is acted on under them before DOS's own come back, so that it can end
+// neither the next child nor the program the shell returns to.
 #include "platform/dos/dos_program.h"
 #include "platform/platform.h"
 
@@ -42,11 +47,13 @@ uint16_t NearOffset(void (*handler)()) { return uint16_t(reinterpret_cast<uintpt
 
 void SaveInterruptVectors() {
     for (uint8_t i = 0; i < kVectorCount; ++i) otherVectors[i] = GetVector(kSwappedVectors[i]);
+    SetVector(0x1B, FarAddress{NearOffset(IgnoreBreak), ProgramSegment()});
     SetVector(0x23, FarAddress{NearOffset(IgnoreBreak), ProgramSegment()});
     SetVector(0x24, FarAddress{NearOffset(FailCriticalError), ProgramSegment()});
 }
 
 void SwapInterruptVectors() {
+    if (!childVectorsInForce) ConsumeHeldBreak();
     for (uint8_t i = 0; i < kVectorCount; ++i) {
         FarAddress current = GetVector(kSwappedVectors[i]);
         SetVector(kSwappedVectors[i], otherVectors[i]);

@@ -1,5 +1,7 @@
 // Keys through the BIOS (INT 16h, enhanced functions for F11, F12 and the
 // grey keys), the keyboard flags and DOS's break check.
+#include "platform/dos/bios_video.h"
+#include "platform/dos/dos_program.h"
 #include "platform/dos/far_memory.h"
 #include "platform/platform.h"
 
@@ -49,6 +51,18 @@ uint8_t ReadKeyCode() {
 
 void SetBreakCheck(bool on) {
     asm volatile("int $0x21" : : "a"(uint16_t(0x3301)), "d"(uint16_t(on ? 1 : 0)) : "cc");
+}
+
+// The shell reads keys and writes through the BIOS, so DOS sees no console
+// call of the shell's while it waits, and a break it noted meanwhile waits
+// for the next one: a child's first would end it. DOS looks for a break at
+// every console call (and some DOS kernels only at a console write), so one
+// carriage return is written through DOS and the cursor put back.
+void ConsumeHeldBreak() {
+    ScreenPoint cursor = ReadCursor();
+    uint16_t ax = 0x0200;
+    asm volatile("int $0x21" : "+a"(ax) : "d"(uint16_t(13)) : "cc", "memory");
+    SetCursor(cursor);
 }
 
 void SetKeyboardFlags(uint8_t flags) { SetFarByte(kBiosDataSegment, 0x17, flags); }
