@@ -9,7 +9,8 @@ RIG_HEADERS := $(wildcard $(SRC)/tests/dos/*.h $(SRC)/platform/dos/*.h) $(SRC)/p
 COMMON := $(OUT)/startup.o $(OUT)/runtime.o
 
 .PHONY: all
-all: $(OUT)/FEEDER.COM $(OUT)/DUMP.COM $(OUT)/EXITCODE.COM $(OUT)/FREEMEM.COM $(OUT)/VECTORS.COM
+all: $(OUT)/FEEDER.COM $(OUT)/DUMP.COM $(OUT)/EXITCODE.COM $(OUT)/FREEMEM.COM $(OUT)/VECTORS.COM \
+    $(OUT)/WAITKEY.COM
 
 $(OUT)/%.o: $(SRC)/tests/dos/%.cpp $(RIG_HEADERS)
 	@mkdir -p $(dir $@)
@@ -29,6 +30,7 @@ $(OUT)/dump.elf: $(OUT)/dump.o $(COMMON)
 $(OUT)/exit_code.elf: $(OUT)/exit_code.o $(COMMON)
 $(OUT)/free_memory.elf: $(OUT)/free_memory.o $(COMMON)
 $(OUT)/vectors.elf: $(OUT)/vectors.o $(COMMON)
+$(OUT)/wait_key.elf: $(OUT)/wait_key.o $(COMMON)
 $(OUT)/%.elf: $(SRC)/platform/dos/link.ld
 	ld $(LDFLAGS) -Map $(OUT)/$*.map -o $@ $(filter %.o,$^)
 
@@ -41,4 +43,6 @@ $(OUT)/EXITCODE.COM: $(OUT)/exit_code.elf
 $(OUT)/FREEMEM.COM: $(OUT)/free_memory.elf
 	objcopy -O binary $< $@
 $(OUT)/VECTORS.COM: $(OUT)/vectors.elf
+	objcopy -O binary $< $@
+$(OUT)/WAITKEY.COM: $(OUT)/wait_key.elf
 	objcopy -O binary $< $@
