@@ -1,5 +1,5 @@
-// The mouse driver (INT 33h). Without a driver every call does nothing and
-// the state has no button down.
+// The mouse driver (INT 33h). Without a driver, or when its reset finds no
+// mouse (status 0), every call does nothing and the state has no button down.
 #include "platform/dos/far_memory.h"
 #include "platform/platform.h"
 
@@ -22,10 +22,11 @@ void MouseCall(uint16_t function, uint16_t cx, uint16_t dx) {
 }  // namespace
 
 uint16_t MouseReset() {
-    driverPresent = DriverInstalled();
-    if (!driverPresent) return 0;
+    driverPresent = false;
+    if (!DriverInstalled()) return 0;
     uint16_t status = 0;
     asm volatile("int $0x33" : "+a"(status) : : "bx", "cc", "memory");
+    driverPresent = status != 0;
     return status;
 }
 

@@ -63,7 +63,8 @@ std::string Configuration(const fs::path& drive, const Machine& machine) {
          << "[ipx]\nipx=false\n"
          << "[autoexec]\n@echo off\nmount c \"" << drive.string() << "\"\nc:\ncd \\\n";
     for (const std::string& line : machine.before) conf << line << "\n";
-    const char* mouse = machine.mouse == MouseDriver::kScripted ? "/M" : machine.mouse == MouseDriver::kNone ? "/N" : "/Z";
+    static const char* const kMouseSwitch[] = {"/M", "/N", "/Z", "/R"};
+    const char* mouse = kMouseSwitch[int(machine.mouse)];
     conf << "cls\nC:\\RIG\\FEEDER.COM " << mouse << "\n"
          << "C:\\RIG\\" << machine.program << (machine.arguments.empty() ? "" : " ") << machine.arguments << "\n"
          << "if errorlevel 1 goto ended\n"

@@ -58,8 +58,9 @@ struct Screen {
     LogicalLine ReadLogicalLine(const std::string& prompt) const;
 };
 
-// No driver: vector 33h at an IRET, or empty (0000:0000).
-enum class MouseDriver { kScripted, kNone, kEmptyVector };
+// No driver: vector 33h at an IRET, or empty (0000:0000). kResetFindsNoMouse:
+// the scripted driver, whose reset reports status 0.
+enum class MouseDriver { kScripted, kNone, kEmptyVector, kResetFindsNoMouse };
 
 struct Machine {
     std::string program = "SHELL.COM";

@@ -23,6 +23,8 @@ constexpr uint8_t kChain = 0, kZeroClear = 1, kZeroSet = 2;
 constexpr uint16_t kEndKey = 0x0E7F;
 
 RigFeederState rig;
+// The scripted driver's reset says "no mouse" (status 0), as a driver without a mouse attached does.
+bool resetFindsNoMouse = false;
 RigRecord* records;
 RigSnapshot* snapshots;
 
@@ -134,7 +136,7 @@ extern "C" uint8_t MouseInterrupt(Registers* registers) {
     case 0:
         ++rig.counters.mouseResets;
         mouse = Mouse{0, 320, 100, 0, 639, 0, 199, -1};
-        r.eax = 0xFFFF;
+        r.eax = resetFindsNoMouse ? 0 : 0xFFFF;
         r.ebx = 2;
         break;
     case 1:
@@ -146,6 +148,7 @@ extern "C" uint8_t MouseInterrupt(Registers* registers) {
         --mouse.level;
         break;
     case 3:
+        ++rig.counters.mouseStateReads;
         if (ScriptLeft() && Head().type == kRigMouse) {
             ApplyMouseStep(Head());
             StepPasses(kRigMouse);
@@ -252,9 +255,10 @@ extern "C" void DosMain() {
     rig.oldKeyboardSegment = uint16_t(previousKeyboardVector >> 16);
     rig.oldMouseOffset = uint16_t(previousMouseVector);
     rig.oldMouseSegment = uint16_t(previousMouseVector >> 16);
-    if (TailHas('m')) {
+    if (TailHas('m') || TailHas('r')) {
         SetVector(0x33, MouseEntry);
         rig.mouseHooked = 1;
+        resetFindsNoMouse = TailHas('r');
     } else if (TailHas('n')) {
         SetVector(0x33, EmptyInterrupt);
         rig.mouseHooked = 1;

@@ -45,7 +45,7 @@ struct __attribute__((packed)) RigDumpHeader {
     uint16_t mouseResets;
     uint16_t mouseShows;
     uint16_t mouseHides;
-    uint16_t reserved;
+    uint16_t mouseStateReads;
 };
 
 // Asked through INT 16h, the feeder answers with its segment and state.
@@ -64,7 +64,8 @@ struct __attribute__((packed)) RigFeederState {
     uint8_t mouseHooked;
 };
 
-// Feeder switches, in its command tail: /M scripted mouse; no mouse driver
+// Feeder switches, in its command tail: /M scripted mouse; /R the scripted
+// mouse with a reset that reports no mouse (status 0); no mouse driver
 // with /N (vector 33h at an IRET) or /Z (vector 33h 0000:0000).
 
 #endif
