@@ -21,7 +21,8 @@ namespace dosbox {
 namespace {
 
 constexpr const char* kShellPrograms[] = {"SHELL.COM", "SHELLCS.COM"};
-constexpr const char* kRigPrograms[] = {"FEEDER.COM", "DUMP.COM", "EXITCODE.COM", "FREEMEM.COM", "VECTORS.COM"};
+constexpr const char* kRigPrograms[] = {"FEEDER.COM", "DUMP.COM",    "EXITCODE.COM", "FREEMEM.COM",
+                                        "VECTORS.COM", "WAITKEY.COM", "TAILINFO.COM"};
 constexpr int kTimeLimitSeconds = 30;
 
 RigRecord Record(RigRecordType type, uint8_t polls, uint16_t value, uint16_t x = 0, uint16_t y = 0) {
