@@ -81,6 +81,19 @@ TEST_F(CompletionTest, TabBackspaceTabRemovesTheRestAndGoesOnAtTheNextPlace) {
     EXPECT_EQ(Edit("\r"), "format.com");
 }
 
+// Backspace inside the completed part shortens what the next Tab takes back,
+// so that the next Tab removes only what the completion added.
+TEST_F(CompletionTest, TabBackspaceTabTakesBackOnlyWhatTheCompletionAdded) {
+    sim::AddFile("C:\\FOB.TXT");
+    sim::AddFile("C:\\FOO.TXT");
+    sim::AddFile("C:\\DOS\\FILE.COM");
+    sim::AddFile("C:\\DOS\\FORMAT.COM");
+    searchPath.Assign("C:\\DOS");
+    sim::TypeKeys("type fo\t\b\t");
+    sim::AtThisPoint([] { EXPECT_EQ(Row(0), "C:\\>type format.com"); });
+    EXPECT_EQ(Edit("\r"), "type format.com");
+}
+
 TEST_F(CompletionTest, AWordThatMatchesNothingStaysAsTyped) {
     sim::AddFile("C:\\FOO.TXT");
     searchPath.Assign("C:\\DOS;C:\\NOWHERE");
