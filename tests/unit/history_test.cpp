@@ -62,6 +62,13 @@ TEST_F(HistoryTest, TheReferenceIsCutTo79Characters) {
     EXPECT_EQ(Expand("!" + std::string(79, 'x') + "yz"), entry);
 }
 
+TEST_F(HistoryTest, TheCutKeepsTheSeventyNinthCharacter) {
+    const std::string older = std::string(78, 'x') + "a" + std::string(10, '1');
+    const std::string newer = std::string(78, 'x') + "b" + std::string(10, '2');
+    Record({older, newer});
+    EXPECT_EQ(Expand("!" + std::string(78, 'x') + "a" + "zz"), older);
+}
+
 class HistoryLoopTest : public SimTest {};
 
 TEST_F(HistoryLoopTest, ReferencesRunAndRecordTheExpandedCommand) {
