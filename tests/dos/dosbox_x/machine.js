@@ -38,7 +38,9 @@ const kColumns = 80;
 // Milliseconds of the emulator's own clock between two key events: the
 // emulator plays queued events out at the spacing of their times.
 const kKeyGap = 12;
-const kWaitLimitMs = 30000;
+// Only a bound on a failure: a loaded machine runs the emulator slowly.
+const kWaitLimitMs = 120000;
+const kSearchPauseMs = 250;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -104,7 +106,10 @@ class Machine {
     const conf = [
       "[sdl]", "usescancodes=false",
       "[dosbox]", "machine=svga_s3", "memsize=16",
-      "[cpu]", "core=normal", "cycles=max",
+      // At cycles=max, or a fixed 100000, the emulator died ("RuntimeError:
+      // unreachable" in DOS's console write) in one run of two to all of them
+      // when DOS acted on a held break; at auto in none of several dozen.
+      "[cpu]", "core=normal", "cycles=auto",
       "[mixer]", "nosound=true",
       "[speaker]", "pcspeaker=false",
       "[autoexec]", "@echo off", "mount c . >NUL", "c:", "cls", `echo ${marker}`,
@@ -117,12 +122,16 @@ class Machine {
     machine.ci = await emulators.dosboxXNode([{ dosboxConf: conf, jsdosConf: { version: emulators.version } }, ...drive]);
     machine.module = machine.ci.transport.module;
     machine.clock = 0;
-    await machine.WaitUntil(() => {
-      const heap = machine.module.HEAPU8;
-      machine.memory = FindGuestMemory(heap);
-      machine.video = machine.memory < 0 ? -1 : FindVideoMemory(heap, marker);
-      return machine.video >= 0;
-    }, "the start-up marker on the screen");
+    // The emulator runs on this thread between the waits: a search of its
+    // whole memory, which holds it up, is made seldom and only once it can succeed.
+    await machine.WaitUntil(() => (machine.memory = FindGuestMemory(machine.module.HEAPU8)) >= 0,
+                            "the guest's memory", () => "", kSearchPauseMs);
+    const bios = (offset) => machine.module.HEAPU8[machine.memory + 0x400 + offset];
+    await machine.WaitUntil(() => bios(0x51) === 1 && bios(0x50) === 0 &&
+                                  (machine.video = FindVideoMemory(machine.module.HEAPU8, marker)) >= 0,
+                            "the start-up marker on the screen", () => "", kSearchPauseMs);
+    // DOS's own vectors, before any program of the case has run.
+    machine.dosVectors = new Map([0x1b, 0x23].map((number) => [number, machine.Vector(number)]));
     machine.Press(Key.enter);
     await machine.WaitUntil(() => !machine.Screen().Row(0).startsWith(marker), "the screen cleared after the marker");
     return machine;
@@ -146,6 +155,14 @@ class Machine {
     });
   }
 
+  // The interrupt vector as segment:offset, from the guest's vector table.
+  Vector(number) {
+    const heap = this.module.HEAPU8;
+    const at = this.memory + number * 4;
+    const word = (offset) => heap[at + offset] | (heap[at + offset + 1] << 8);
+    return `${word(2).toString(16).padStart(4, "0")}:${word(0).toString(16).padStart(4, "0")}`;
+  }
+
   // Waits until the screen passes the test; the limit only bounds a failure.
   async WaitFor(test, what) {
     let screen = null;
@@ -153,11 +170,11 @@ class Machine {
     return screen;
   }
 
-  async WaitUntil(condition, what, describe = () => "") {
+  async WaitUntil(condition, what, describe = () => "", pauseMs = 15) {
     const deadline = Date.now() + kWaitLimitMs;
     while (!condition()) {
       if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}\n${describe()}`);
-      await sleep(15);
+      await sleep(pauseMs);
     }
   }
 
@@ -187,4 +204,7 @@ class Machine {
   async Exit() { await this.ci.exit(); }
 }
 
-module.exports = { Machine, Key, Screen };
+// The exit status of a case whose emulator died of an error of its own.
+const kEmulatorDied = 3;
+
+module.exports = { Machine, Key, Screen, kEmulatorDied };

@@ -161,9 +161,17 @@ const cases = {
   // holds the case of a break that ends a child; here the child ends by itself.
   async "Ctrl+Break during a child that asks DOS for nothing: SHELL and the next commands go on whole"() {
     const machine = await StartShell();
+    // While SHELL waits, the BIOS's Ctrl+Break (INT 1Bh) and DOS's Ctrl+C
+    // (INT 23h) come to SHELL's handler, which ends nothing; a child gets DOS's.
+    const dos = machine.dosVectors;
+    assert.notEqual(machine.Vector(0x1b), dos.get(0x1b));
+    assert.notEqual(machine.Vector(0x23), dos.get(0x23));
+    assert.equal(machine.Vector(0x1b), machine.Vector(0x23));
     // A child that makes no DOS call until it ends leaves the break to DOS.
     machine.Type("C:\\RIG\\WAITKEY\r");
     await machine.WaitFor((s) => s.CursorRowText() === "" && s.Row(s.cursorRow - 1) === "waiting for a key", "the child");
+    assert.equal(machine.Vector(0x1b), dos.get(0x1b));
+    assert.equal(machine.Vector(0x23), dos.get(0x23));
     machine.CtrlBreak();
     await machine.WaitFor(PromptShown("C:\\>"), "the prompt after the child");
     const next = await Run(machine, "echo after the child");
