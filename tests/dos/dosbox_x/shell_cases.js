@@ -156,9 +156,9 @@ const cases = {
     await BreaksAtThePromptChangeNothing((machine) => machine.CtrlBreak());
   },
 
-  // DOSBox-X itself died ("RuntimeError: unreachable") in about one run of
-  // three when Ctrl+C ended the interpreter's PAUSE, so the DOSBox 0.74 suite
-  // holds the case of a break that ends a child; here the child ends by itself.
+  // A break that ends a child has no case here: DOSBox-X itself died
+  // ("RuntimeError: unreachable") in one run of a dozen when Ctrl+C ended
+  // the interpreter's PAUSE. Here the child ends by itself.
   async "Ctrl+Break during a child that asks DOS for nothing: SHELL and the next commands go on whole"() {
     const machine = await StartShell();
     // While SHELL waits, the BIOS's Ctrl+Break (INT 1Bh) and DOS's Ctrl+C
