@@ -10,7 +10,7 @@ COMMON := $(OUT)/startup.o $(OUT)/runtime.o
 
 .PHONY: all
 all: $(OUT)/FEEDER.COM $(OUT)/DUMP.COM $(OUT)/EXITCODE.COM $(OUT)/FREEMEM.COM $(OUT)/VECTORS.COM \
-    $(OUT)/WAITKEY.COM $(OUT)/TAILINFO.COM
+    $(OUT)/WAITKEY.COM $(OUT)/TAILINFO.COM $(OUT)/MARKSCR.COM
 
 $(OUT)/%.o: $(SRC)/tests/dos/%.cpp $(RIG_HEADERS)
 	@mkdir -p $(dir $@)
@@ -31,6 +31,7 @@ $(OUT)/exit_code.elf: $(OUT)/exit_code.o $(COMMON)
 $(OUT)/free_memory.elf: $(OUT)/free_memory.o $(COMMON)
 $(OUT)/vectors.elf: $(OUT)/vectors.o $(COMMON)
 $(OUT)/wait_key.elf: $(OUT)/wait_key.o $(COMMON)
+$(OUT)/mark_screen.elf: $(OUT)/mark_screen.o $(COMMON)
 $(OUT)/tail_info.elf: $(OUT)/tail_info.o $(COMMON)
 $(OUT)/%.elf: $(SRC)/platform/dos/link.ld
 	ld $(LDFLAGS) -Map $(OUT)/$*.map -o $@ $(filter %.o,$^)
@@ -48,4 +49,6 @@ $(OUT)/VECTORS.COM: $(OUT)/vectors.elf
 $(OUT)/WAITKEY.COM: $(OUT)/wait_key.elf
 	objcopy -O binary $< $@
 $(OUT)/TAILINFO.COM: $(OUT)/tail_info.elf
+	objcopy -O binary $< $@
+$(OUT)/MARKSCR.COM: $(OUT)/mark_screen.elf
 	objcopy -O binary $< $@

@@ -102,19 +102,22 @@ class Machine {
   // files: [{path: "KOMBA/SH_Q.BAT", contents: Buffer}]; autoexec: lines
   // run after the screen is cleared.
   static async Start(files, autoexec) {
-    const marker = "DOSBOXX-RIG-SCREEN-MARK";
+    const marker = "RIG SCREEN MARK";
     const conf = [
       "[sdl]", "usescancodes=false",
-      "[dosbox]", "machine=svga_s3", "memsize=16",
-      // At cycles=max, or a fixed 100000, the emulator died ("RuntimeError:
-      // unreachable" in DOS's console write) in one run of two to all of them
-      // when DOS acted on a held break; at auto in none of several dozen.
+      // No start-up banner: the fewer console writes the emulator's own
+      // shell makes, the fewer chances it has to die of one (below).
+      "[dosbox]", "machine=svga_s3", "memsize=16", "startbanner=false", "fastbioslogo=true",
+      // The emulator dies now and then ("RuntimeError: unreachable") inside
+      // DOS's console write, as its own shell writes or as DOS acts on a held
+      // break: at cycles=max in half the runs of the Ctrl+Break case, at a
+      // fixed 100000 in all of them, at auto in few.
       "[cpu]", "core=normal", "cycles=auto",
       "[mixer]", "nosound=true",
       "[speaker]", "pcspeaker=false",
-      "[autoexec]", "@echo off", "mount c . >NUL", "c:", "cls", `echo ${marker}`,
-      // Held here until the host has found the screen in the emulator's memory.
-      "C:\\RIG\\WAITKEY.COM >NUL", "cls", ...autoexec, "",
+      // MARKSCR shows the marker until the host has found the screen in the
+      // emulator's memory and pressed a key, and then leaves the screen clear.
+      "[autoexec]", "@echo off", "mount c . >NUL", "c:", "C:\\RIG\\MARKSCR.COM", ...autoexec, "",
     ].join("\n");
     const machine = new Machine();
     // The emulator takes a file's whole buffer, and node keeps small files in slices of a shared one.
@@ -127,7 +130,7 @@ class Machine {
     await machine.WaitUntil(() => (machine.memory = FindGuestMemory(machine.module.HEAPU8)) >= 0,
                             "the guest's memory", () => "", kSearchPauseMs);
     const bios = (offset) => machine.module.HEAPU8[machine.memory + 0x400 + offset];
-    await machine.WaitUntil(() => bios(0x51) === 1 && bios(0x50) === 0 &&
+    await machine.WaitUntil(() => bios(0x51) === 0 && bios(0x50) === 0 &&
                                   (machine.video = FindVideoMemory(machine.module.HEAPU8, marker)) >= 0,
                             "the start-up marker on the screen", () => "", kSearchPauseMs);
     // DOS's own vectors, before any program of the case has run.

@@ -22,7 +22,7 @@ function ProgramFile(name, directory = kProgramDir) {
 // SHELL has ended the screen says whether its exit code was 0.
 async function StartShell({ files = [], before = [], prompt = "C:\\>" } = {}) {
   const rig = path.join(kProgramDir, "rig");
-  const drive = [ProgramFile("SHELL.COM"), ProgramFile("WAITKEY.COM", rig), ...files,
+  const drive = [ProgramFile("SHELL.COM"), ProgramFile("WAITKEY.COM", rig), ProgramFile("MARKSCR.COM", rig), ...files,
     { path: "KOMBA/README.TXT", contents: Buffer.from("the home directory\r\n") }];
   const machine = await Machine.Start(drive, [
     "set KOMBA=C:\\KOMBA", "copy Z:\\COMMAND.COM C:\\KOMBA\\COMMAND.COM >NUL", ...before,
