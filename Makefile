@@ -14,7 +14,8 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_check
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(REPORTS)/ubsan
 # Tests that run none of the code built here (the 16-bit DOS programs, the
 # include check) need not run twice.
-UNSANITIZED_TESTS := ^(DosShell\..*|freestanding_check|host_layers_check.*)$$
+UNSANITIZED_TESTS := ^(freestanding_check|host_layers_check.*)$$
+UNSANITIZED_LABEL := dos
 
 .PHONY: all deps build dos run test sanitized-test fuzz bench install deb clean
 
@@ -50,7 +51,7 @@ test: build
 sanitized-test: deps $(SANITIZED_BUILD)/build.ninja
 	cmake --build $(SANITIZED_BUILD) -j $(JOBS)
 	@rm -rf $(REPORTS) && mkdir -p $(REPORTS)
-	@cd $(SANITIZED_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E "$(UNSANITIZED_TESTS)"; status=$$?; \
+	@cd $(SANITIZED_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E "$(UNSANITIZED_TESTS)" -LE $(UNSANITIZED_LABEL); status=$$?; \
 	if [ -n "$$(ls -A $(REPORTS))" ]; then cat $(REPORTS)/*; echo "sanitizer reports in $(REPORTS)"; status=1; fi; \
 	exit $$status
 
