@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "platform/host/cp437.h"
+#include "platform/host/text/cp437.h"
 
 namespace {
 

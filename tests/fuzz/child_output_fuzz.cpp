@@ -11,9 +11,9 @@
 #include <string>
 
 #include "terminal_checks.h"
-#include "platform/host/child_output.h"
-#include "platform/host/frame.h"
-#include "platform/host/terminal.h"
+#include "platform/host/emulation/child_output.h"
+#include "platform/host/render/frame.h"
+#include "platform/host/tty/terminal.h"
 
 namespace {
 

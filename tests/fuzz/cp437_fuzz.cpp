@@ -7,7 +7,7 @@
 
 #include "fuzz_input.h"
 #include "utf8_reference.h"
-#include "platform/host/cp437.h"
+#include "platform/host/text/cp437.h"
 
 namespace {
 

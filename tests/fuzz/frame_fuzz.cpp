@@ -9,9 +9,9 @@
 #include <string>
 
 #include "terminal_checks.h"
-#include "platform/host/frame.h"
-#include "platform/host/scrolled_rows.h"
-#include "platform/host/terminal.h"
+#include "platform/host/render/frame.h"
+#include "platform/host/model/scrolled_rows.h"
+#include "platform/host/tty/terminal.h"
 
 namespace {
 

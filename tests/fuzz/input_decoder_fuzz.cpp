@@ -13,7 +13,7 @@
 
 #include "editor/key_codes.h"
 #include "fuzz_input.h"
-#include "platform/host/input_decoder.h"
+#include "platform/host/input/input_decoder.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/child_output.h"
-#include "platform/host/scrolled_rows.h"
+#include "platform/host/emulation/child_output.h"
+#include "platform/host/model/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace plain_text_check {

@@ -23,7 +23,7 @@
 
 #include "completion/file_completion.h"
 #include "core/shell_globals.h"
-#include "platform/host/cp437.h"
+#include "platform/host/text/cp437.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace tab_in_sh {

@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/host/cp437.h"
-#include "platform/host/sgr.h"
+#include "platform/host/text/cp437.h"
+#include "platform/host/render/sgr.h"
 #include "utf8_reference.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "child_output_fixture.h"
-#include "platform/host/background_output.h"
-#include "platform/host/scrolled_rows.h"
+#include "platform/host/process/background_output.h"
+#include "platform/host/model/scrolled_rows.h"
 #include "rendered_terminal.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "platform/host/child_output.h"
-#include "platform/host/frame.h"
-#include "platform/host/terminal.h"
+#include "platform/host/emulation/child_output.h"
+#include "platform/host/render/frame.h"
+#include "platform/host/tty/terminal.h"
 #include "platform/memory_screen/text_screen.h"
 
 class ChildOutputFixture : public ::testing::Test {

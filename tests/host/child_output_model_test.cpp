@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/cp437.h"
+#include "platform/host/text/cp437.h"
 #include "tests/host/child_output_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "completion/file_completion.h"
 #include "core/shell_globals.h"
-#include "platform/host/directory_search.h"
+#include "platform/host/services/directory_search.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/frame.h"
+#include "platform/host/render/frame.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/host/frame.h"
+#include "platform/host/render/frame.h"
 #include "platform/memory_screen/text_screen.h"
 #include "tests/fuzz/terminal_checks.h"
 

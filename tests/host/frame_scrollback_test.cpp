@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/cp437.h"
-#include "platform/host/frame.h"
-#include "platform/host/scrolled_rows.h"
+#include "platform/host/text/cp437.h"
+#include "platform/host/render/frame.h"
+#include "platform/host/model/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 #include "rendered_terminal.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/host/frame.h"
+#include "platform/host/render/frame.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/byte_runs.h"
-#include "platform/host/child.h"
-#include "platform/host/child_output.h"
-#include "platform/host/cp437.h"
-#include "platform/host/frame.h"
-#include "platform/host/sgr.h"
+#include "platform/host/text/byte_runs.h"
+#include "platform/host/process/child.h"
+#include "platform/host/emulation/child_output.h"
+#include "platform/host/text/cp437.h"
+#include "platform/host/render/frame.h"
+#include "platform/host/render/sgr.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace {

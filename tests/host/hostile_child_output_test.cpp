@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "platform/host/child_input.h"
-#include "platform/host/child_output.h"
-#include "platform/host/frame.h"
-#include "platform/host/terminal.h"
+#include "platform/host/process/child_input.h"
+#include "platform/host/emulation/child_output.h"
+#include "platform/host/render/frame.h"
+#include "platform/host/tty/terminal.h"
 #include "platform/memory_screen/text_screen.h"
 #include "tests/host/child_output_fixture.h"
 

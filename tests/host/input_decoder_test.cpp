@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/key_codes.h"
-#include "platform/host/input_decoder.h"
+#include "platform/host/input/input_decoder.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/input_decoder.h"
-#include "platform/host/input_loop.h"
-#include "platform/host/keys.h"
-#include "platform/host/mouse_input.h"
-#include "platform/host/terminal.h"
+#include "platform/host/input/input_decoder.h"
+#include "platform/host/services/input_loop.h"
+#include "platform/host/input/keys.h"
+#include "platform/host/input/mouse_input.h"
+#include "platform/host/tty/terminal.h"
 #include "platform/platform.h"
 
 namespace {

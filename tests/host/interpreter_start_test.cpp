@@ -2,7 +2,7 @@
 // bash script the file holds.
 #include <gtest/gtest.h>
 
-#include "platform/host/interpreter_start.h"
+#include "platform/host/process/interpreter_start.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/child_output.h"
+#include "platform/host/emulation/child_output.h"
 
 namespace {
 

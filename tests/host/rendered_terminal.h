@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/cp437.h"
+#include "platform/host/text/cp437.h"
 
 class RenderedTerminal {
 public:

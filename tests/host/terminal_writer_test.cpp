@@ -1,7 +1,7 @@
 // The thread that writes the terminal's output: batches arrive whole and in
 // order, one at a time, and nothing is written while it is halted (a signal
 // handler's restore bytes must be the last thing the terminal gets).
-#include "platform/host/terminal_writer.h"
+#include "platform/host/render/terminal_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "platform/host/child_modes.h"
-#include "platform/host/scrolled_rows.h"
-#include "platform/host/terminal.h"
+#include "platform/host/model/child_modes.h"
+#include "platform/host/model/scrolled_rows.h"
+#include "platform/host/tty/terminal.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace {

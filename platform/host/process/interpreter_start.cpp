@@ -1,4 +1,4 @@
-#include "platform/host/interpreter_start.h"
+#include "platform/host/process/interpreter_start.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

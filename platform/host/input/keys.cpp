@@ -1,13 +1,13 @@
-#include "platform/host/keys.h"
+#include "platform/host/input/keys.h"
 
 #include <deque>
 #include <vector>
 
 #include "editor/key_codes.h"
-#include "platform/host/child_modes.h"
-#include "platform/host/input_decoder.h"
-#include "platform/host/mouse_input.h"
-#include "platform/host/terminal.h"
+#include "platform/host/model/child_modes.h"
+#include "platform/host/input/input_decoder.h"
+#include "platform/host/input/mouse_input.h"
+#include "platform/host/tty/terminal.h"
 #include "platform/platform.h"
 
 namespace host {

@@ -9,9 +9,9 @@
 
 #include <vector>
 
-#include "platform/host/child.h"
-#include "platform/host/cp437.h"
-#include "platform/host/terminal.h"
+#include "platform/host/process/child.h"
+#include "platform/host/text/cp437.h"
+#include "platform/host/tty/terminal.h"
 #include "platform/platform.h"
 #include "platform/memory_screen/background_line.h"
 #include "platform/memory_screen/text_screen.h"

@@ -1,13 +1,13 @@
-#include "platform/host/input_loop.h"
+#include "platform/host/services/input_loop.h"
 
 #include <errno.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include "platform/host/background_output.h"
-#include "platform/host/keys.h"
-#include "platform/host/mouse_input.h"
-#include "platform/host/terminal.h"
+#include "platform/host/process/background_output.h"
+#include "platform/host/input/keys.h"
+#include "platform/host/input/mouse_input.h"
+#include "platform/host/tty/terminal.h"
 #include "platform/platform.h"
 
 namespace host {

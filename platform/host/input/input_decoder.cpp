@@ -1,7 +1,7 @@
-#include "platform/host/input_decoder.h"
+#include "platform/host/input/input_decoder.h"
 
 #include "editor/key_codes.h"
-#include "platform/host/cp437.h"
+#include "platform/host/text/cp437.h"
 
 namespace host {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/shell.h"
-#include "platform/host/keys.h"
-#include "platform/host/terminal.h"
+#include "platform/host/input/keys.h"
+#include "platform/host/tty/terminal.h"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {

@@ -1,4 +1,4 @@
-#include "platform/host/scrolled_rows.h"
+#include "platform/host/model/scrolled_rows.h"
 
 #include <stdlib.h>
 #include <string.h>

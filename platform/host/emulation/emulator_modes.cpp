@@ -1,6 +1,6 @@
-#include "platform/host/emulator_modes.h"
+#include "platform/host/emulation/emulator_modes.h"
 
-#include "platform/host/byte_runs.h"
+#include "platform/host/text/byte_runs.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "platform/host/child_input.h"
+#include "platform/host/process/child_input.h"
 
 #include <errno.h>
 #include <unistd.h>

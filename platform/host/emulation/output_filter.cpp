@@ -1,7 +1,7 @@
-#include "platform/host/child_output.h"
+#include "platform/host/emulation/child_output.h"
 
-#include "platform/host/byte_runs.h"
-#include "platform/host/child_modes.h"
+#include "platform/host/text/byte_runs.h"
+#include "platform/host/model/child_modes.h"
 
 #include "platform/memory_screen/text_screen.h"
 

@@ -1,6 +1,6 @@
 // Directory searches over the real file system: DOS wildcard meaning, the
 // host's own case-sensitive names, sorted so that repeated Tabs are predictable.
-#include "platform/host/directory_search.h"
+#include "platform/host/services/directory_search.h"
 
 #include <dirent.h>
 #include <stdlib.h>
@@ -11,8 +11,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/host/cp437.h"
-#include "platform/host/directory_listing.h"
+#include "platform/host/text/cp437.h"
+#include "platform/host/services/directory_listing.h"
 #include "platform/platform.h"
 
 namespace host {

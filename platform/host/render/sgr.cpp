@@ -1,4 +1,4 @@
-#include "platform/host/sgr.h"
+#include "platform/host/render/sgr.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/host/child_modes.h"
+#include "platform/host/model/child_modes.h"
 
 #include <string.h>
 

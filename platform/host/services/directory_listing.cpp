@@ -1,4 +1,4 @@
-#include "platform/host/directory_listing.h"
+#include "platform/host/services/directory_listing.h"
 
 #include <dirent.h>
 #include <fcntl.h>

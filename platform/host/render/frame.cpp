@@ -1,10 +1,10 @@
-#include "platform/host/frame.h"
+#include "platform/host/render/frame.h"
 
 #include <stdint.h>
 #include <string.h>
 
-#include "platform/host/cp437.h"
-#include "platform/host/sgr.h"
+#include "platform/host/text/cp437.h"
+#include "platform/host/render/sgr.h"
 
 namespace {
 

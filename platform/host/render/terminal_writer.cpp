@@ -1,4 +1,4 @@
-#include "platform/host/terminal_writer.h"
+#include "platform/host/render/terminal_writer.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/host/terminal.h"
+#include "platform/host/tty/terminal.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/host/frame.h"
+#include "platform/host/render/frame.h"
 
 namespace host {
 

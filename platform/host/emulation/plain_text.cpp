@@ -1,9 +1,9 @@
-#include "platform/host/plain_text.h"
+#include "platform/host/emulation/plain_text.h"
 
 #include <string.h>
 
-#include "platform/host/byte_runs.h"
-#include "platform/host/scrolled_rows.h"
+#include "platform/host/text/byte_runs.h"
+#include "platform/host/model/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace host {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/host/child_modes.h"
-#include "platform/host/scrolled_rows.h"
+#include "platform/host/model/child_modes.h"
+#include "platform/host/model/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 
 // A cell as the terminal shows it: the character shown (a Unicode code

@@ -1,4 +1,4 @@
-#include "platform/host/terminal.h"
+#include "platform/host/tty/terminal.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -16,9 +16,9 @@ extern "C" {
 
 #include <atomic>
 
-#include "platform/host/child_modes.h"
-#include "platform/host/scrolled_rows.h"
-#include "platform/host/terminal_writer.h"
+#include "platform/host/model/child_modes.h"
+#include "platform/host/model/scrolled_rows.h"
+#include "platform/host/render/terminal_writer.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace host {

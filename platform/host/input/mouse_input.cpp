@@ -1,10 +1,10 @@
-#include "platform/host/mouse_input.h"
+#include "platform/host/input/mouse_input.h"
 
 #include <algorithm>
 #include <deque>
 
-#include "platform/host/child_modes.h"
-#include "platform/host/terminal.h"
+#include "platform/host/model/child_modes.h"
+#include "platform/host/tty/terminal.h"
 #include "platform/platform.h"
 
 namespace host {

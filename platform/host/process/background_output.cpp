@@ -1,4 +1,4 @@
-#include "platform/host/background_output.h"
+#include "platform/host/process/background_output.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "platform/host/child.h"
-#include "platform/host/child_output.h"
-#include "platform/host/scrolled_rows.h"
-#include "platform/host/terminal.h"
+#include "platform/host/process/child.h"
+#include "platform/host/emulation/child_output.h"
+#include "platform/host/model/scrolled_rows.h"
+#include "platform/host/tty/terminal.h"
 #include "platform/memory_screen/background_line.h"
 #include "platform/platform.h"
 

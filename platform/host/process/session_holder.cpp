@@ -1,4 +1,4 @@
-#include "platform/host/session_holder.h"
+#include "platform/host/process/session_holder.h"
 
 #include <dirent.h>
 #include <errno.h>

@@ -1,4 +1,4 @@
-#include "platform/host/child_output.h"
+#include "platform/host/emulation/child_output.h"
 
 #include <string.h>
 #include <unistd.h>
@@ -8,14 +8,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/host/byte_runs.h"
-#include "platform/host/child_input.h"
-#include "platform/host/child_modes.h"
-#include "platform/host/cp437.h"
-#include "platform/host/emulator_modes.h"
-#include "platform/host/plain_text.h"
-#include "platform/host/scrolled_rows.h"
-#include "platform/host/sgr.h"
+#include "platform/host/text/byte_runs.h"
+#include "platform/host/process/child_input.h"
+#include "platform/host/model/child_modes.h"
+#include "platform/host/text/cp437.h"
+#include "platform/host/emulation/emulator_modes.h"
+#include "platform/host/emulation/plain_text.h"
+#include "platform/host/model/scrolled_rows.h"
+#include "platform/host/render/sgr.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "platform/host/child.h"
+#include "platform/host/process/child.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -15,16 +15,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/host/background_output.h"
-#include "platform/host/child_input.h"
-#include "platform/host/child_modes.h"
-#include "platform/host/child_output.h"
-#include "platform/host/interpreter_start.h"
-#include "platform/host/keys.h"
-#include "platform/host/mouse_input.h"
-#include "platform/host/scrolled_rows.h"
-#include "platform/host/session_holder.h"
-#include "platform/host/terminal.h"
+#include "platform/host/process/background_output.h"
+#include "platform/host/process/child_input.h"
+#include "platform/host/model/child_modes.h"
+#include "platform/host/emulation/child_output.h"
+#include "platform/host/process/interpreter_start.h"
+#include "platform/host/input/keys.h"
+#include "platform/host/input/mouse_input.h"
+#include "platform/host/model/scrolled_rows.h"
+#include "platform/host/process/session_holder.h"
+#include "platform/host/tty/terminal.h"
 #include "platform/memory_screen/text_screen.h"
 
 extern char** environ;

@@ -1,4 +1,4 @@
-#include "platform/host/cp437.h"
+#include "platform/host/text/cp437.h"
 
 #include <unordered_map>
 
