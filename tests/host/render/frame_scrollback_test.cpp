@@ -11,7 +11,7 @@
 #include "platform/host/render/frame.h"
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
-#include "rendered_terminal.h"
+#include "tests/host/render/rendered_terminal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/host/text/cp437.h"
-#include "tests/host/child_output_fixture.h"
+#include "tests/host/emulation/child_output_fixture.h"
 
 namespace {
 

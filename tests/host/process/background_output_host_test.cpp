@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "child_output_fixture.h"
+#include "tests/host/emulation/child_output_fixture.h"
 #include "platform/host/process/background_output.h"
 #include "platform/host/model/scrolled_rows.h"
-#include "rendered_terminal.h"
+#include "tests/host/render/rendered_terminal.h"
 
 namespace {
 

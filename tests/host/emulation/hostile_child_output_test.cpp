@@ -11,7 +11,7 @@
 #include "platform/host/render/frame.h"
 #include "platform/host/tty/terminal.h"
 #include "platform/memory_screen/text_screen.h"
-#include "tests/host/child_output_fixture.h"
+#include "tests/host/emulation/child_output_fixture.h"
 
 namespace {
 
