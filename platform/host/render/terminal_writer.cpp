@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/host/tty/terminal.h"
+#include "platform/host/text/clock.h"
 
 namespace host {
 

@@ -26,12 +26,6 @@ namespace host {
 Terminal terminal;
 
 
-long MillisecondsNow() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
 namespace {
 
 int originalFlags = -1;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/host/render/frame.h"
+#include "platform/host/text/clock.h"
 
 namespace host {
 
@@ -29,8 +30,6 @@ struct Terminal {
 };
 
 extern Terminal terminal;
-
-long MillisecondsNow();
 
 // The program's own words, joined by blanks as DOS keeps its command tail.
 extern std::string commandTail;
