@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/host/process/child.h"
+#include "platform/host/process/child_terminal.h"
 #include "platform/host/emulation/child_output.h"
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/host/tty/terminal.h"

@@ -17,6 +17,7 @@
 
 #include "platform/host/process/background_output.h"
 #include "platform/host/process/child_input.h"
+#include "platform/host/process/child_terminal.h"
 #include "platform/host/model/child_modes.h"
 #include "platform/host/emulation/child_output.h"
 #include "platform/host/process/interpreter_start.h"
@@ -41,22 +42,15 @@ constexpr size_t kReadChunk = 65536;
 constexpr long kDrainLimitMs = 200;        // output still coming after the child ended
 constexpr long kHeldDrainLimitMs = 5000;   // and while a slow terminal holds it back
 
-// One pseudo-terminal serves every child, so that keys a child did not read
-// can be taken back for the next prompt.
-int master = -1;
-int slave = -1;
 // The exit status of the last command's interpreter, as a POSIX shell gives
 // it in $?: what the next command finds there.
 int lastStatus = 0;
 
+// The emulator writes its answers to the children from the first open on.
 bool OpenPseudoTerminal() {
-    if (master >= 0) return true;
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
-    slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave < 0) return false;
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    InitialiseEmulator(master);
+    bool wasOpen = ChildTerminalMaster() >= 0;
+    if (!OpenChildTerminal()) return false;
+    if (!wasOpen) InitialiseEmulator(ChildTerminalMaster());
     return true;
 }
 
@@ -71,7 +65,7 @@ void PrepareChildTerminal() {
     settings.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
     settings.c_iflag |= ICRNL;
     settings.c_oflag |= OPOST | ONLCR;
-    tcsetattr(slave, TCSANOW, &settings);
+    tcsetattr(ChildTerminalSlave(), TCSANOW, &settings);
     ResizeChildTerminal();
 }
 
@@ -162,7 +156,7 @@ void DropSuspendKeys(TimedKeys& keys) {
 // come (an editor) gets it.
 bool ChildTakesSignalKeys() {
     struct termios settings;
-    return tcgetattr(slave, &settings) == 0 && (settings.c_lflag & ISIG);
+    return tcgetattr(ChildTerminalSlave(), &settings) == 0 && (settings.c_lflag & ISIG);
 }
 
 void ForwardKeys(ChildRun& run) {
@@ -183,7 +177,7 @@ bool ReadChildOutput(ChildRun& run) {
         size_t allowance = ReadAllowance();
         if (allowance == 0) break;
         if (FeedHeldBackgroundOutput(allowance) == 0) {
-            ssize_t count = read(master, buffer, allowance);
+            ssize_t count = read(ChildTerminalMaster(), buffer, allowance);
             if (count <= 0) break;
             FeedChildOutput(buffer, size_t(count));
         }
@@ -233,7 +227,7 @@ int ServeChild(TimedKeys& unwritten) {
     for (;;) {
         if (BackgroundOutputHeld()) ReadChildOutput(run);
         struct pollfd fds[5] = {{terminal.in, POLLIN, 0},
-                                {master, short((ReadAllowance() > 0 ? POLLIN : 0) | (run.toChild.bytes.empty() ? 0 : POLLOUT)), 0},
+                                {ChildTerminalMaster(), short((ReadAllowance() > 0 ? POLLIN : 0) | (run.toChild.bytes.empty() ? 0 : POLLOUT)), 0},
                                 {terminal.signalPipe[0], POLLIN, 0},
                                 OutputWait(),
                                 {HolderDescriptor(), short(run.exited ? 0 : POLLIN), 0}};
@@ -242,7 +236,7 @@ int ServeChild(TimedKeys& unwritten) {
         if (ready == 0 && run.exited && ReadAllowance() > 0 && !BackgroundOutputHeld()) break;
         if (ready > 0) {
             if (fds[0].revents & POLLIN) ForwardKeys(run);
-            if (!run.toChild.bytes.empty()) WriteTypedKeys(master, run.toChild);
+            if (!run.toChild.bytes.empty()) WriteTypedKeys(ChildTerminalMaster(), run.toChild);
             if ((fds[1].revents & POLLIN) && !ReadChildOutput(run) && run.exited && ReadAllowance() > 0) break;
             if (fds[2].revents & POLLIN) HandleSignals(run);
             if (fds[3].revents) FlushOutput();
@@ -263,16 +257,16 @@ int ServeChild(TimedKeys& unwritten) {
 // Keys the child did not read wait in the pseudo-terminal.
 TimedKeys UnreadKeys() {
     struct termios settings;
-    if (tcgetattr(slave, &settings) != 0) return TimedKeys();
+    if (tcgetattr(ChildTerminalSlave(), &settings) != 0) return TimedKeys();
     bool crToNl = settings.c_iflag & ICRNL;
     settings.c_lflag &= ~(ICANON | ECHO);
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 0;
-    tcsetattr(slave, TCSANOW, &settings);
+    tcsetattr(ChildTerminalSlave(), TCSANOW, &settings);
     std::string unread;
     char buffer[4096];
     ssize_t count;
-    while ((count = read(slave, buffer, sizeof buffer)) > 0) unread.append(buffer, size_t(count));
+    while ((count = read(ChildTerminalSlave(), buffer, sizeof buffer)) > 0) unread.append(buffer, size_t(count));
     // The emulator's answers to the child's queries wait there too; they must not become keys.
     return TypedPartOfUnread(unread, crToNl);
 }
@@ -342,18 +336,12 @@ uint8_t DosCodeForExecError(int error, const std::string& path) {
     }
 }
 
-int ChildTerminalMaster() { return master; }
-
-void DiscardChildTerminalInput() {
-    if (slave >= 0) tcflush(slave, TCIFLUSH);
-}
-
 void ResizeChildTerminal() {
-    if (master < 0) return;
+    if (ChildTerminalMaster() < 0) return;
     struct winsize size = {};
     size.ws_row = screen.rows;
     size.ws_col = kScreenColumns;
-    ioctl(master, TIOCSWINSZ, &size);
+    ioctl(ChildTerminalMaster(), TIOCSWINSZ, &size);
     ResizeEmulator(screen.rows);
 }
 
@@ -392,7 +380,7 @@ int OpenCurrentDirectory() {
 
 // The holder starts the child in its session; 0 when it ran, else the DOS code.
 uint8_t StartInSession(const std::string& path, const std::string& argument, int reportFd) {
-    if (!StartSessionHolder(slave)) return 8;
+    if (!StartSessionHolder(ChildTerminalSlave())) return 8;
     ProgramStart start = InterpreterStart(path, argument);
     JobRequest request;
     request.path = start.path;

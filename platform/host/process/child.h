@@ -18,11 +18,6 @@ uint8_t DosCodeForExecError(int error, const std::string& path);
 void HandTerminalToChild();
 void TakeTerminalBack();
 void ResizeChildTerminal();
-// The shell's side of the children's pseudo-terminal; -1 before the first child.
-int ChildTerminalMaster();
-// Throws away what waits to be read on the children's side: between commands
-// that is only the emulator's answers to a background job, which cannot read them.
-void DiscardChildTerminalInput();
 
 }  // namespace host
 
