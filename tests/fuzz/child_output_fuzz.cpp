@@ -12,6 +12,7 @@
 
 #include "terminal_checks.h"
 #include "platform/host/emulation/child_output.h"
+#include "platform/host/process/child_input.h"
 #include "platform/host/render/frame.h"
 #include "platform/host/tty/terminal.h"
 
@@ -52,7 +53,7 @@ void StartAfresh(int rows, int columns) {
     ScreenReset(uint8_t(host::ModelRows()));
     ResetView(host::terminal.view, screen, rows, columns);
     host::terminal.pending.clear();
-    host::InitialiseEmulator(answerFd);
+    host::InitialiseEmulator(answerFd, host::WriteAnswer);
 }
 
 }  // namespace

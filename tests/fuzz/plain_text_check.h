@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/host/emulation/child_output.h"
+#include "platform/host/process/child_input.h"
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 
@@ -42,7 +43,7 @@ inline Outcome Run(const std::vector<std::string>& reads, bool shortcut, int row
     scrolledRows = ScrolledRows();
     scrolledRows.limit = limit;
     ScreenReset(uint8_t(rows));
-    host::InitialiseEmulator(answers[1]);
+    host::InitialiseEmulator(answers[1], host::WriteAnswer);
     host::ResizeEmulator(rows);
     host::UsePlainTextShortcut(shortcut);
     host::BeginChildOutput();

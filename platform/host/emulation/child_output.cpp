@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "platform/host/text/byte_runs.h"
-#include "platform/host/process/child_input.h"
 #include "platform/host/model/child_modes.h"
 #include "platform/host/text/cp437.h"
+#include "platform/host/text/dos_colours.h"
 #include "platform/host/emulation/emulator_modes.h"
 #include "platform/host/emulation/plain_text.h"
 #include "platform/host/model/scrolled_rows.h"
-#include "platform/host/render/sgr.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace host {
@@ -35,6 +34,7 @@ struct Emulator {
     VTerm* vt = nullptr;
     VTermState* state = nullptr;
     int answerFd = -1;
+    AnswerWriter writeAnswer = nullptr;
     Pen pen;
     OutputFilter filter;
     TextScreen mainScreen;       // the shell's screen while a child uses the alternate one
@@ -353,7 +353,7 @@ const VTermStateCallbacks kCallbacks = {
 };
 
 void OnAnswer(const char* bytes, size_t count, void*) {
-    WriteChildInput(emulator.answerFd, bytes, count, InputOrigin::kAnswer);
+    emulator.writeAnswer(emulator.answerFd, bytes, count);
 }
 
 void FeedEmulator(const char* bytes, size_t count) {
@@ -655,8 +655,9 @@ void FeedModel(const std::string& bytes) { FeedModel(bytes.data(), bytes.size())
 
 }  // namespace
 
-void InitialiseEmulator(int answerFd) {
+void InitialiseEmulator(int answerFd, AnswerWriter writeAnswer) {
     emulator.answerFd = answerFd;
+    emulator.writeAnswer = writeAnswer;
     if (emulator.vt) vterm_free(emulator.vt);
     emulator.vt = vterm_new(screen.rows, kScreenColumns);
     vterm_set_utf8(emulator.vt, 1);

@@ -14,8 +14,11 @@
 
 namespace host {
 
-// `answerFd` receives the emulator's replies to the child's queries.
-void InitialiseEmulator(int answerFd);
+// Hands one of the emulator's replies to the child's queries to `fd`; the
+// process layer writes it and notes it as no key of the user's.
+using AnswerWriter = void (*)(int fd, const char* bytes, size_t count);
+// `answerFd` receives the emulator's replies, through `writeAnswer`.
+void InitialiseEmulator(int answerFd, AnswerWriter writeAnswer);
 void ResizeEmulator(int rows);
 // Places the emulator's cursor where the model's is and resets its pen.
 void BeginChildOutput();

@@ -50,7 +50,7 @@ int lastStatus = 0;
 bool OpenPseudoTerminal() {
     bool wasOpen = ChildTerminalMaster() >= 0;
     if (!OpenChildTerminal()) return false;
-    if (!wasOpen) InitialiseEmulator(ChildTerminalMaster());
+    if (!wasOpen) InitialiseEmulator(ChildTerminalMaster(), WriteAnswer);
     return true;
 }
 

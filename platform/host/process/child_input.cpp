@@ -114,6 +114,8 @@ size_t WriteChildInput(int fd, const char* bytes, size_t count, InputOrigin orig
     return done;
 }
 
+void WriteAnswer(int fd, const char* bytes, size_t count) { WriteChildInput(fd, bytes, count, InputOrigin::kAnswer); }
+
 void WriteTypedKeys(int fd, TimedKeys& keys) {
     size_t done = WriteWithoutWaiting(fd, keys.bytes.data(), keys.bytes.size());
     Record(keys.bytes.data(), done, InputOrigin::kTyped, keys.arrivals.data());

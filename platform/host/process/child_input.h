@@ -28,6 +28,8 @@ void ForgetChildInput();
 // Writes what the descriptor takes without waiting and notes its origin;
 // returns the count written. Bytes written here have no time of their own.
 size_t WriteChildInput(int fd, const char* bytes, size_t count, InputOrigin origin);
+// The emulator's answer to a child's query, noted as an answer.
+void WriteAnswer(int fd, const char* bytes, size_t count);
 // The user's keys: what the descriptor takes without waiting leaves `keys`,
 // noted as typed with the times the keys arrived.
 void WriteTypedKeys(int fd, TimedKeys& keys);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/host/emulation/child_output.h"
+#include "platform/host/process/child_input.h"
 #include "platform/host/render/frame.h"
 #include "platform/host/tty/terminal.h"
 #include "platform/memory_screen/text_screen.h"
@@ -21,7 +22,7 @@ protected:
         host::terminal.rows = 25;
         scrolledRows = ScrolledRows();
         ScreenReset(25);
-        host::InitialiseEmulator(answers[1]);
+        host::InitialiseEmulator(answers[1], host::WriteAnswer);
         host::ResizeEmulator(25);
         ResetView(view, screen, 25, 80);
         host::BeginChildOutput();
