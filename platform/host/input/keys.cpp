@@ -4,18 +4,15 @@
 #include <vector>
 
 #include "editor/key_codes.h"
-#include "platform/host/model/child_modes.h"
 #include "platform/host/input/input_decoder.h"
 #include "platform/host/input/mouse_input.h"
-#include "platform/host/tty/terminal.h"
-#include "platform/platform.h"
+#include "platform/host/text/clock.h"
 
 namespace host {
 
 namespace {
 
 InputDecoder decoder;
-bool pasteBracketing = false;
 std::deque<uint8_t> keyCodes;
 std::vector<InputEvent> events;
 
@@ -45,9 +42,9 @@ void DeliverEvents() {
 
 }  // namespace
 
-void InitialiseKeys(uint8_t erase) {
+void InitialiseKeys(uint8_t erase, size_t pasteLimit) {
     decoder.erase = erase;
-    decoder.pasteLimit = kLineCapacity;
+    decoder.pasteLimit = pasteLimit;
 }
 
 void FeedInputBytes(const char* bytes, size_t count) {
@@ -66,12 +63,6 @@ long HeldInputDeadline() { return InputDeadline(decoder); }
 void SettleHeldInput() {
     ExpireInput(decoder, MillisecondsNow(), events);
     DeliverEvents();
-}
-
-void SetPasteBracketing(bool on) {
-    if (pasteBracketing == on) return;
-    pasteBracketing = on;
-    screenModes.shellModes = on ? screenModes.shellModes | ChildModeBit(2004) : screenModes.shellModes & ~ChildModeBit(2004);
 }
 
 bool KeyCodesWaiting() { return !keyCodes.empty(); }

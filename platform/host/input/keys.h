@@ -9,8 +9,9 @@
 
 namespace host {
 
-// `erase` is the terminal's erase character (VERASE).
-void InitialiseKeys(uint8_t erase);
+// `erase` is the terminal's erase character (VERASE); a paste longer than
+// `pasteLimit` bytes is cut there.
+void InitialiseKeys(uint8_t erase, size_t pasteLimit);
 // Bytes from the terminal, in the order they arrived.
 void FeedInputBytes(const char* bytes, size_t count);
 // Bytes that waited while a command had the terminal, each with the time it
@@ -21,10 +22,6 @@ void FeedHeldInput(const char* bytes, const long* arrivals, size_t count, long h
 // by SettleHeldInput; -1 when nothing is held.
 long HeldInputDeadline();
 void SettleHeldInput();
-// The terminal's bracketed paste, on while the editor has the terminal, so
-// that a paste is told from typing; off while a child has it. A mode of the
-// model: the next frame sends it.
-void SetPasteBracketing(bool on);
 bool KeyCodesWaiting();
 uint8_t TakeKeyCode();
 

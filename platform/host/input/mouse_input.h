@@ -6,14 +6,33 @@
 
 #include <stdint.h>
 
+#include <deque>
+
 namespace host {
+
+// The driver's state: what the mouse calls of platform.h answer from.
+struct MouseDriver {
+    struct Report {
+        uint16_t buttons;
+        int x, y;
+    };
+    bool present = false;
+    int hideLevel = -1;  // the pointer is shown at 0
+    uint16_t buttons = 0, x = 0, y = 0;
+    int xLeast = 0, xGreatest = 639, yLeast = 0, yGreatest = 199;
+    // Reports not yet shown: they arrive together when the hand is quicker
+    // than the editor, and are shown one at a time, as a slower hand would
+    // make them.
+    std::deque<Report> reports;
+};
+
+extern MouseDriver mouseDriver;
 
 // One SGR report, as the input decoder gives it: the button code, the
 // 0-based cell (at most the decoder's parameter limit), press or release.
 void QueueMouseReport(int code, int column, int row, bool release);
-// Reporting on while the editor runs, off while a child has the terminal. A
-// mode of the model: the next frame sends it.
-void SetMouseReporting(bool on);
+// Reports stop coming: those not shown yet are dropped, and no button is held.
+void ForgetMouseReports();
 bool MouseButtonsHeld();
 // A report has come that the polls do not see yet.
 bool MouseReportQueued();

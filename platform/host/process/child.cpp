@@ -26,6 +26,7 @@
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/host/process/session_holder.h"
 #include "platform/host/tty/terminal.h"
+#include "platform/host/tty/terminal_modes.h"
 #include "platform/memory_screen/text_screen.h"
 
 extern char** environ;

@@ -9,6 +9,8 @@
 #include "core/shell.h"
 #include "platform/host/input/keys.h"
 #include "platform/host/tty/terminal.h"
+#include "platform/host/tty/terminal_modes.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -21,7 +23,7 @@ int main(int argc, char** argv) {
         (void)ignored;
         return 1;
     }
-    host::InitialiseKeys(host::terminal.original.c_cc[VERASE]);
+    host::InitialiseKeys(host::terminal.original.c_cc[VERASE], kLineCapacity);
     host::SetPasteBracketing(true);
     const std::string& early = host::terminal.earlyInput;
     host::FeedInputBytes(early.data(), early.size());

@@ -15,6 +15,7 @@
 #include "platform/host/input/keys.h"
 #include "platform/host/input/mouse_input.h"
 #include "platform/host/tty/terminal.h"
+#include "platform/host/tty/terminal_modes.h"
 #include "platform/platform.h"
 
 namespace {
