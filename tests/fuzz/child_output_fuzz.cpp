@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // reads: its shortcuts for whole sequences within one read change nothing.
     host::OutputFilter whole, byteByByte;
     std::string wholeOut, wholeModes, byteOut, byteModes;
-    host::FilterChildOutput(whole, output, count, wholeOut, wholeModes);
-    for (size_t i = 0; i < count; ++i) host::FilterChildOutput(byteByByte, output + i, 1, byteOut, byteModes);
+    host::FilterForLibvterm(whole, output, count, wholeOut, wholeModes);
+    for (size_t i = 0; i < count; ++i) host::FilterForLibvterm(byteByByte, output + i, 1, byteOut, byteModes);
     Require(wholeOut == byteOut && wholeModes == byteModes, "the filter's output does not depend on where reads end");
 
     StartAfresh(rows, columns);
@@ -82,13 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool resized = newRows == 0;
     for (size_t done = 0; done < count;) {
         size_t piece = count - done < readSize ? count - done : readSize;
-        host::FeedChildOutput(output + done, piece);
+        host::TakeChildOutput(output + done, piece);
         done += piece;
         SendFrame();
         if (!resized && done >= count / 2) {
             resized = true;
             SetSize(newRows, columns);
-            host::HandleResize();
+            host::FollowNewSize();
             host::ResizeEmulator(screen.rows);  // as the child's terminal is resized
             SendFrame();
         }

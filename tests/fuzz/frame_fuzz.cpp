@@ -44,7 +44,7 @@ void Resize(Run& run, int rows, int columns) {
     host::terminal.rows = rows;
     host::terminal.columns = columns;
     run.reference.Resize(rows, columns);
-    host::HandleResize();
+    host::FollowNewSize();
 }
 
 void Step(Run& run) {

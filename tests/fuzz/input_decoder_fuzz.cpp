@@ -40,12 +40,12 @@ bool SameEvents(const std::vector<InputEvent>& a, const std::vector<InputEvent>&
 // Lets the clock run on until the decoder holds nothing, as the input loop
 // does when no more bytes come.
 void SettleAll(InputDecoder& decoder, long& now, std::vector<InputEvent>& events) {
-    for (int round = 0; round < 4 && host::InputDeadline(decoder) >= 0; ++round) {
-        long deadline = host::InputDeadline(decoder);
+    for (int round = 0; round < 4 && host::InputDecoderDeadline(decoder) >= 0; ++round) {
+        long deadline = host::InputDecoderDeadline(decoder);
         if (deadline > now) now = deadline;
-        host::ExpireInput(decoder, now, events);
+        host::SettleInputDecoder(decoder, now, events);
     }
-    Require(host::InputDeadline(decoder) < 0, "once the time is up nothing is held");
+    Require(host::InputDecoderDeadline(decoder) < 0, "once the time is up nothing is held");
 }
 
 void RequireWellFormed(const std::vector<InputEvent>& events) {
@@ -95,10 +95,10 @@ std::vector<InputEvent> DecodeInPieces(uint8_t erase, const uint8_t* bytes, size
     long now = 1000;
     size_t done = 0;
     for (size_t piece : pieces) {
-        host::FeedInput(decoder, bytes + done, piece, now, events);
+        host::DecodeInputBytes(decoder, bytes + done, piece, now, events);
         done += piece;
     }
-    host::FeedInput(decoder, bytes + done, size - done, now, events);
+    host::DecodeInputBytes(decoder, bytes + done, size - done, now, events);
     SettleAll(decoder, now, events);
     return events;
 }
@@ -163,12 +163,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     long now = 1000;
     size_t done = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        host::FeedInput(decoder, bytes + done, pieces[i], now, events);
+        host::DecodeInputBytes(decoder, bytes + done, pieces[i], now, events);
         arrivals.insert(arrivals.end(), pieces[i], now);
         done += pieces[i];
         now += long(pieces[i] * 9);  // sometimes past the Esc timeout, sometimes not
-        long deadline = host::InputDeadline(decoder);
-        if (deadline >= 0 && deadline <= now) host::ExpireInput(decoder, now, events);
+        long deadline = host::InputDecoderDeadline(decoder);
+        if (deadline >= 0 && deadline <= now) host::SettleInputDecoder(decoder, now, events);
     }
     long end = now;
     SettleAll(decoder, now, events);
@@ -178,8 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // same times give the same events.
     InputDecoder held = NewDecoder(erase);
     std::vector<InputEvent> heldEvents;
-    host::FeedInputAsArrived(held, bytes, arrivals.data(), count, heldEvents);
-    host::ExpireInput(held, end, heldEvents);
+    host::DecodeHeldInputBytes(held, bytes, arrivals.data(), count, heldEvents);
+    host::SettleInputDecoder(held, end, heldEvents);
     SettleAll(held, end, heldEvents);
     Require(SameEvents(events, heldEvents), "held bytes decode as the same bytes live");
 

@@ -38,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string shortcutsOut, shortcutsModes, rulesOut, rulesModes;
     for (size_t done = 0; done < count;) {
         size_t piece = count - done < readSize ? count - done : readSize;
-        host::FilterChildOutput(shortcuts, output + done, piece, shortcutsOut, shortcutsModes);
+        host::FilterForLibvterm(shortcuts, output + done, piece, shortcutsOut, shortcutsModes);
         done += piece;
     }
-    host::FilterChildOutputByteByByte(rules, output, count, rulesOut, rulesModes);
+    host::FilterForLibvtermByteByByte(rules, output, count, rulesOut, rulesModes);
     Require(shortcutsOut == rulesOut, "the shortcuts pass on what the rules pass on");
     Require(shortcutsModes == rulesModes, "the shortcuts send the terminal what the rules send it");
     Require(SameState(shortcuts, rules), "the shortcuts leave the filter as the rules leave it");

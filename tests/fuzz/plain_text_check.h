@@ -47,8 +47,8 @@ inline Outcome Run(const std::vector<std::string>& reads, bool shortcut, int row
     host::ResizeEmulator(rows);
     host::UsePlainTextShortcut(shortcut);
     host::BeginChildOutput();
-    for (const std::string& read : reads) host::FeedChildOutput(read.data(), read.size());
-    host::FeedChildOutput("\x1b[6n", 4);  // where the emulator itself has its cursor
+    for (const std::string& read : reads) host::TakeChildOutput(read.data(), read.size());
+    host::TakeChildOutput("\x1b[6n", 4);  // where the emulator itself has its cursor
     Outcome outcome;
     outcome.model = screen;
     for (size_t i = 0; i < scrolledRows.rows.size(); ++i) outcome.kept.push_back(scrolledRows.rows[i]);

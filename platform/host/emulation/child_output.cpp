@@ -356,7 +356,7 @@ void OnAnswer(const char* bytes, size_t count, void*) {
     emulator.writeAnswer(emulator.answerFd, bytes, count);
 }
 
-void FeedEmulator(const char* bytes, size_t count) {
+void FeedLibvterm(const char* bytes, size_t count) {
     // libvterm 0.1.4 decodes a character cut between two writes as U+FFFD:
     // the pieces end where a character does.
     for (size_t done = 0; done < count;) {
@@ -368,7 +368,7 @@ void FeedEmulator(const char* bytes, size_t count) {
     }
 }
 
-void FeedEmulator(const std::string& bytes) { FeedEmulator(bytes.data(), bytes.size()); }
+void FeedLibvterm(const std::string& bytes) { FeedLibvterm(bytes.data(), bytes.size()); }
 
 std::string CursorAddress(int row, int column) {
     return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
@@ -440,17 +440,17 @@ void EndTextRun(TextRun& run, const char* next = nullptr, size_t nextLength = 0)
         std::string again = CursorAddress(run.last.row, run.last.column) + std::string(run.last.bytes, size_t(run.last.length));
         if (next) {
             // The model's cell is written again, in the same pen: nothing came between.
-            FeedEmulator(again + std::string(next, nextLength));
+            FeedLibvterm(again + std::string(next, nextLength));
             return;
         }
         emulator.replaying = true;
-        FeedEmulator(again);
+        FeedLibvterm(again);
         emulator.replaying = false;
     }
     VTermPos pos;
     vterm_state_get_cursorpos(emulator.state, &pos);
-    if (pos.row != run.cursor.row || pos.col != run.cursor.column) FeedEmulator(CursorAddress(run.cursor.row, run.cursor.column));
-    if (next) FeedEmulator(next, nextLength);
+    if (pos.row != run.cursor.row || pos.col != run.cursor.column) FeedLibvterm(CursorAddress(run.cursor.row, run.cursor.column));
+    if (next) FeedLibvterm(next, nextLength);
 }
 
 // What a character past ASCII makes of a cell, worked out once a
@@ -527,7 +527,7 @@ inline uint32_t DecodeUtf8(const char* bytes, size_t length) {
 // that `ascii` counts, then as far as it goes characters past ASCII that
 // libvterm gives cells of their own (and does not join to the last one)
 // and more such ASCII. Its length, 0 when there is none. (Text past ASCII
-// goes round the emulator only while it decodes UTF-8: FeedModel.)
+// goes round the emulator only while it decodes UTF-8: ApplyFilteredOutput.)
 size_t TakeText(TextRun& run, const char* bytes, size_t count, size_t ascii) {
     constexpr size_t kLongestPiece = 8192;  // for the pieces to be walked twice within the cache
     if (count > kLongestPiece) count = kLongestPiece;
@@ -584,11 +584,11 @@ bool IsPenChange(const char* token, size_t length) {
 // The filter's output, a sequence at a time: plain text straight into the
 // model while the emulator's modes let it, everything else through the
 // emulator, in order.
-void FeedModel(const char* bytes, size_t count) {
+void ApplyFilteredOutput(const char* bytes, size_t count) {
     TextRun& run = textRun;
     size_t fed = 0;  // the emulator has had the bytes before this
     auto feedUpTo = [&](size_t end) {
-        if (end > fed) FeedEmulator(bytes + fed, end - fed);
+        if (end > fed) FeedLibvterm(bytes + fed, end - fed);
         fed = end;
     };
     int pastAscii = -1;  // some character of this read is (DecodesTextAsUtf8); looked for only when it matters
@@ -651,7 +651,7 @@ void FeedModel(const char* bytes, size_t count) {
     EndTextRun(run);
 }
 
-void FeedModel(const std::string& bytes) { FeedModel(bytes.data(), bytes.size()); }
+void ApplyFilteredOutput(const std::string& bytes) { ApplyFilteredOutput(bytes.data(), bytes.size()); }
 
 }  // namespace
 
@@ -681,9 +681,9 @@ void ResizeEmulator(int rows) {
     // goes before the resize, as xterm drops it on a resize too, and the
     // emulator's cursor follows the model's, which the resize has placed.
     emulator.keepModelCursor = true;
-    FeedModel("\x1b[r");
+    ApplyFilteredOutput("\x1b[r");
     vterm_set_size(emulator.vt, rows, kScreenColumns);
-    FeedModel(CursorAddress(screen.cursorRow, screen.cursorColumn));
+    ApplyFilteredOutput(CursorAddress(screen.cursorRow, screen.cursorColumn));
     emulator.keepModelCursor = false;
 }
 
@@ -695,19 +695,19 @@ void BeginChildOutput() {
     std::string start = "\x1b[?1047l\x1b[r\x1b[?6l\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1l\x1b>" +
                         CursorAddress(screen.cursorRow, screen.cursorColumn);
     emulator.starting = true;
-    FeedModel(start);
+    ApplyFilteredOutput(start);
     emulator.starting = false;
     screenModes.cursorVisible = true;
 }
 
-void FeedChildOutput(const char* bytes, size_t count) {
+void TakeChildOutput(const char* bytes, size_t count) {
     // Kept from read to read for their room: a fast child makes thousands of reads a second.
     static std::string toEmulator, toTerminal;
     toEmulator.clear();
     toTerminal.clear();
-    FilterChildOutput(emulator.filter, bytes, count, toEmulator, toTerminal);
+    FilterForLibvterm(emulator.filter, bytes, count, toEmulator, toTerminal);
     if (!toTerminal.empty()) ApplyChildModes(toTerminal, screenModes.childModes);
-    FeedModel(toEmulator);
+    ApplyFilteredOutput(toEmulator);
 }
 
 void EndChildOutput() {

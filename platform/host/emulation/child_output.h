@@ -22,7 +22,7 @@ void InitialiseEmulator(int answerFd, AnswerWriter writeAnswer);
 void ResizeEmulator(int rows);
 // Places the emulator's cursor where the model's is and resets its pen.
 void BeginChildOutput();
-void FeedChildOutput(const char* bytes, size_t count);
+void TakeChildOutput(const char* bytes, size_t count);
 // For tests: false sends plain text through the emulator too, as the
 // shortcut round it must match.
 void UsePlainTextShortcut(bool use);
@@ -63,12 +63,12 @@ struct OutputFilter {
     int utf8Left = 0;
     unsigned char utf8Lowest = 0x80, utf8Highest = 0xBF;  // the next byte's range
 };
-void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
+void FilterForLibvterm(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
                        std::string& toTerminal);
 // The same filter without its shortcuts for runs that pass unchanged (plain
 // text, whole characters, plain CSIs): each byte goes through every rule.
-// What FilterChildOutput gives must never differ from it, for tests.
-void FilterChildOutputByteByByte(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
+// What FilterForLibvterm gives must never differ from it, for tests.
+void FilterForLibvtermByteByByte(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
                                  std::string& toTerminal);
 // The marks that the filter caps and the screen shows on their base; other
 // characters of no width (format characters among them) are not kept.

@@ -430,12 +430,12 @@ void FilterByte(OutputFilter& filter, unsigned char byte, std::string& toEmulato
 
 }  // namespace
 
-void FilterChildOutputByteByByte(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
+void FilterForLibvtermByteByByte(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
                                  std::string& toTerminal) {
     for (size_t i = 0; i < count; ++i) FilterByte(filter, static_cast<unsigned char>(bytes[i]), toEmulator, toTerminal);
 }
 
-void FilterChildOutput(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
+void FilterForLibvterm(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
                        std::string& toTerminal) {
     toEmulator.reserve(toEmulator.size() + count + 16);
     for (size_t i = 0; i < count; ++i) {

@@ -492,20 +492,20 @@ bool HoldsSequence(const InputDecoder& d) {
 
 }  // namespace
 
-void FeedInput(InputDecoder& decoder, const uint8_t* bytes, size_t count, long now, std::vector<InputEvent>& events) {
+void DecodeInputBytes(InputDecoder& decoder, const uint8_t* bytes, size_t count, long now, std::vector<InputEvent>& events) {
     if (count == 0) return;
     for (size_t i = 0; i < count; ++i) DecodeByte(decoder, events, bytes[i]);
     decoder.lastByteTime = now;
 }
 
-long InputDeadline(const InputDecoder& decoder) {
+long InputDecoderDeadline(const InputDecoder& decoder) {
     if (HoldsSequence(decoder)) return decoder.lastByteTime + decoder.escapeTimeoutMs;
     if (decoder.inPaste) return decoder.lastByteTime + decoder.pasteIdleMs;
     if (decoder.pasteOverflow) return decoder.lastByteTime + decoder.overflowIdleMs;
     return -1;
 }
 
-void ExpireInput(InputDecoder& d, long now, std::vector<InputEvent>& events) {
+void SettleInputDecoder(InputDecoder& d, long now, std::vector<InputEvent>& events) {
     if (HoldsSequence(d) && now >= d.lastByteTime + d.escapeTimeoutMs) {
         InputDecoder::State state = d.state;
         d.state = InputDecoder::kGround;
@@ -523,12 +523,12 @@ void ExpireInput(InputDecoder& d, long now, std::vector<InputEvent>& events) {
     }
 }
 
-void FeedInputAsArrived(InputDecoder& decoder, const uint8_t* bytes, const long* arrivals, size_t count,
+void DecodeHeldInputBytes(InputDecoder& decoder, const uint8_t* bytes, const long* arrivals, size_t count,
                         std::vector<InputEvent>& events) {
     for (size_t start = 0, end; start < count; start = end) {
         for (end = start + 1; end < count && arrivals[end] == arrivals[start];) ++end;
-        ExpireInput(decoder, arrivals[start], events);
-        FeedInput(decoder, bytes + start, end - start, arrivals[start], events);
+        SettleInputDecoder(decoder, arrivals[start], events);
+        DecodeInputBytes(decoder, bytes + start, end - start, arrivals[start], events);
     }
 }
 

@@ -80,19 +80,19 @@ struct InputDecoder {
 
 // Decodes `count` bytes that arrived at `now` (milliseconds, any steady clock),
 // appending the events they complete. Bytes fed are taken as in time: held
-// bytes are settled only by ExpireInput, which the caller calls when its
+// bytes are settled only by SettleInputDecoder, which the caller calls when its
 // wait for more input has run out.
-void FeedInput(InputDecoder& decoder, const uint8_t* bytes, size_t count, long now, std::vector<InputEvent>& events);
-// When FeedInput holds bytes that time can settle (a lone ESC, an unfinished
-// sequence, an unended paste): the moment to call ExpireInput; else -1.
-long InputDeadline(const InputDecoder& decoder);
+void DecodeInputBytes(InputDecoder& decoder, const uint8_t* bytes, size_t count, long now, std::vector<InputEvent>& events);
+// When DecodeInputBytes holds bytes that time can settle (a lone ESC, an unfinished
+// sequence, an unended paste): the moment to call SettleInputDecoder; else -1.
+long InputDecoderDeadline(const InputDecoder& decoder);
 // Settles held bytes whose time is up at `now`: a lone ESC becomes the Esc
 // key, an unfinished sequence is dropped, an unended paste ends.
-void ExpireInput(InputDecoder& decoder, long now, std::vector<InputEvent>& events);
+void SettleInputDecoder(InputDecoder& decoder, long now, std::vector<InputEvent>& events);
 // Bytes that waited to be decoded, each with the time it arrived (never
 // decreasing): decoded as they would have been when they came, what each
 // byte left held settled by the time the next one came.
-void FeedInputAsArrived(InputDecoder& decoder, const uint8_t* bytes, const long* arrivals, size_t count,
+void DecodeHeldInputBytes(InputDecoder& decoder, const uint8_t* bytes, const long* arrivals, size_t count,
                         std::vector<InputEvent>& events);
 
 }  // namespace host

@@ -42,32 +42,32 @@ void DeliverEvents() {
 
 }  // namespace
 
-void InitialiseKeys(uint8_t erase, size_t pasteLimit) {
+void InitialiseKeyQueue(uint8_t erase, size_t pasteLimit) {
     decoder.erase = erase;
     decoder.pasteLimit = pasteLimit;
 }
 
-void FeedInputBytes(const char* bytes, size_t count) {
-    FeedInput(decoder, reinterpret_cast<const uint8_t*>(bytes), count, MillisecondsNow(), events);
+void TakeTerminalBytes(const char* bytes, size_t count) {
+    DecodeInputBytes(decoder, reinterpret_cast<const uint8_t*>(bytes), count, MillisecondsNow(), events);
     DeliverEvents();
 }
 
-void FeedHeldInput(const char* bytes, const long* arrivals, size_t count, long heldUntil) {
-    FeedInputAsArrived(decoder, reinterpret_cast<const uint8_t*>(bytes), arrivals, count, events);
-    ExpireInput(decoder, heldUntil, events);
+void TakeHeldTerminalBytes(const char* bytes, const long* arrivals, size_t count, long heldUntil) {
+    DecodeHeldInputBytes(decoder, reinterpret_cast<const uint8_t*>(bytes), arrivals, count, events);
+    SettleInputDecoder(decoder, heldUntil, events);
     DeliverEvents();
 }
 
-long HeldInputDeadline() { return InputDeadline(decoder); }
+long HeldInputDeadline() { return InputDecoderDeadline(decoder); }
 
 void SettleHeldInput() {
-    ExpireInput(decoder, MillisecondsNow(), events);
+    SettleInputDecoder(decoder, MillisecondsNow(), events);
     DeliverEvents();
 }
 
-bool KeyCodesWaiting() { return !keyCodes.empty(); }
+bool KeyCodesQueued() { return !keyCodes.empty(); }
 
-uint8_t TakeKeyCode() {
+uint8_t DequeueKeyCode() {
     uint8_t code = keyCodes.front();
     keyCodes.pop_front();
     return code;

@@ -11,19 +11,19 @@ namespace host {
 
 // `erase` is the terminal's erase character (VERASE); a paste longer than
 // `pasteLimit` bytes is cut there.
-void InitialiseKeys(uint8_t erase, size_t pasteLimit);
+void InitialiseKeyQueue(uint8_t erase, size_t pasteLimit);
 // Bytes from the terminal, in the order they arrived.
-void FeedInputBytes(const char* bytes, size_t count);
+void TakeTerminalBytes(const char* bytes, size_t count);
 // Bytes that waited while a command had the terminal, each with the time it
 // arrived (MillisecondsNow): decoded as they would have been live. Bytes fed
 // later came after `heldUntil`.
-void FeedHeldInput(const char* bytes, const long* arrivals, size_t count, long heldUntil);
+void TakeHeldTerminalBytes(const char* bytes, const long* arrivals, size_t count, long heldUntil);
 // When held bytes (a lone ESC, a sequence not yet complete) must be settled
 // by SettleHeldInput; -1 when nothing is held.
 long HeldInputDeadline();
 void SettleHeldInput();
-bool KeyCodesWaiting();
-uint8_t TakeKeyCode();
+bool KeyCodesQueued();
+uint8_t DequeueKeyCode();
 
 }  // namespace host
 

@@ -50,7 +50,7 @@ bool NextFrameHasRoom() { return !RowsAreKept() || RowsToSpare() > RowsOfAPart()
 void FeedWhatTheNextFrameTakes() {
     while (Unshown() > 0 && NextFrameHasRoom()) {
         size_t piece = std::min(Unshown(), RowsToSpare());
-        FeedChildOutput(held + shown, piece);
+        TakeChildOutput(held + shown, piece);
         shown += piece;
     }
 }
@@ -67,13 +67,13 @@ void ReadBackgroundOutput(int fd) {
     }
 }
 
-void ServeBackgroundOutput() { ReadBackgroundOutput(ChildTerminalMaster()); }
+void ReadJobOutput() { ReadBackgroundOutput(ChildTerminalMaster()); }
 
 int BackgroundOutputSource() { return Unshown() == 0 ? ChildTerminalMaster() : -1; }
 
-size_t FeedHeldBackgroundOutput(size_t most) {
+size_t ShowHeldJobOutput(size_t most) {
     size_t count = std::min(most, Unshown());
-    FeedChildOutput(held + shown, count);
+    TakeChildOutput(held + shown, count);
     shown += count;
     return count;
 }

@@ -10,7 +10,7 @@ namespace host {
 
 // Reads what such jobs have written so far, once what was read before has
 // been shown; called from the wait for input.
-void ServeBackgroundOutput();
+void ReadJobOutput();
 // The same from `fd`, which is non-blocking.
 void ReadBackgroundOutput(int fd);
 // The descriptor to wait on for more of it, or -1 while there is none or
@@ -19,7 +19,7 @@ int BackgroundOutputSource();
 // Output held when a command starts comes first in that command's output:
 // feeds up to `most` bytes of it, as a read of the command's output would,
 // and gives the count.
-size_t FeedHeldBackgroundOutput(size_t most);
+size_t ShowHeldJobOutput(size_t most);
 // Some of what was read is not shown yet.
 bool BackgroundOutputHeld();
 

@@ -177,10 +177,10 @@ bool ReadChildOutput(ChildRun& run) {
     for (int reads = 0; reads < 8; ++reads) {
         size_t allowance = ReadAllowance();
         if (allowance == 0) break;
-        if (FeedHeldBackgroundOutput(allowance) == 0) {
+        if (ShowHeldJobOutput(allowance) == 0) {
             ssize_t count = read(ChildTerminalMaster(), buffer, allowance);
             if (count <= 0) break;
-            FeedChildOutput(buffer, size_t(count));
+            TakeChildOutput(buffer, size_t(count));
         }
         gotOutput = run.outputSinceFrame = true;
     }
@@ -191,7 +191,7 @@ void HandleSignals(ChildRun& run) {
     bool resized = false, childChanged = false;
     DrainSignals(resized, childChanged);
     if (resized) {
-        HandleResize();
+        FollowNewSize();
         ResizeChildTerminal();
         run.outputSinceFrame = true;
     }
@@ -279,7 +279,7 @@ void TakeBackUnreadKeys(const TimedKeys& unwritten, long heldUntil) {
     TimedKeys typed = UnreadKeys();
     AppendKeys(typed, unwritten);
     DropSuspendKeys(typed);  // a suspend key typed for the command is never one for the next prompt
-    FeedHeldInput(typed.bytes.data(), typed.arrivals.data(), typed.bytes.size(), heldUntil);
+    TakeHeldTerminalBytes(typed.bytes.data(), typed.arrivals.data(), typed.bytes.size(), heldUntil);
 }
 
 // The interpreter's final directory becomes the shell's, as on DOS where

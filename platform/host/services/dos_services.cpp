@@ -72,7 +72,7 @@ void SwapInterruptVectors() {
     if (vectorsWithChild) {
         // The child's output takes over the rows: none of them goes on with the shell's line.
         ScreenForgetLogicalLines();
-        host::FollowSizeChange();
+        host::CheckTerminalSize();
         host::HandTerminalToChild();
     } else {
         host::TakeTerminalBack();

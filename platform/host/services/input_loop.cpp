@@ -19,7 +19,7 @@ enum Watched { kInput, kSignals, kBackground, kOutput, kWatchedCount };
 void ReadTerminalInput() {
     char buffer[65536];
     ssize_t count = read(terminal.in, buffer, sizeof buffer);
-    if (count > 0) FeedInputBytes(buffer, size_t(count));
+    if (count > 0) TakeTerminalBytes(buffer, size_t(count));
     if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR)) EndProgram(0);  // the terminal hung up
 }
 
@@ -43,7 +43,7 @@ int IdleWaitLimit() {
 
 void WaitForInput(int timeoutMs) {
     bool backgroundOutputLeft = BackgroundOutputWaiting();
-    ServeBackgroundOutput();
+    ReadJobOutput();
     struct pollfd fds[kWatchedCount] = {{terminal.in, POLLIN, 0},
                                         {terminal.signalPipe[0], POLLIN, 0},
                                         {BackgroundOutputSource(), POLLIN, 0},
@@ -68,11 +68,11 @@ void WaitForInput(int timeoutMs) {
         if (fds[kSignals].revents & POLLIN) {
             bool resized = false, childChanged = false;
             DrainSignals(resized, childChanged);
-            if (resized) HandleResize();
+            if (resized) FollowNewSize();
         }
         // A hang-up may come without POLLIN; the read then ends the program.
         if (fds[kInput].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) ReadTerminalInput();
-        if (fds[kBackground].revents & POLLIN) ServeBackgroundOutput();
+        if (fds[kBackground].revents & POLLIN) ReadJobOutput();
     }
     FlushOutput();
     // Held bytes are settled only when nothing waits to be read: input that
@@ -87,7 +87,7 @@ void WaitForInput(int timeoutMs) {
 // the state kept here; when it has nothing to do it sleeps here until
 // something comes (a key, a mouse report, a signal, a job's output, the Esc
 // timeout), so an idle prompt costs nothing.
-bool KeyWaiting() { return host::KeyCodesWaiting(); }
+bool KeyWaiting() { return host::KeyCodesQueued(); }
 
 void WaitWhileIdle() {
     host::WaitForInput(host::IdleWaitLimit());
@@ -95,6 +95,6 @@ void WaitWhileIdle() {
 }
 
 uint8_t ReadKeyCode() {
-    while (!host::KeyCodesWaiting()) WaitWhileIdle();
-    return host::TakeKeyCode();
+    while (!host::KeyCodesQueued()) WaitWhileIdle();
+    return host::DequeueKeyCode();
 }

@@ -23,10 +23,10 @@ int main(int argc, char** argv) {
         (void)ignored;
         return 1;
     }
-    host::InitialiseKeys(host::terminal.original.c_cc[VERASE], kLineCapacity);
+    host::InitialiseKeyQueue(host::terminal.original.c_cc[VERASE], kLineCapacity);
     host::SetPasteBracketing(true);
     const std::string& early = host::terminal.earlyInput;
-    host::FeedInputBytes(early.data(), early.size());
+    host::TakeTerminalBytes(early.data(), early.size());
     ProgramMain();
     return 0;
 }

@@ -418,7 +418,7 @@ void FollowTheScreenSwitch(bool wasAlternate) {
     bool sizeChanged = screen.rows != ModelRows() || terminal.view.columns != terminal.columns;
     if (!terminal.view.alternate && (mainScreenUnknown || sizeChanged)) {
         mainScreenUnknown = false;
-        HandleResize();
+        FollowNewSize();
         AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes);
     }
 }
@@ -466,7 +466,7 @@ void DrawFrameNow() {
     FlushOutputFully();
 }
 
-void HandleResize() {
+void FollowNewSize() {
     ReadSize();
     int rows = ModelRows();
     // The cursor's logical line (the edit line, when the editor waits) stays
@@ -501,10 +501,10 @@ void TakeTerminalBackAfterStop() {
     ForgetModes(terminal.view);  // the stop switched them off
 }
 
-void FollowSizeChange() {
+void CheckTerminalSize() {
     struct winsize size;
     if (ioctl(terminal.out, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-    if (size.ws_row != terminal.rows || size.ws_col != terminal.columns) HandleResize();
+    if (size.ws_row != terminal.rows || size.ws_col != terminal.columns) FollowNewSize();
 }
 
 void DrainSignals(bool& resized, bool& childChanged) {

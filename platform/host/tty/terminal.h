@@ -72,10 +72,10 @@ struct pollfd OutputWait();
 void FlushOutputFully();
 void SendControl(const std::string& bytes);
 // Reads the new size, resizes the model and redraws everything.
-void HandleResize();
-// HandleResize when the size changed without its signal having been seen yet:
+void FollowNewSize();
+// FollowNewSize when the size changed without its signal having been seen yet:
 // a resize just before Enter still reaches the child that the Enter starts.
-void FollowSizeChange();
+void CheckTerminalSize();
 // Drains the signal pipe: `resized` after SIGWINCH and after a stop (the
 // terminal is then taken back and must be drawn anew), `childChanged` after SIGCHLD.
 void DrainSignals(bool& resized, bool& childChanged);

@@ -33,7 +33,7 @@ protected:
         close(answers[1]);
         host::terminal.pending.clear();
     }
-    void Feed(const std::string& bytes) { host::FeedChildOutput(bytes.data(), bytes.size()); }
+    void Feed(const std::string& bytes) { host::TakeChildOutput(bytes.data(), bytes.size()); }
     std::string Frame() {
         std::string out;
         AppendFrame(out, view, screen, true);

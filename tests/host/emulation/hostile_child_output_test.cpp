@@ -22,7 +22,7 @@ struct Filtered {
 Filtered Filter(const std::string& bytes) {
     host::OutputFilter filter;
     Filtered out;
-    FilterChildOutput(filter, bytes.data(), bytes.size(), out.toEmulator, out.toTerminal);
+    FilterForLibvterm(filter, bytes.data(), bytes.size(), out.toEmulator, out.toTerminal);
     return out;
 }
 
@@ -87,9 +87,9 @@ TEST(HostileChildOutput, OnlyPlainDigitListsOfModesReachTheTerminal) {
 TEST(HostileChildOutput, ACharacterSplitAcrossReadsIsKeptWhole) {
     host::OutputFilter filter;
     Filtered out;
-    FilterChildOutput(filter, "\xe2\x82", 2, out.toEmulator, out.toTerminal);
-    FilterChildOutput(filter, "\xac\x1b[", 3, out.toEmulator, out.toTerminal);
-    FilterChildOutput(filter, "2b", 2, out.toEmulator, out.toTerminal);
+    FilterForLibvterm(filter, "\xe2\x82", 2, out.toEmulator, out.toTerminal);
+    FilterForLibvterm(filter, "\xac\x1b[", 3, out.toEmulator, out.toTerminal);
+    FilterForLibvterm(filter, "2b", 2, out.toEmulator, out.toTerminal);
     EXPECT_EQ(out.toEmulator, "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac");
 }
 
@@ -119,13 +119,13 @@ TEST_F(HostileChildOutputPath, RepeatWithoutAPreviousCharacterDoesNotHang) {
 TEST_F(HostileChildOutputPath, AResizeBelowTheScrollRegionKeepsRectanglesInTheModel) {
     Feed("\x1b[5;20r\x1b[20;1Hbottom");
     host::terminal.rows = 3;
-    host::HandleResize();
+    host::FollowNewSize();
     host::ResizeEmulator(screen.rows);
     Feed("\n\n\n\x1b[L\x1b[M\x1b[S\x1b[T\x1bM\x1b[2Jend");
     Frame();
     ExpectCursorInModel();
     host::terminal.rows = 25;
-    host::HandleResize();
+    host::FollowNewSize();
     host::ResizeEmulator(screen.rows);
     Feed("\n\n\x1b[5;20r\x1b[20;1H\n\n\x1b[L");
     ExpectCursorInModel();

@@ -42,13 +42,13 @@ struct Outcome {
 
 Outcome Shortcuts(const std::string& bytes) {
     Outcome out;
-    host::FilterChildOutput(out.filter, bytes.data(), bytes.size(), out.toEmulator, out.toTerminal);
+    host::FilterForLibvterm(out.filter, bytes.data(), bytes.size(), out.toEmulator, out.toTerminal);
     return out;
 }
 
 Outcome ByteByByte(const std::string& bytes) {
     Outcome out;
-    host::FilterChildOutputByteByByte(out.filter, bytes.data(), bytes.size(), out.toEmulator, out.toTerminal);
+    host::FilterForLibvtermByteByByte(out.filter, bytes.data(), bytes.size(), out.toEmulator, out.toTerminal);
     return out;
 }
 
@@ -87,8 +87,8 @@ void ExpectSamePaths(const std::string& bytes) {
     // What the state holds shows in what follows: a REP, a mark, more text.
     for (const char* after : {"\x1b[3b", "\xcc\x81", "z"}) {
         std::string fastMore, slowMore, modes;
-        host::FilterChildOutput(fast.filter, after, strlen(after), fastMore, modes);
-        host::FilterChildOutputByteByByte(slow.filter, after, strlen(after), slowMore, modes);
+        host::FilterForLibvterm(fast.filter, after, strlen(after), fastMore, modes);
+        host::FilterForLibvtermByteByByte(slow.filter, after, strlen(after), slowMore, modes);
         ASSERT_EQ(Shown(fastMore), Shown(slowMore)) << "for " << Shown(bytes) << " then " << Shown(after);
     }
 }

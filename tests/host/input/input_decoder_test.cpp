@@ -41,7 +41,7 @@ std::string Render(const std::vector<InputEvent>& events) {
 }
 
 void Feed(InputDecoder& d, const std::string& bytes, long now, std::vector<InputEvent>& events) {
-    host::FeedInput(d, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now, events);
+    host::DecodeInputBytes(d, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now, events);
 }
 
 // The bytes in one read, then time enough for anything held to settle.
@@ -50,7 +50,7 @@ std::string Decode(const std::string& bytes, uint8_t erase = 0x7F) {
     d.erase = erase;
     std::vector<InputEvent> events;
     Feed(d, bytes, 0, events);
-    host::ExpireInput(d, kAfterTimeout, events);
+    host::SettleInputDecoder(d, kAfterTimeout, events);
     return Render(events);
 }
 
@@ -156,12 +156,12 @@ TEST(InputDecoder, ALoneEscIsTheEscKeyOnlyAfterTheTimeout) {
     InputDecoder d;
     std::vector<InputEvent> events;
     Feed(d, "\x1b", 100, events);
-    EXPECT_EQ(host::InputDeadline(d), 100 + d.escapeTimeoutMs);
-    host::ExpireInput(d, 100 + d.escapeTimeoutMs - 1, events);
+    EXPECT_EQ(host::InputDecoderDeadline(d), 100 + d.escapeTimeoutMs);
+    host::SettleInputDecoder(d, 100 + d.escapeTimeoutMs - 1, events);
     EXPECT_EQ(Render(events), "");
-    host::ExpireInput(d, 100 + d.escapeTimeoutMs, events);
+    host::SettleInputDecoder(d, 100 + d.escapeTimeoutMs, events);
     EXPECT_EQ(Render(events), "27");
-    EXPECT_EQ(host::InputDeadline(d), -1);
+    EXPECT_EQ(host::InputDecoderDeadline(d), -1);
 }
 
 TEST(InputDecoder, AKeyAfterTheTimeoutIsNoLongerAltOrASequence) {
@@ -169,9 +169,9 @@ TEST(InputDecoder, AKeyAfterTheTimeoutIsNoLongerAltOrASequence) {
         InputDecoder d;
         std::vector<InputEvent> events;
         Feed(d, "\x1b", 0, events);
-        host::ExpireInput(d, d.escapeTimeoutMs, events);
+        host::SettleInputDecoder(d, d.escapeTimeoutMs, events);
         Feed(d, c.bytes, d.escapeTimeoutMs + 5, events);
-        host::ExpireInput(d, kAfterTimeout, events);
+        host::SettleInputDecoder(d, kAfterTimeout, events);
         EXPECT_EQ(Render(events), c.events) << c.bytes;
     }
 }
@@ -186,13 +186,13 @@ TEST(InputDecoder, ASequenceCutAtAnyByteDecodesAsWhole) {
             std::vector<InputEvent> events;
             Feed(d, c.bytes.substr(0, cut), 0, events);
             Feed(d, c.bytes.substr(cut), d.escapeTimeoutMs - 1, events);
-            host::ExpireInput(d, kAfterTimeout, events);
+            host::SettleInputDecoder(d, kAfterTimeout, events);
             EXPECT_EQ(Render(events), whole) << testing::PrintToString(c.bytes) << " cut at " << cut;
         }
         InputDecoder d;
         std::vector<InputEvent> events;
         for (size_t i = 0; i < c.bytes.size(); ++i) Feed(d, c.bytes.substr(i, 1), long(i) * 20, events);
-        host::ExpireInput(d, kAfterTimeout, events);
+        host::SettleInputDecoder(d, kAfterTimeout, events);
         EXPECT_EQ(Render(events), whole) << testing::PrintToString(c.bytes) << " a byte every 20 ms";
     }
 }
@@ -258,9 +258,9 @@ TEST(InputDecoder, RandomStreamsDecodeTheSameHoweverTheyAreCut) {
             Feed(d, bytes.substr(at, part), 0, events);
             at += part;
         }
-        host::ExpireInput(d, kAfterTimeout, events);
+        host::SettleInputDecoder(d, kAfterTimeout, events);
         EXPECT_EQ(Render(events), whole) << testing::PrintToString(bytes);
-        EXPECT_EQ(host::InputDeadline(d), -1);  // nothing is held once every timeout has passed
+        EXPECT_EQ(host::InputDecoderDeadline(d), -1);  // nothing is held once every timeout has passed
     }
 }
 
@@ -323,12 +323,12 @@ TEST(InputDecoder, APasteWithoutItsEndEndsAtAPauseOrPastTheLimit) {
         d.pasteLimit = 4;
         std::vector<InputEvent> events;
         for (const Step& step : c.steps) {
-            if (host::InputDeadline(d) >= 0 && host::InputDeadline(d) <= step.at) host::ExpireInput(d, step.at, events);
+            if (host::InputDecoderDeadline(d) >= 0 && host::InputDecoderDeadline(d) <= step.at) host::SettleInputDecoder(d, step.at, events);
             Feed(d, step.bytes, step.at, events);
         }
-        host::ExpireInput(d, 10 * overflowIdle, events);
+        host::SettleInputDecoder(d, 10 * overflowIdle, events);
         EXPECT_EQ(Render(events), c.events) << c.name;
-        EXPECT_EQ(host::InputDeadline(d), -1) << c.name;
+        EXPECT_EQ(host::InputDecoderDeadline(d), -1) << c.name;
     }
 }
 
@@ -351,9 +351,9 @@ TEST(InputDecoder, HeldBytesAreDecodedAsTheyWouldHaveBeenWhenTheyCame) {
     for (const Case& c : cases) {
         InputDecoder d;
         std::vector<InputEvent> events;
-        host::FeedInputAsArrived(d, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.arrivals.data(), c.bytes.size(),
+        host::DecodeHeldInputBytes(d, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.arrivals.data(), c.bytes.size(),
                                  events);
-        host::ExpireInput(d, kAfterTimeout, events);
+        host::SettleInputDecoder(d, kAfterTimeout, events);
         EXPECT_EQ(Render(events), c.events) << c.name;
     }
 }
@@ -362,10 +362,10 @@ TEST(InputDecoder, APasteThatNeverEndsEndsWhenInputPauses) {
     InputDecoder d;
     std::vector<InputEvent> events;
     Feed(d, "\x1b[200~ab", 0, events);
-    EXPECT_EQ(host::InputDeadline(d), d.pasteIdleMs);
-    host::ExpireInput(d, d.pasteIdleMs - 1, events);
+    EXPECT_EQ(host::InputDecoderDeadline(d), d.pasteIdleMs);
+    host::SettleInputDecoder(d, d.pasteIdleMs - 1, events);
     Feed(d, "c", d.pasteIdleMs - 1, events);
-    host::ExpireInput(d, 2 * d.pasteIdleMs - 1, events);
+    host::SettleInputDecoder(d, 2 * d.pasteIdleMs - 1, events);
     EXPECT_EQ(Render(events), "[paste 97p 98p 99p paste]");
     Feed(d, "\r", 3 * d.pasteIdleMs, events);
     EXPECT_EQ(Render(events), "[paste 97p 98p 99p paste] 13");

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kNoLimit = -1;
 
-void FeedInput(const char* bytes) { host::FeedInputBytes(bytes, strlen(bytes)); }
+void Arrive(const char* bytes) { host::TakeTerminalBytes(bytes, strlen(bytes)); }
 
 // Settles held input and takes every key code, so that the next case starts with nothing pending.
 void ForgetInput() {
@@ -31,7 +31,7 @@ void ForgetInput() {
         while (host::MillisecondsNow() < due) usleep(1000);
         host::SettleHeldInput();
     }
-    while (host::KeyCodesWaiting()) host::TakeKeyCode();
+    while (host::KeyCodesQueued()) host::DequeueKeyCode();
 }
 
 struct Mouse {
@@ -53,7 +53,7 @@ TEST(KeyWait, WithNothingPendingTheWaitHasNoLimit) {
 // Queued keys are the editor's to read without a wait; when it is idle all
 // the same (dragging, when it reads no keys) they are no reason to wake it.
 TEST(KeyWait, QueuedKeyCodesAreReadWithoutAWait) {
-    FeedInput("ab");
+    Arrive("ab");
     EXPECT_TRUE(KeyWaiting());
     EXPECT_EQ(ReadKeyCode(), 'a');
     EXPECT_EQ(host::IdleWaitLimit(), kNoLimit);
@@ -72,8 +72,8 @@ TEST(KeyWait, HeldInputIsWaitedForUntilItsDeadlineOnly) {
         {"\x1b[200~pasted", defaults.pasteIdleMs},  // a paste whose end has not come yet
     };
     for (const Case& c : cases) {
-        FeedInput(c.bytes);
-        while (host::KeyCodesWaiting()) host::TakeKeyCode();  // what came before the held part
+        Arrive(c.bytes);
+        while (host::KeyCodesQueued()) host::DequeueKeyCode();  // what came before the held part
         int timeout = host::WaitTimeout(host::IdleWaitLimit());
         EXPECT_GE(timeout, 0) << c.bytes + 1;
         EXPECT_LE(timeout, c.heldForMs) << c.bytes + 1;
@@ -113,10 +113,10 @@ TEST(HeldKeys, AnEscHeldLastIsTheEscKeyBeforeTheKeysThatFollow) {
     long now = host::MillisecondsNow();
     const char held[] = "ab\x1b";
     const long arrivals[] = {now - 900, now - 900, now - 500};
-    host::FeedHeldInput(held, arrivals, 3, now - 100);
-    FeedInput("d");
+    host::TakeHeldTerminalBytes(held, arrivals, 3, now - 100);
+    Arrive("d");
     std::vector<int> codes;
-    while (host::KeyCodesWaiting()) codes.push_back(host::TakeKeyCode());
+    while (host::KeyCodesQueued()) codes.push_back(host::DequeueKeyCode());
     EXPECT_EQ(codes, (std::vector<int>{'a', 'b', 27, 'd'}));
     ForgetInput();
 }
@@ -166,7 +166,7 @@ protected:
 TEST_F(UnlimitedWait, EndsForTyping) {
     ASSERT_EQ(write(input[1], "k", 1), 1);
     EXPECT_TRUE(WaitEndsByItself());
-    EXPECT_TRUE(host::KeyCodesWaiting());
+    EXPECT_TRUE(host::KeyCodesQueued());
 }
 
 TEST_F(UnlimitedWait, EndsForASignal) {
@@ -212,9 +212,9 @@ TEST_F(UnlimitedWait, EndsAtOnceWhileAMouseReportIsUnshown) {
 }
 
 TEST_F(UnlimitedWait, EndsWhenHeldInputIsDue) {
-    FeedInput("\x1b");
+    Arrive("\x1b");
     EXPECT_TRUE(WaitEndsByItself());
-    EXPECT_TRUE(host::KeyCodesWaiting());  // the lone Escape, settled
+    EXPECT_TRUE(host::KeyCodesQueued());  // the lone Escape, settled
 }
 
 }  // namespace
