@@ -22,10 +22,32 @@ std::string host::commandTail;
 
 namespace {
 
-bool vectorsWithChild = false;
+bool terminalWithChild = false;
 
 // The environment as the system reads it: in CP437, like all its texts.
 std::vector<std::string> environmentCopy;
+
+// The terminal goes to the child before each command and comes back to
+// the shell after it, each time the system swaps its interrupt vectors.
+void PassTerminalBetweenShellAndChild() {
+    terminalWithChild = !terminalWithChild;
+    if (terminalWithChild) {
+        // The child's output takes over the rows: none of them goes on with the shell's line.
+        ScreenForgetLogicalLines();
+        host::CheckTerminalSize();
+        host::HandTerminalToChild();
+    } else {
+        host::TakeTerminalBack();
+        // A line the command or its jobs left unfinished keeps its row:
+        // the jobs may finish it at the prompt.
+        KeepUnfinishedLine();
+    }
+}
+
+[[noreturn]] void RestoreTerminalAndExit(uint8_t exitCode) {
+    host::CloseTerminal();
+    exit(exitCode);
+}
 
 }  // namespace
 
@@ -62,30 +84,17 @@ DirectoryText CurrentDirectory() {
     return text;
 }
 
-// The command was typed, completed or pasted in CP437; the interpreter reads UTF-8.
+// The command was typed, completed or pasted in CP437; the interpreter reads
+// UTF-8. On the host a DOS program is a child process.
 uint8_t RunProgram(const PathText& path, const TailText& tail) {
     return host::RunChild(Cp437TextToUtf8(path.chars, path.Length()), Cp437TextToUtf8(tail.chars, tail.Length()));
 }
 
-void SwapInterruptVectors() {
-    vectorsWithChild = !vectorsWithChild;
-    if (vectorsWithChild) {
-        // The child's output takes over the rows: none of them goes on with the shell's line.
-        ScreenForgetLogicalLines();
-        host::CheckTerminalSize();
-        host::HandTerminalToChild();
-    } else {
-        host::TakeTerminalBack();
-        // A line the command or its jobs left unfinished keeps its row:
-        // the jobs may finish it at the prompt.
-        KeepUnfinishedLine();
-    }
-}
+// On the host, the DOS turn around a child is the terminal changing hands.
+void SwapInterruptVectors() { PassTerminalBetweenShellAndChild(); }
 
-void EndProgram(uint8_t exitCode) {
-    host::CloseTerminal();
-    exit(exitCode);
-}
+// On the host, the end of the program puts the user's terminal back first.
+void EndProgram(uint8_t exitCode) { RestoreTerminalAndExit(exitCode); }
 
 const uint8_t* RawCommandTail(uint16_t& count) {
     count = uint16_t(host::commandTail.size() < 0xFFFF ? host::commandTail.size() : 0xFFFF);
