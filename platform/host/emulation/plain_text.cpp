@@ -190,13 +190,12 @@ struct Keeping {
 
 Keeping MakeRoomFor(int scrolls) {
     Keeping keeping;
-    keeping.any = scrolledRows.keeping && scrolledRows.limit > 0;
+    keeping.any = ScrolledRowsKept();
     if (!keeping.any) return keeping;
     size_t leaving = size_t(scrolls);
     keeping.first = leaving > scrolledRows.limit ? leaving - scrolledRows.limit : 0;
     size_t incoming = leaving - keeping.first;
-    while (!scrolledRows.rows.empty() && scrolledRows.rows.size() + incoming > scrolledRows.limit)
-        scrolledRows.rows.pop_front();
+    MakeRoomForScrolledRows(incoming);
     keeping.base = scrolledRows.rows.size();
     return keeping;
 }

@@ -30,11 +30,18 @@ void ReadScrollbackLimit() {
     if (*end == '\0' && limit <= 1000000) scrolledRows.limit = limit;
 }
 
+bool ScrolledRowsKept() { return scrolledRows.keeping && scrolledRows.limit > 0; }
+
+void MakeRoomForScrolledRows(size_t incoming) {
+    while (!scrolledRows.rows.empty() && scrolledRows.rows.size() + incoming > scrolledRows.limit)
+        scrolledRows.rows.pop_front();
+}
+
 namespace {
 
 ScrolledRow* MakeRoom() {
-    if (!scrolledRows.keeping || scrolledRows.limit == 0) return nullptr;
-    if (scrolledRows.rows.size() >= scrolledRows.limit) scrolledRows.rows.pop_front();
+    if (!ScrolledRowsKept()) return nullptr;
+    MakeRoomForScrolledRows(1);
     return &scrolledRows.rows.emplace_back(scrolledRows.limit);
 }
 

@@ -78,6 +78,13 @@ extern ScrolledRows scrolledRows;
 // Takes the limit from the environment, when it holds a number.
 void ReadScrollbackLimit();
 
+// Rows that scroll off are kept: not while a child has the alternate
+// screen, whose rows no scrollback keeps, nor with a limit of 0.
+bool ScrolledRowsKept();
+// Drops the oldest kept rows until `incoming` more fit within the limit:
+// the one rule for which kept row leaves.
+void MakeRoomForScrolledRows(size_t incoming);
+
 // Keeps a row of the model that scrolls off (unless nothing is being kept),
 // dropping the oldest at the limit; `marks` are the row's TextScreen::marks.
 // Returns the row kept, or nullptr.

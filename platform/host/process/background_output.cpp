@@ -35,15 +35,14 @@ size_t Unshown() { return heldCount - shown; }
 // line, below the job's output; never more than the backlog has room for,
 // so that no row is lost.
 size_t RowsOfAPart() { return std::min(scrolledRows.limit, kMostScrolledRowsPerFrame); }
-bool RowsAreKept() { return scrolledRows.keeping && scrolledRows.limit > 0; }
 size_t RowsToSpare() {
-    if (!RowsAreKept()) return SIZE_MAX;
+    if (!ScrolledRowsKept()) return SIZE_MAX;
     size_t kept = scrolledRows.rows.size();
     return kept < RowsOfAPart() ? RowsOfAPart() - kept : 0;
 }
 // Once half of them are used, the rest waits for the next frame: the pieces
 // that still fit would only get shorter.
-bool NextFrameHasRoom() { return !RowsAreKept() || RowsToSpare() > RowsOfAPart() / 2; }
+bool NextFrameHasRoom() { return !ScrolledRowsKept() || RowsToSpare() > RowsOfAPart() / 2; }
 
 // A byte scrolls the model at most once, so a piece no longer than the rows
 // to spare fits.

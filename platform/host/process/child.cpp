@@ -105,7 +105,7 @@ struct ChildRun {
 // scrolls away unseen. The alternate screen's rows are not kept, and a
 // limit of 0 keeps none: then nothing waits.
 size_t ReadAllowance() {
-    if (!scrolledRows.keeping || scrolledRows.limit == 0) return kReadChunk;
+    if (!ScrolledRowsKept()) return kReadChunk;
     size_t kept = scrolledRows.rows.size();
     if (kept >= scrolledRows.limit) return 0;
     size_t room = scrolledRows.limit - kept;
