@@ -2,6 +2,7 @@
 
 #include "platform/host/text/byte_runs.h"
 #include "platform/host/model/child_modes.h"
+#include "platform/host/text/cp437.h"
 
 #include "platform/memory_screen/text_screen.h"
 
@@ -44,29 +45,6 @@ bool IsC1Control(uint32_t c) { return c >= 0x80 && c < 0xA0; }
 // A character that goes to the emulator as it came, with nothing for the
 // filter to count: what the shortcuts may pass without a look of their own.
 bool PassesUnchanged(uint32_t c) { return !IsC1Control(c) && !IsCombiningMark(c); }
-
-// Strict UTF-8, for both ways through the filter: for a lead byte, how many
-// bytes follow it, the range of the first of them (the rest are 0x80 to
-// 0xBF) and the lead's bits of the value. No bytes follow a byte that
-// starts no character: overlong leads, stray continuation bytes, leads past
-// U+10FFFF.
-struct Utf8Lead {
-    int following;
-    unsigned char lowest, highest, valueBits;
-};
-
-inline Utf8Lead LeadOf(unsigned char byte) {
-    if (byte >= 0xC2 && byte <= 0xDF) return {1, 0x80, 0xBF, 0x1F};
-    if (byte >= 0xE0 && byte <= 0xEF)
-        return {2, byte == 0xE0 ? (unsigned char)0xA0 : (unsigned char)0x80,  // overlong below U+0800
-                byte == 0xED ? (unsigned char)0x9F : (unsigned char)0xBF,     // surrogates
-                0x0F};
-    if (byte >= 0xF0 && byte <= 0xF4)
-        return {3, byte == 0xF0 ? (unsigned char)0x90 : (unsigned char)0x80,  // overlong below U+10000
-                byte == 0xF4 ? (unsigned char)0x8F : (unsigned char)0xBF,     // past U+10FFFF
-                0x07};
-    return {0, 0, 0, 0};
-}
 
 // A CSI taken apart: ESC [ leader parameters intermediates final.
 struct Csi {
@@ -217,7 +195,7 @@ void PassText(OutputFilter& filter, unsigned char byte, std::string& toEmulator)
         if (byte >= 0x20 && byte < 0x7F) filter.lastCharacter.assign(reinterpret_cast<const char*>(&byte), 1);
         return;
     }
-    Utf8Lead lead = LeadOf(byte);
+    Utf8Lead lead = Utf8LeadOf(byte);
     if (lead.following == 0) {
         AbandonCharacter(filter, toEmulator);
         return;
@@ -233,7 +211,7 @@ void PassText(OutputFilter& filter, unsigned char byte, std::string& toEmulator)
 // byte at a time): its length, or 0. Inlined: most text past ASCII comes
 // through here.
 __attribute__((always_inline)) inline size_t WholeCharacter(const unsigned char* bytes, size_t count, uint32_t& value) {
-    Utf8Lead lead = LeadOf(bytes[0]);
+    Utf8Lead lead = Utf8LeadOf(bytes[0]);
     size_t length = size_t(lead.following) + 1;
     if (lead.following == 0 || length > count) return 0;
     unsigned char lowest = lead.lowest, highest = lead.highest;

@@ -61,44 +61,23 @@ std::string Cp437TextToUtf8(const uint8_t* bytes, size_t count) {
     return out;
 }
 
-namespace {
-
-// The second byte's range for each lead: the narrower ranges of E0, ED, F0
-// and F4 are what rule out overlong forms, surrogates and code points past
-// U+10FFFF, and every later byte is a plain continuation byte.
-bool SecondByteFits(uint8_t lead, uint8_t next) {
-    switch (lead) {
-    case 0xE0: return next >= 0xA0 && next <= 0xBF;
-    case 0xED: return next >= 0x80 && next <= 0x9F;
-    case 0xF0: return next >= 0x90 && next <= 0xBF;
-    case 0xF4: return next >= 0x80 && next <= 0x8F;
-    default: return (next & 0xC0) == 0x80;
-    }
-}
-
-int ContinuationBytes(uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 1;
-    if (lead >= 0xE0 && lead <= 0xEF) return 2;
-    if (lead >= 0xF0 && lead <= 0xF4) return 3;
-    return -1;  // a continuation byte, C0 and C1 (overlong only) and F5 to FF
-}
-
-}  // namespace
-
 int32_t DecodeUtf8(const uint8_t* bytes, size_t count, size_t& used) {
     used = count == 0 ? 0 : 1;
     if (count == 0) return -1;
     uint8_t lead = bytes[0];
     if (lead < 0x80) return lead;
-    int extra = ContinuationBytes(lead);
-    if (extra < 0) return -1;
-    int32_t codepoint = lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
+    Utf8Lead form = Utf8LeadOf(lead);
+    if (form.following == 0) return -1;
+    int32_t codepoint = lead & form.valueBits;
+    uint8_t lowest = form.lowest, highest = form.highest;
+    for (int k = 1; k <= form.following; ++k) {
         if (size_t(k) >= count) return -1;
         uint8_t next = bytes[k];
-        if (k == 1 ? !SecondByteFits(lead, next) : (next & 0xC0) != 0x80) return -1;
+        if (next < lowest || next > highest) return -1;
         codepoint = (codepoint << 6) | (next & 0x3F);
         used = size_t(k) + 1;
+        lowest = 0x80;
+        highest = 0xBF;
     }
     return codepoint;
 }

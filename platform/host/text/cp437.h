@@ -41,6 +41,30 @@ inline size_t EncodeUtf8(char* out, uint32_t c) {
     return 4;
 }
 
+// Strict UTF-8, the host's one reading of it (the decoder below and both
+// ways through the output filter): for a lead byte, how many bytes follow
+// it, the range of the first of them (the rest are 0x80 to 0xBF) and the
+// lead's bits of the value. No bytes follow a byte that starts no
+// character: overlong leads, stray continuation bytes, leads past
+// U+10FFFF. Inline: the filter reads it for every character past ASCII.
+struct Utf8Lead {
+    int following;
+    unsigned char lowest, highest, valueBits;
+};
+
+inline Utf8Lead Utf8LeadOf(unsigned char byte) {
+    if (byte >= 0xC2 && byte <= 0xDF) return {1, 0x80, 0xBF, 0x1F};
+    if (byte >= 0xE0 && byte <= 0xEF)
+        return {2, byte == 0xE0 ? (unsigned char)0xA0 : (unsigned char)0x80,  // overlong below U+0800
+                byte == 0xED ? (unsigned char)0x9F : (unsigned char)0xBF,     // surrogates
+                0x0F};
+    if (byte >= 0xF0 && byte <= 0xF4)
+        return {3, byte == 0xF0 ? (unsigned char)0x90 : (unsigned char)0x80,  // overlong below U+10000
+                byte == 0xF4 ? (unsigned char)0x8F : (unsigned char)0xBF,     // past U+10FFFF
+                0x07};
+    return {0, 0, 0, 0};
+}
+
 // Decodes one UTF-8 character at `bytes` strictly: overlong forms, surrogates,
 // code points past U+10FFFF, stray continuation bytes and cut sequences are
 // invalid. Returns the code point or -1, and in `used` the bytes it stands
