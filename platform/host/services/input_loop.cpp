@@ -26,6 +26,9 @@ void ReadTerminalInput() {
 }  // namespace
 
 int WaitTimeout(int limitMs) {
+    // The rest of a long burst goes once the terminal has taken its last part,
+    // and a dropped frame once the terminal took the one before it.
+    if (ScrolledRowsCanBeDrawn() || FrameOwedNow()) return 0;
     long deadline = HeldInputDeadline();
     if (deadline < 0) return limitMs;
     long left = deadline - MillisecondsNow();
@@ -62,8 +65,7 @@ void WaitForInput(int timeoutMs) {
     // The terminal has not taken the last frame: the wait ends when it can
     // take more, so that the frame dropped meanwhile is drawn.
     fds[kOutput] = OutputWait();
-    // The rest of a long burst goes once the terminal has taken its last part.
-    int timeout = ScrolledRowsCanBeDrawn() ? 0 : WaitTimeout(timeoutMs);
+    int timeout = WaitTimeout(timeoutMs);
     if (poll(fds, kWatchedCount, timeout) > 0) {
         if (fds[kSignals].revents & POLLIN) {
             bool resized = false, childChanged = false;

@@ -11,7 +11,8 @@ namespace host {
 // more; draws first when idle, decodes what came, follows a resize and ends
 // the program on a hang-up. Never waits past the held input's deadline.
 void WaitForInput(int timeoutMs);
-// `limitMs` (-1: none) cut short by the held input's deadline.
+// `limitMs` (-1: none) cut short by the held input's deadline; 0 while rows
+// or a dropped frame can be drawn.
 int WaitTimeout(int limitMs);
 // How long the idle editor may wait: not at all while a mouse report waits
 // to be shown, else until something happens (-1). Nothing at the prompt

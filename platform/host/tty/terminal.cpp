@@ -437,12 +437,24 @@ bool ScrolledRowsCanBeDrawn() {
     return !OutputPending() || NextPartCanBeDrawnAhead();
 }
 
+namespace {
+
+// A frame dropped while the writer was busy is owed until one is drawn: the
+// writer may finish before the next wait looks at it, and that wait would
+// then find nothing pending and sleep with the model undrawn.
+bool frameOwed = false;
+
+}  // namespace
+
+bool FrameOwedNow() { return frameOwed && terminal.raw && !OutputPending(); }
+
 void DrawFrame() {
     if (!terminal.raw) return;
     // A frame waits while the terminal has not taken the last one: it is
     // then dropped, and the next one shows the model as it is by then.
     bool wasAlternate = terminal.view.alternate;
-    if (FlushOutput() || NextPartCanBeDrawnAhead())
+    frameOwed = !(FlushOutput() || NextPartCanBeDrawnAhead());
+    if (!frameOwed)
         AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes, kMostScrolledRowsPerFrame);
     FollowTheScreenSwitch(wasAlternate);
     FlushOutput();
@@ -460,6 +472,7 @@ void DrawFrameAhead() {
 void DrawFrameNow() {
     if (!terminal.raw) return;
     FlushOutputFully();
+    frameOwed = false;
     bool wasAlternate = terminal.view.alternate;
     AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes);
     FollowTheScreenSwitch(wasAlternate);

@@ -46,6 +46,9 @@ int ModelRows();
 constexpr size_t kMostScrolledRowsPerFrame = 1000;
 // Sends a frame when the terminal has taken the previous one; else only flushes.
 void DrawFrame();
+// A frame was dropped and the terminal has since taken everything: a wait
+// must not sleep before drawing it.
+bool FrameOwedNow();
 // While the terminal still takes the last frame and none waits behind it:
 // once half a part of rows has scrolled off since, they and the screen
 // after them are drawn now, so that the writer goes on with them at once.

@@ -13,6 +13,7 @@
 #include "platform/host/model/child_modes.h"
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/host/tty/terminal.h"
+#include "platform/host/services/input_loop.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace {
@@ -106,6 +107,34 @@ TEST_F(TerminalWriter, ADroppedBatchIsGivenUpAndTheNextOneArrivesAlone) {
     std::string next = "after the drop";
     ASSERT_TRUE(host::HandOverToWriter(next));
     EXPECT_EQ(ReadFor(300), "after the drop");
+}
+
+// A frame asked for while the writer is still busy is dropped; once the
+// writer has caught up, the wait at the prompt must not sleep before drawing
+// it, or the screen stays as it was (a prompt that never shows) until a key.
+TEST_F(TerminalWriter, AFrameDroppedWhileTheWriterWasBusyIsOwedUntilDrawn) {
+    ScreenReset(25);
+    scrolledRows = ScrolledRows();
+    ResetView(host::terminal.view, screen, 25, 80);
+    host::terminal.raw = true;
+    host::DrawFrame();
+    WaitUntilIdle();
+    ReadFor(20);
+    std::string busy = Pattern(3 * 4096, 'a');  // more than the pipe holds
+    ASSERT_TRUE(host::HandOverToWriter(busy));
+    ScreenPutCharacter('Q');
+    host::DrawFrame();
+    EXPECT_FALSE(host::FrameOwedNow()) << "the writer is still busy: its end wakes the wait";
+    EXPECT_EQ(ReadFor(50, 3 * 4096).size(), 3 * 4096u);
+    WaitUntilIdle();
+    EXPECT_TRUE(host::FrameOwedNow()) << "nothing pending, and the Q never drawn";
+
+    EXPECT_EQ(host::WaitTimeout(-1), 0) << "the prompt's wait would sleep with the frame owed";
+    host::DrawFrame();
+    EXPECT_FALSE(host::FrameOwedNow());
+    EXPECT_EQ(host::WaitTimeout(-1), -1);
+    EXPECT_NE(ReadFor(50).find('Q'), std::string::npos);
+    host::terminal.raw = false;
 }
 
 // A long burst's next part is drawn while the writer writes the last one,
