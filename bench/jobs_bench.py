@@ -10,27 +10,23 @@ each case's median over the rounds and the per-round ratios. The first round
 of each throughput case renders what the terminal got through libvterm and
 checks that every line is in the scrollback once, in order. Run by
 `make bench` (`BENCH_QUICK=1` for fewer rounds); prints one table."""
-import fcntl
 import os
-import pty
 import random
-import select
 import shutil
 import signal
 import statistics
-import struct
 import subprocess
 import sys
-import termios
 import time
+
+import terminal_bench
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SHELL = os.path.join(BUILD, "shell")
 RENDER = os.path.join(BUILD, "bench", "vterm_render")
 QUICK = bool(os.environ.get("BENCH_QUICK"))
-ROWS, COLUMNS = 25, 80
-TERM = "xterm-256color"
+ROWS, COLUMNS = terminal_bench.ROWS, terminal_bench.COLUMNS
 # Short and unlike anything else on the screen: the prompt is found by it.
 WORK = f"/tmp/jb{os.getpid()}"
 PROMPT = f"{WORK}>".encode()
@@ -50,69 +46,19 @@ def now():
     return time.monotonic()
 
 
-class Terminal:
-    """A program in a pseudo-terminal of 80 by 25: this object is the user's
-    terminal, reading what the program writes as fast as it can."""
+class Terminal(terminal_bench.Terminal):
+    """The terminal benchmark's user's terminal, in the work directory, and
+    keeping what it reads only when a round asks for it (a flood is large)."""
 
     def __init__(self, argv, env=None, cwd=WORK):
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            try:
-                os.chdir(cwd)
-                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-                environment = dict(os.environ, TERM=TERM, **(env or {}))
-                environment.pop("TMUX", None)
-                os.execve(argv[0], argv, environment)
-            finally:
-                os._exit(127)
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-        self.tail = b""
+        super().__init__(argv, env, cwd)
         self.capture = None
-
-    def read(self, timeout):
-        """What came within `timeout`, b"" if nothing, None at the end."""
-        ready, _, _ = select.select([self.fd], [], [], timeout)
-        if not ready:
-            return b""
-        try:
-            data = os.read(self.fd, 65536)
-        except OSError:
-            return None
-        if b"\x1b[6n" in self.tail[-3:] + data:
-            os.write(self.fd, b"\x1b[%d;1R" % ROWS)
-        self.tail = (self.tail + data)[-4096:]
-        if self.capture is not None:
-            self.capture.append(data)
-        return data
-
-    def wait_for(self, needle, timeout=20):
-        deadline = now() + timeout
-        while needle not in self.tail:
-            if now() > deadline:
-                raise TimeoutError(f"no {needle!r} in {self.tail[-300:]!r}")
-            if self.read(0.05) is None:
-                raise EOFError(f"ended before {needle!r}: {self.tail[-300:]!r}")
-        self.tail = b""
 
     def pump(self, seconds):
         deadline = now() + seconds
         while now() < deadline:
             if self.read(max(0.0, deadline - now())) is None:
                 return
-
-    def type(self, text):
-        os.write(self.fd, text.encode())
-
-    def close(self):
-        try:
-            os.kill(self.pid, signal.SIGKILL)
-        except OSError:
-            pass
-        try:
-            os.waitpid(self.pid, 0)
-        except OSError:
-            pass
-        os.close(self.fd)
 
 
 def start(kind):
