@@ -435,9 +435,7 @@ void Read(Reader& r, uint8_t c) {
     }
 }
 
-bool BackquoteEscapes(const Frame& f, uint8_t c) {
-    return c == '\\' || c == '`' || c == '$' || (f.inDoubleQuotes && c == '"');
-}
+bool BackquoteEscapes(const Frame& f, uint8_t c) { return IsEscapedInBackquotes(c, f.inDoubleQuotes); }
 
 // A character of the line at frame `from` and above: each `...` takes one
 // level of backslashes away and ends at its unescaped backquote.

@@ -109,7 +109,7 @@ bool WriteName(Written& out, const NameText& name, const InterpreterWord& word) 
 void EscapeForBackquotes(Written& out, const CompletionText& inner, bool inDoubleQuotes) {
     for (uint16_t i = 1; i <= inner.Length(); ++i) {
         uint8_t c = inner.At(i);
-        if (c == '\\' || c == '`' || c == '$' || (inDoubleQuotes && c == '"')) out.Put('\\');
+        if (IsEscapedInBackquotes(c, inDoubleQuotes)) out.Put('\\');
         out.Put(c);
     }
 }

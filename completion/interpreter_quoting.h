@@ -38,6 +38,11 @@ struct InterpreterWord {
 // Characters that a backslash escapes inside "...", and inside "${...}" also '}'.
 inline bool IsSpecialInDoubleQuotes(uint8_t c) { return c == '$' || c == '`' || c == '"' || c == '\\'; }
 inline bool IsSpecialInQuotedBrace(uint8_t c) { return IsSpecialInDoubleQuotes(c) || c == '}'; }
+// What a backslash escapes inside `...`: the one level of backslashes that
+// the backquotes take away before their command is read.
+inline bool IsEscapedInBackquotes(uint8_t c, bool inDoubleQuotes) {
+    return c == '\\' || c == '`' || c == '$' || (inDoubleQuotes && c == '"');
+}
 
 InterpreterWord LastInterpreterWord(const LineText& line);
 
