@@ -72,6 +72,7 @@ int BackgroundOutputSource() { return Unshown() == 0 ? ChildTerminalMaster() : -
 
 size_t ShowHeldJobOutput(size_t most) {
     size_t count = std::min(most, Unshown());
+    if (count == 0) return 0;  // asked before every read of a command's output
     TakeChildOutput(held + shown, count);
     shown += count;
     return count;
