@@ -131,12 +131,6 @@ char SuspendKey() {
     return key == _POSIX_VDISABLE ? 0 : char(key);
 }
 
-// Of `count` bytes, how many are left once the suspend keys are taken out.
-size_t DropSuspendKeys(char* bytes, size_t count) {
-    char key = SuspendKey();
-    return key == 0 ? count : size_t(std::remove(bytes, bytes + count, key) - bytes);
-}
-
 // The same for keys with their times, which stay with their keys.
 void DropSuspendKeys(TimedKeys& keys) {
     char key = SuspendKey();
@@ -164,7 +158,12 @@ void ForwardKeys(ChildRun& run) {
     char buffer[4096];
     ssize_t count = read(terminal.in, buffer, sizeof buffer);
     if (count <= 0) return;
-    size_t kept = ChildTakesSignalKeys() ? DropSuspendKeys(buffer, size_t(count)) : size_t(count);
+    // The children's terminal is asked only when a suspend key came: keys
+    // of a command come a few at a time, and most hold none.
+    size_t kept = size_t(count);
+    char key = SuspendKey();
+    if (key != 0 && memchr(buffer, key, kept) && ChildTakesSignalKeys())
+        kept = size_t(std::remove(buffer, buffer + kept, key) - buffer);
     AppendKeys(run.toChild, buffer, kept, MillisecondsNow());
 }
 
