@@ -448,24 +448,34 @@ bool frameOwed = false;
 
 bool FrameOwedNow() { return frameOwed && terminal.raw && !OutputPending(); }
 
+namespace {
+
+// A part of the rows that scrolled off, and the screen after them, for the
+// writer to take next.
+void AppendPart() {
+    bool wasAlternate = terminal.view.alternate;
+    AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes, kMostScrolledRowsPerFrame);
+    frameOwed = false;
+    FollowTheScreenSwitch(wasAlternate);
+}
+
+}  // namespace
+
 void DrawFrame() {
     if (!terminal.raw) return;
     // A frame waits while the terminal has not taken the last one: it is
     // then dropped, and the next one shows the model as it is by then.
-    bool wasAlternate = terminal.view.alternate;
-    frameOwed = !(FlushOutput() || NextPartCanBeDrawnAhead());
-    if (!frameOwed)
-        AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes, kMostScrolledRowsPerFrame);
-    FollowTheScreenSwitch(wasAlternate);
+    if (FlushOutput() || NextPartCanBeDrawnAhead())
+        AppendPart();
+    else
+        frameOwed = true;
     FlushOutput();
 }
 
 void DrawFrameAhead() {
     if (!terminal.raw || !TerminalWriterRunning() || !terminal.pending.empty()) return;
     if (scrolledRows.rows.size() < kMostScrolledRowsPerFrame / 2) return;  // fewer, larger writes
-    bool wasAlternate = terminal.view.alternate;
-    AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes, kMostScrolledRowsPerFrame);
-    FollowTheScreenSwitch(wasAlternate);
+    AppendPart();
     FlushOutput();
 }
 
