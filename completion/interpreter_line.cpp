@@ -43,6 +43,7 @@ struct Frame {
 
 constexpr uint8_t kMostFrames = 16;
 constexpr uint16_t kVariableNameCapacity = 64;
+constexpr uint16_t kLongestEnvironmentName = 31;  // what EnvironmentValue compares
 
 struct Reader {
     Frame frames[kMostFrames];
@@ -108,6 +109,16 @@ void Pop(Reader& r) {
     if (r.depth > 1) --r.depth;
 }
 
+// The environment is searched by DOS's rule, the name upper-cased and cut:
+// sh's names are case-sensitive, so only a name that rule leaves as it is
+// finds the variable sh would read ($d must not find D's value).
+bool LookedUpAsWritten(const CountedString<kVariableNameCapacity>& name) {
+    if (name.Length() > kLongestEnvironmentName) return false;
+    for (uint16_t i = 1; i <= name.Length(); ++i)
+        if (name.At(i) >= 'a' && name.At(i) <= 'z') return false;
+    return true;
+}
+
 // $NAME/ or ${NAME}/ at the start of the search: the variable's value stands for it.
 void ResolveVariable(Reader& r, uint8_t c) {
     r.variable = kNoVariable;
@@ -115,7 +126,7 @@ void ResolveVariable(Reader& r, uint8_t c) {
     for (uint16_t i = 0; i < r.variableName.Length(); ++i) name[i] = char(r.variableName.At(uint16_t(i + 1)));
     name[r.variableName.Length()] = 0;
     PathText value = EnvironmentValue(name);
-    bool usable = c == kDirectorySeparator && !value.IsEmpty() && value.At(1) != '~' &&
+    bool usable = c == kDirectorySeparator && LookedUpAsWritten(r.variableName) && !value.IsEmpty() && value.At(1) != '~' &&
                   uint32_t(r.text.Length()) + value.Length() < LineText::capacity;
     for (uint16_t i = 1; usable && i <= value.Length(); ++i)
         if (r.variableUnquoted && SplitsOrMatches(value.At(i))) usable = false;

@@ -242,6 +242,7 @@ TEST_F(HostileNames, EachContextOfShGetsTheNameWrittenForItOrNothing) {
         {"cat \"$SHELL_TEST_BLANK/in", "ner file\""},
         {"cat $SHELL_TEST_BLANK/in", ""},
         {"cat $SHELL_TEST_UNSET/fo", ""},
+        {"cat $shell_test_dir/in", ""},  // sh's names are case-sensitive: not SHELL_TEST_DIR's value
         {"cat $SHELL_TEST_DIR", ""},
         {"cat $SHELL_TEST_DIR\"/in", "ner\""},
         {"cat $", ""},
