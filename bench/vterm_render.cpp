@@ -15,6 +15,8 @@
 
 #include "platform/host/text/cp437.h"
 
+using namespace host::text;
+
 namespace {
 
 // One colour as a terminal of 16 colours shows it: bold on one of the

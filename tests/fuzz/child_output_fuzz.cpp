@@ -16,6 +16,12 @@
 #include "platform/host/render/frame.h"
 #include "platform/host/tty/terminal.h"
 
+using namespace host::emulation;
+using namespace host::model;
+using namespace host::process;
+using namespace host::render;
+using namespace host::tty;
+
 namespace {
 
 void RequireModelSound() {
@@ -27,33 +33,33 @@ void RequireModelSound() {
 // As DrawFrame does, without a terminal to take the bytes.
 void SendFrame() {
     RequireModelSound();
-    AppendFrame(host::terminal.pending, host::terminal.view, screen, scrolledRows, host::screenModes);
+    AppendFrame(host::tty::terminal.pending, host::tty::terminal.view, screen, scrolledRows, host::model::screenModes);
     std::string why;
-    if (!IsSafeForTerminal(host::terminal.pending, why)) fprintf(stderr, "%s\n", why.c_str());
+    if (!IsSafeForTerminal(host::tty::terminal.pending, why)) fprintf(stderr, "%s\n", why.c_str());
     Require(why.empty(), "only safe bytes reach the terminal");
-    host::terminal.pending.clear();
+    host::tty::terminal.pending.clear();
 }
 
 void SetSize(int rows, int columns) {
-    host::terminal.rows = rows;
-    host::terminal.columns = columns;
+    host::tty::terminal.rows = rows;
+    host::tty::terminal.columns = columns;
 }
 
 // A terminal of the given size showing a fresh shell screen, and a new
 // emulator, so that no input depends on the ones before it.
 void StartAfresh(int rows, int columns) {
     static int answerFd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    host::terminal.out = -1;  // the size is the one set here, never read from a terminal
-    host::terminal.enterAltScreen = "\x1b[?1049h";
-    host::terminal.exitAltScreen = "\x1b[?1049l";
-    host::terminal.view.alternate = false;
-    host::screenModes = host::ScreenModes();
+    host::tty::terminal.out = -1;  // the size is the one set here, never read from a terminal
+    host::tty::terminal.enterAltScreen = "\x1b[?1049h";
+    host::tty::terminal.exitAltScreen = "\x1b[?1049l";
+    host::tty::terminal.view.alternate = false;
+    host::model::screenModes = host::model::ScreenModes();
     scrolledRows = ScrolledRows();
     SetSize(rows, columns);
-    ScreenReset(uint8_t(host::ModelRows()));
-    ResetView(host::terminal.view, screen, rows, columns);
-    host::terminal.pending.clear();
-    host::InitialiseEmulator(answerFd, host::WriteAnswer);
+    ScreenReset(uint8_t(host::tty::ModelRows()));
+    ResetView(host::tty::terminal.view, screen, rows, columns);
+    host::tty::terminal.pending.clear();
+    host::emulation::InitialiseEmulator(answerFd, host::process::WriteAnswer);
 }
 
 }  // namespace
@@ -71,29 +77,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The filter passes on the same bytes however the output is cut into
     // reads: its shortcuts for whole sequences within one read change nothing.
-    host::OutputFilter whole, byteByByte;
+    host::emulation::OutputFilter whole, byteByByte;
     std::string wholeOut, wholeModes, byteOut, byteModes;
-    host::FilterForLibvterm(whole, output, count, wholeOut, wholeModes);
-    for (size_t i = 0; i < count; ++i) host::FilterForLibvterm(byteByByte, output + i, 1, byteOut, byteModes);
+    host::emulation::FilterForLibvterm(whole, output, count, wholeOut, wholeModes);
+    for (size_t i = 0; i < count; ++i) host::emulation::FilterForLibvterm(byteByByte, output + i, 1, byteOut, byteModes);
     Require(wholeOut == byteOut && wholeModes == byteModes, "the filter's output does not depend on where reads end");
 
     StartAfresh(rows, columns);
-    host::BeginChildOutput();
+    host::emulation::BeginChildOutput();
     bool resized = newRows == 0;
     for (size_t done = 0; done < count;) {
         size_t piece = count - done < readSize ? count - done : readSize;
-        host::TakeChildOutput(output + done, piece);
+        host::emulation::TakeChildOutput(output + done, piece);
         done += piece;
         SendFrame();
         if (!resized && done >= count / 2) {
             resized = true;
             SetSize(newRows, columns);
-            host::FollowNewSize();
-            host::ResizeEmulator(screen.rows);  // as the child's terminal is resized
+            host::tty::FollowNewSize();
+            host::emulation::ResizeEmulator(screen.rows);  // as the child's terminal is resized
             SendFrame();
         }
     }
-    host::EndChildOutput();
+    host::emulation::EndChildOutput();
     SendFrame();
     return 0;
 }

@@ -9,6 +9,8 @@
 #include "utf8_reference.h"
 #include "platform/host/text/cp437.h"
 
+using namespace host::text;
+
 namespace {
 
 bool IsStrictUtf8(const std::string& text) {

@@ -13,6 +13,10 @@
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/host/tty/terminal.h"
 
+using namespace host::model;
+using namespace host::render;
+using namespace host::tty;
+
 namespace {
 
 struct Run {
@@ -24,27 +28,27 @@ struct Run {
 // Some frames go in parts of a few scrolled rows, as a long burst does: the
 // terminal shows the model once the last part is drawn.
 void SendFrame(Run& run) {
-    host::ScreenModes modes;
+    host::model::ScreenModes modes;
     modes.cursorVisible = run.cursorVisible;
     size_t most = run.input.Take() % 4 == 0 ? 1 + run.input.Take() % 40 : SIZE_MAX;
     do {
-        AppendFrame(host::terminal.pending, host::terminal.view, screen, scrolledRows, modes, most);
+        AppendFrame(host::tty::terminal.pending, host::tty::terminal.view, screen, scrolledRows, modes, most);
         std::string why;
-        if (!IsSafeForTerminal(host::terminal.pending, why)) fprintf(stderr, "%s\n", why.c_str());
+        if (!IsSafeForTerminal(host::tty::terminal.pending, why)) fprintf(stderr, "%s\n", why.c_str());
         Require(why.empty(), "only safe bytes reach the terminal");
         // Set when replaying an input, to see what each frame sent.
-        if (getenv("FUZZ_DEBUG")) fprintf(stderr, "frame: %s\n", host::terminal.pending.c_str());
-        run.reference.Feed(host::terminal.pending);
-        host::terminal.pending.clear();
+        if (getenv("FUZZ_DEBUG")) fprintf(stderr, "frame: %s\n", host::tty::terminal.pending.c_str());
+        run.reference.Feed(host::tty::terminal.pending);
+        host::tty::terminal.pending.clear();
     } while (!scrolledRows.rows.empty());
     run.reference.RequireShows(screen, run.cursorVisible);
 }
 
 void Resize(Run& run, int rows, int columns) {
-    host::terminal.rows = rows;
-    host::terminal.columns = columns;
+    host::tty::terminal.rows = rows;
+    host::tty::terminal.columns = columns;
     run.reference.Resize(rows, columns);
-    host::FollowNewSize();
+    host::tty::FollowNewSize();
 }
 
 void Step(Run& run) {
@@ -76,7 +80,7 @@ void Step(Run& run) {
     case 6: screen.cursorStart = uint8_t(in.Take() % 8); break;
     case 7: run.cursorVisible = !run.cursorVisible; break;
     case 8: screen.textAttribute = in.Take(); break;
-    case 9: ForgetCells(host::terminal.view); break;
+    case 9: ForgetCells(host::tty::terminal.view); break;
     }
 }
 
@@ -85,13 +89,13 @@ void Step(Run& run) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteReader input{data, size};
     int rows = 1 + input.Take() % 60, columns = 1 + input.Take() % 120;
-    host::terminal.out = -1;  // the size is the one set here, never read from a terminal
-    host::terminal.rows = rows;
-    host::terminal.columns = columns;
-    host::terminal.pending.clear();
+    host::tty::terminal.out = -1;  // the size is the one set here, never read from a terminal
+    host::tty::terminal.rows = rows;
+    host::tty::terminal.columns = columns;
+    host::tty::terminal.pending.clear();
     scrolledRows = ScrolledRows();  // nothing left over from the input before
-    ScreenReset(uint8_t(host::ModelRows()));
-    ResetView(host::terminal.view, screen, rows, columns);
+    ScreenReset(uint8_t(host::tty::ModelRows()));
+    ResetView(host::tty::terminal.view, screen, rows, columns);
     Run run{input, ReferenceTerminal(rows, columns)};
     while (!run.input.Done()) Step(run);
     SendFrame(run);

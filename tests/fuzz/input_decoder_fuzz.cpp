@@ -15,10 +15,12 @@
 #include "fuzz_input.h"
 #include "platform/host/input/input_decoder.h"
 
+using namespace host::input;
+
 namespace {
 
-using host::InputDecoder;
-using host::InputEvent;
+using host::input::InputDecoder;
+using host::input::InputEvent;
 
 bool SameEvent(const InputEvent& a, const InputEvent& b) {
     if (a.kind != b.kind) return false;
@@ -40,12 +42,12 @@ bool SameEvents(const std::vector<InputEvent>& a, const std::vector<InputEvent>&
 // Lets the clock run on until the decoder holds nothing, as the input loop
 // does when no more bytes come.
 void SettleAll(InputDecoder& decoder, long& now, std::vector<InputEvent>& events) {
-    for (int round = 0; round < 4 && host::InputDecoderDeadline(decoder) >= 0; ++round) {
-        long deadline = host::InputDecoderDeadline(decoder);
+    for (int round = 0; round < 4 && host::input::InputDecoderDeadline(decoder) >= 0; ++round) {
+        long deadline = host::input::InputDecoderDeadline(decoder);
         if (deadline > now) now = deadline;
-        host::SettleInputDecoder(decoder, now, events);
+        host::input::SettleInputDecoder(decoder, now, events);
     }
-    Require(host::InputDecoderDeadline(decoder) < 0, "once the time is up nothing is held");
+    Require(host::input::InputDecoderDeadline(decoder) < 0, "once the time is up nothing is held");
 }
 
 void RequireWellFormed(const std::vector<InputEvent>& events) {
@@ -61,9 +63,9 @@ void RequireWellFormed(const std::vector<InputEvent>& events) {
                 Require(event.count == 1 && event.codes[0] != '\r', "pasted text is characters, its line breaks LF");
             break;
         case InputEvent::kMouse:
-            Require(event.column >= 0 && event.column <= host::kParameterLimit && event.row >= 0 &&
-                        event.row <= host::kParameterLimit && event.button >= 0 &&
-                        event.button <= host::kParameterLimit,
+            Require(event.column >= 0 && event.column <= host::input::kParameterLimit && event.row >= 0 &&
+                        event.row <= host::input::kParameterLimit && event.button >= 0 &&
+                        event.button <= host::input::kParameterLimit,
                     "a mouse report stays within the parameter limit");
             break;
         case InputEvent::kUnheldCharacter:
@@ -95,10 +97,10 @@ std::vector<InputEvent> DecodeInPieces(uint8_t erase, const uint8_t* bytes, size
     long now = 1000;
     size_t done = 0;
     for (size_t piece : pieces) {
-        host::DecodeInputBytes(decoder, bytes + done, piece, now, events);
+        host::input::DecodeInputBytes(decoder, bytes + done, piece, now, events);
         done += piece;
     }
-    host::DecodeInputBytes(decoder, bytes + done, size - done, now, events);
+    host::input::DecodeInputBytes(decoder, bytes + done, size - done, now, events);
     SettleAll(decoder, now, events);
     return events;
 }
@@ -163,12 +165,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     long now = 1000;
     size_t done = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        host::DecodeInputBytes(decoder, bytes + done, pieces[i], now, events);
+        host::input::DecodeInputBytes(decoder, bytes + done, pieces[i], now, events);
         arrivals.insert(arrivals.end(), pieces[i], now);
         done += pieces[i];
         now += long(pieces[i] * 9);  // sometimes past the Esc timeout, sometimes not
-        long deadline = host::InputDecoderDeadline(decoder);
-        if (deadline >= 0 && deadline <= now) host::SettleInputDecoder(decoder, now, events);
+        long deadline = host::input::InputDecoderDeadline(decoder);
+        if (deadline >= 0 && deadline <= now) host::input::SettleInputDecoder(decoder, now, events);
     }
     long end = now;
     SettleAll(decoder, now, events);
@@ -178,8 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // same times give the same events.
     InputDecoder held = NewDecoder(erase);
     std::vector<InputEvent> heldEvents;
-    host::DecodeHeldInputBytes(held, bytes, arrivals.data(), count, heldEvents);
-    host::SettleInputDecoder(held, end, heldEvents);
+    host::input::DecodeHeldInputBytes(held, bytes, arrivals.data(), count, heldEvents);
+    host::input::SettleInputDecoder(held, end, heldEvents);
     SettleAll(held, end, heldEvents);
     Require(SameEvents(events, heldEvents), "held bytes decode as the same bytes live");
 

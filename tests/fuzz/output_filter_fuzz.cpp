@@ -9,14 +9,16 @@
 #include "fuzz_input.h"
 #include "platform/host/emulation/child_output.h"
 
+using namespace host::emulation;
+
 namespace {
 
-bool SameState(const host::OutputFilter& a, const host::OutputFilter& b) {
+bool SameState(const host::emulation::OutputFilter& a, const host::emulation::OutputFilter& b) {
     if (a.state != b.state || a.combining != b.combining || a.utf8Left != b.utf8Left) return false;
     if (std::string(a.lastCharacter.bytes, a.lastCharacter.length) !=
         std::string(b.lastCharacter.bytes, b.lastCharacter.length))
         return false;
-    if (a.state != host::OutputFilter::kGround && a.held != b.held) return false;
+    if (a.state != host::emulation::OutputFilter::kGround && a.held != b.held) return false;
     if (a.utf8Left > 0 && (a.utf8Bytes != b.utf8Bytes || a.utf8Value != b.utf8Value ||
                            a.utf8Lowest != b.utf8Lowest || a.utf8Highest != b.utf8Highest))
         return false;
@@ -34,14 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t count = size - header.next;
     if (readSize == 0) readSize = count;
 
-    host::OutputFilter shortcuts, rules;
+    host::emulation::OutputFilter shortcuts, rules;
     std::string shortcutsOut, shortcutsModes, rulesOut, rulesModes;
     for (size_t done = 0; done < count;) {
         size_t piece = count - done < readSize ? count - done : readSize;
-        host::FilterForLibvterm(shortcuts, output + done, piece, shortcutsOut, shortcutsModes);
+        host::emulation::FilterForLibvterm(shortcuts, output + done, piece, shortcutsOut, shortcutsModes);
         done += piece;
     }
-    host::FilterForLibvtermByteByByte(rules, output, count, rulesOut, rulesModes);
+    host::emulation::FilterForLibvtermByteByByte(rules, output, count, rulesOut, rulesModes);
     Require(shortcutsOut == rulesOut, "the shortcuts pass on what the rules pass on");
     Require(shortcutsModes == rulesModes, "the shortcuts send the terminal what the rules send it");
     Require(SameState(shortcuts, rules), "the shortcuts leave the filter as the rules leave it");

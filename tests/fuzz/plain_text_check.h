@@ -20,6 +20,10 @@
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 
+using namespace host::emulation;
+using namespace host::model;
+using namespace host::process;
+
 namespace plain_text_check {
 
 struct Outcome {
@@ -43,18 +47,18 @@ inline Outcome Run(const std::vector<std::string>& reads, bool shortcut, int row
     scrolledRows = ScrolledRows();
     scrolledRows.limit = limit;
     ScreenReset(uint8_t(rows));
-    host::InitialiseEmulator(answers[1], host::WriteAnswer);
-    host::ResizeEmulator(rows);
-    host::UsePlainTextShortcut(shortcut);
-    host::BeginChildOutput();
-    for (const std::string& read : reads) host::TakeChildOutput(read.data(), read.size());
-    host::TakeChildOutput("\x1b[6n", 4);  // where the emulator itself has its cursor
+    host::emulation::InitialiseEmulator(answers[1], host::process::WriteAnswer);
+    host::emulation::ResizeEmulator(rows);
+    host::emulation::UsePlainTextShortcut(shortcut);
+    host::emulation::BeginChildOutput();
+    for (const std::string& read : reads) host::emulation::TakeChildOutput(read.data(), read.size());
+    host::emulation::TakeChildOutput("\x1b[6n", 4);  // where the emulator itself has its cursor
     Outcome outcome;
     outcome.model = screen;
     for (size_t i = 0; i < scrolledRows.rows.size(); ++i) outcome.kept.push_back(scrolledRows.rows[i]);
     outcome.answers = ReadAll(answers[0]);
-    host::EndChildOutput();
-    host::UsePlainTextShortcut(true);
+    host::emulation::EndChildOutput();
+    host::emulation::UsePlainTextShortcut(true);
     close(answers[0]);
     close(answers[1]);
     return outcome;

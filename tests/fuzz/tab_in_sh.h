@@ -26,6 +26,8 @@
 #include "platform/host/text/cp437.h"
 #include "platform/memory_screen/text_screen.h"
 
+using namespace host::text;
+
 namespace tab_in_sh {
 
 // Pieces of names: one character each, but for the payloads, which are

@@ -8,6 +8,9 @@
 #include "platform/host/render/sgr.h"
 #include "utf8_reference.h"
 
+using namespace host::render;
+using namespace host::text;
+
 namespace {
 
 // The length of the well-formed UTF-8 character at `i` that is no C1 code, or 0.

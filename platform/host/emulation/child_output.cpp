@@ -17,7 +17,7 @@
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 
-namespace host {
+namespace host::emulation {
 
 namespace {
 
@@ -73,7 +73,7 @@ inline int DosColour(VTermColor colour, bool foreground) {
     if (foreground && VTERM_COLOR_IS_DEFAULT_FG(&colour)) return 7;
     if (!foreground && VTERM_COLOR_IS_DEFAULT_BG(&colour)) return 0;
     if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16)
-        return AnsiToDosColour(colour.indexed.idx & 7) | (colour.indexed.idx & 8);
+        return text::AnsiToDosColour(colour.indexed.idx & 7) | (colour.indexed.idx & 8);
     vterm_state_convert_color_to_rgb(emulator.state, &colour);
     return NearestDosColour(colour);
 }
@@ -125,7 +125,7 @@ void PutMarks(int row, int column, const uint32_t* chars) {
 // '?' where CP437 has none, and the character itself to show where that
 // code is not it.
 void CellOfCharacter(uint32_t c, uint8_t& code, uint32_t& shown) {
-    int cp437 = (c >= 32 && c < 127) ? int(c) : UnicodeToCp437(c);
+    int cp437 = (c >= 32 && c < 127) ? int(c) : text::UnicodeToCp437(c);
     if (cp437 < 32 || cp437 == 127) cp437 = c == 0 ? ' ' : '?';
     // Format characters (bidirectional overrides, zero-width ones) would act
     // on the terminal's text instead of showing: they stay '?'.
@@ -133,7 +133,7 @@ void CellOfCharacter(uint32_t c, uint8_t& code, uint32_t& shown) {
                   c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
     bool showable = c >= 0xA0 && c <= 0x10FFFF && !(c >= 0xD800 && c < 0xE000) && !format;
     code = uint8_t(cp437);
-    shown = showable && Cp437ToUnicode(code) != c ? c : 0;
+    shown = showable && text::Cp437ToUnicode(code) != c ? c : 0;
 }
 
 // The screen shows the child's own character; the system reads its CP437
@@ -258,18 +258,18 @@ int OnSetPenAttr(VTermAttr attr, VTermValue* value, void*) {
 // The alternate screen is the model's: the shell's screen waits in the
 // emulator while a child has it, and the frame code switches the terminal.
 void EnterAlternateScreen() {
-    if (screenModes.alternate) return;
+    if (model::screenModes.alternate) return;
     emulator.mainScreen = screen;
-    screenModes.mainScreen = &emulator.mainScreen;
-    screenModes.alternate = true;
-    scrolledRows.keeping = false;
+    model::screenModes.mainScreen = &emulator.mainScreen;
+    model::screenModes.alternate = true;
+    model::scrolledRows.keeping = false;
     for (int row = 0; row < kVideoRows; ++row) ScreenFillRow(uint8_t(row), 0, 0x07);
 }
 
 void LeaveAlternateScreen() {
-    if (!screenModes.alternate) return;
-    screenModes.alternate = false;
-    scrolledRows.keeping = true;
+    if (!model::screenModes.alternate) return;
+    model::screenModes.alternate = false;
+    model::scrolledRows.keeping = true;
     uint8_t row = screen.cursorRow, column = screen.cursorColumn;
     screen = emulator.mainScreen;
     screen.cursorRow = row < screen.rows ? row : uint8_t(screen.rows - 1);
@@ -281,8 +281,8 @@ void LeaveAlternateScreen() {
 // in the middle of its screen: where it left the cursor says nothing of
 // where the shell's screen goes on.
 bool LeftMidScreen() {
-    return screenModes.alternate || !emulator.modes.wholeScreenRegion || !emulator.modes.originOff ||
-           !screenModes.cursorVisible;
+    return model::screenModes.alternate || !emulator.modes.wholeScreenRegion || !emulator.modes.originOff ||
+           !model::screenModes.cursorVisible;
 }
 
 struct CursorPlace {
@@ -292,7 +292,7 @@ struct CursorPlace {
 // The cursor of the shell's own screen: as the child left it on the main
 // screen, or as it was when the child took the alternate one.
 CursorPlace ShellCursor() {
-    if (screenModes.alternate) return {emulator.mainScreen.cursorRow, emulator.mainScreen.cursorColumn};
+    if (model::screenModes.alternate) return {emulator.mainScreen.cursorRow, emulator.mainScreen.cursorColumn};
     return {screen.cursorRow, screen.cursorColumn};
 }
 
@@ -328,14 +328,14 @@ int OnSetTermProp(VTermProp prop, VTermValue* value, void*) {
         else
             LeaveAlternateScreen();
         break;
-    case VTERM_PROP_CURSORVISIBLE: screenModes.cursorVisible = value->boolean; break;
+    case VTERM_PROP_CURSORVISIBLE: model::screenModes.cursorVisible = value->boolean; break;
     case VTERM_PROP_CURSORSHAPE:
     case VTERM_PROP_CURSORBLINK:
         if (prop == VTERM_PROP_CURSORSHAPE)
             emulator.cursorShape = value->number;
         else
             emulator.cursorBlink = value->boolean;
-        if (!emulator.starting) screenModes.cursorShape = CursorShapeRequest(emulator.cursorShape, emulator.cursorBlink);
+        if (!emulator.starting) model::screenModes.cursorShape = CursorShapeRequest(emulator.cursorShape, emulator.cursorBlink);
         break;
     default: break;
     }
@@ -480,7 +480,7 @@ int AskEmulatorWidth(uint32_t c) {
         vterm_state_set_callbacks(state, &kProbeCallbacks, nullptr);
     }
     std::string bytes = "\x1b[Ha";
-    AppendUtf8(bytes, c);
+    text::AppendUtf8(bytes, c);
     vterm_input_write(probe, bytes.data(), bytes.size());
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(probe), &pos);
@@ -549,7 +549,7 @@ size_t TakeText(TextRun& run, const char* bytes, size_t count, size_t ascii) {
         character.width = cell.width;
         character.length = uint8_t(token);
         length += token;
-        length += PlainTextRun(bytes + length, count - length);
+        length += text::PlainTextRun(bytes + length, count - length);
     }
     if (length > 0) AddPiece(run, TextPiece{bytes, length, firstCharacter, PenAttribute(), EraseAttribute()});
     return length;
@@ -697,7 +697,7 @@ void BeginChildOutput() {
     emulator.starting = true;
     ApplyFilteredOutput(start);
     emulator.starting = false;
-    screenModes.cursorVisible = true;
+    model::screenModes.cursorVisible = true;
 }
 
 void TakeChildOutput(const char* bytes, size_t count) {
@@ -706,7 +706,7 @@ void TakeChildOutput(const char* bytes, size_t count) {
     toEmulator.clear();
     toTerminal.clear();
     FilterForLibvterm(emulator.filter, bytes, count, toEmulator, toTerminal);
-    if (!toTerminal.empty()) ApplyChildModes(toTerminal, screenModes.childModes);
+    if (!toTerminal.empty()) model::ApplyChildModes(toTerminal, model::screenModes.childModes);
     ApplyFilteredOutput(toEmulator);
 }
 
@@ -718,8 +718,8 @@ void EndChildOutput() {
         screen.cursorColumn = shell.column;
         PlaceCursorAfterTheText();
     }
-    screenModes.childModes = 0;
-    screenModes.cursorVisible = true;
+    model::screenModes.childModes = 0;
+    model::screenModes.cursorVisible = true;
 }
 
-}  // namespace host
+}  // namespace host::emulation

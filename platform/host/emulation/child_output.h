@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace host {
+namespace host::emulation {
 
 // Hands one of the emulator's replies to the child's queries to `fd`; the
 // process layer writes it and notes it as no key of the user's.
@@ -74,6 +74,6 @@ void FilterForLibvtermByteByByte(OutputFilter& filter, const char* bytes, size_t
 // characters of no width (format characters among them) are not kept.
 bool IsCombiningMark(uint32_t c);
 
-}  // namespace host
+}  // namespace host::emulation
 
 #endif

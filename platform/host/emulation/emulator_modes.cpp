@@ -2,7 +2,7 @@
 
 #include "platform/host/text/byte_runs.h"
 
-namespace host {
+namespace host::emulation {
 
 namespace {
 
@@ -166,7 +166,7 @@ void FollowEscape(EmulatorModes& modes, const char* token, size_t length) {
 size_t EmulatorTokenLength(const char* bytes, size_t count) {
     if (count == 0) return 0;
     unsigned char byte = static_cast<unsigned char>(bytes[0]);
-    if (IsPlainTextByte(byte)) return PlainTextRun(bytes, count);
+    if (IsPlainTextByte(byte)) return text::PlainTextRun(bytes, count);
     if (byte == 0x1B) return EscapeLength(bytes, count);
     if (byte >= 0xC0) {
         size_t length = Utf8Length(byte);
@@ -200,4 +200,4 @@ bool TakesPlainText(const EmulatorModes& modes) {
 
 bool DecodesTextAsUtf8(const EmulatorModes& modes) { return modes.shiftedIn >= 0 && modes.utf8Set[modes.shiftedIn]; }
 
-}  // namespace host
+}  // namespace host::emulation

@@ -8,7 +8,7 @@
 
 #include <stddef.h>
 
-namespace host {
+namespace host::emulation {
 
 struct EmulatorModes {
     // Each true while the emulator is known to be in its first state for it.
@@ -49,6 +49,6 @@ bool TakesPlainText(const EmulatorModes& modes);
 // to libvterm whole.
 bool DecodesTextAsUtf8(const EmulatorModes& modes);
 
-}  // namespace host
+}  // namespace host::emulation
 
 #endif

@@ -6,7 +6,7 @@
 
 #include "platform/memory_screen/text_screen.h"
 
-namespace host {
+namespace host::emulation {
 
 bool IsCombiningMark(uint32_t c) {
     return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
@@ -112,7 +112,7 @@ void EmitPrivateModes(const Csi& csi, std::string& toEmulator, std::string& toTe
         std::string one;
         AppendCsi(one, "?", parameter, "", csi.final);
         toEmulator += one;
-        if (const ChildMode* mode = FindChildMode(std::stoi(parameter))) toTerminal += csi.final == 'h' ? mode->on : mode->off;
+        if (const model::ChildMode* mode = model::FindChildMode(std::stoi(parameter))) toTerminal += csi.final == 'h' ? mode->on : mode->off;
     }
 }
 
@@ -195,7 +195,7 @@ void PassText(OutputFilter& filter, unsigned char byte, std::string& toEmulator)
         if (byte >= 0x20 && byte < 0x7F) filter.lastCharacter.assign(reinterpret_cast<const char*>(&byte), 1);
         return;
     }
-    Utf8Lead lead = Utf8LeadOf(byte);
+    text::Utf8Lead lead = text::Utf8LeadOf(byte);
     if (lead.following == 0) {
         AbandonCharacter(filter, toEmulator);
         return;
@@ -211,7 +211,7 @@ void PassText(OutputFilter& filter, unsigned char byte, std::string& toEmulator)
 // byte at a time): its length, or 0. Inlined: most text past ASCII comes
 // through here.
 __attribute__((always_inline)) inline size_t WholeCharacter(const unsigned char* bytes, size_t count, uint32_t& value) {
-    Utf8Lead lead = Utf8LeadOf(bytes[0]);
+    text::Utf8Lead lead = text::Utf8LeadOf(bytes[0]);
     size_t length = size_t(lead.following) + 1;
     if (lead.following == 0 || length > count) return 0;
     unsigned char lowest = lead.lowest, highest = lead.highest;
@@ -258,7 +258,7 @@ size_t PassingRun(const char* bytes, size_t count, const char*& last, size_t& la
     text = false;
     size_t i = 0;
     for (;;) {
-        size_t ascii = AsciiRunWithoutEscape(bytes + i, count - i);
+        size_t ascii = text::AsciiRunWithoutEscape(bytes + i, count - i);
         for (size_t j = i + ascii; j-- > i;) {
             if (bytes[j] >= 0x20 && bytes[j] < 0x7F) {
                 last = bytes + j;
@@ -342,7 +342,7 @@ void FilterEscape(OutputFilter& filter, unsigned char byte, std::string& toEmula
         return;
     }
     if (!intermediates && (byte == '=' || byte == '>')) {  // with intermediates, a character set
-        const ChildMode* keypad = FindChildMode(kKeypadMode);
+        const model::ChildMode* keypad = model::FindChildMode(model::kKeypadMode);
         toTerminal += byte == '=' ? keypad->on : keypad->off;
     }
     toEmulator += filter.held;
@@ -445,4 +445,4 @@ void FilterForLibvterm(OutputFilter& filter, const char* bytes, size_t count, st
     }
 }
 
-}  // namespace host
+}  // namespace host::emulation

@@ -6,7 +6,7 @@
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 
-namespace host {
+namespace host::emulation {
 
 namespace {
 
@@ -60,7 +60,7 @@ TextCursor Walk(const TextPiece* pieces, size_t count, const TextCharacter* char
                 ++character;
                 continue;
             }
-            size_t end = i + PrintableRun(bytes + i, piece.count - i);
+            size_t end = i + text::PrintableRun(bytes + i, piece.count - i);
             while (i < end) {
                 if (cursor.pendingWrap) wrap();
                 int span = kScreenColumns - cursor.column;
@@ -86,7 +86,7 @@ struct RowCells {
     uint8_t* cells = nullptr;
     uint32_t* shown = nullptr;
     uint8_t* modelWritten = nullptr;
-    ScrolledRow* kept = nullptr;
+    model::ScrolledRow* kept = nullptr;
     // The cells from this one on are still the blanks the row came in with,
     // showing nothing of their own: text written there parts no double-width
     // character. Most rows of a burst come in blank and are written left to right.
@@ -97,7 +97,7 @@ RowCells ModelRow(int row) {
     return RowCells{screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], &screen.written[row], nullptr};
 }
 
-RowCells KeptRow(ScrolledRow* row) {
+RowCells KeptRow(model::ScrolledRow* row) {
     if (!row) return RowCells();
     return RowCells{row->cells, row->anyShown ? row->shown : nullptr, nullptr, row};
 }
@@ -190,13 +190,13 @@ struct Keeping {
 
 Keeping MakeRoomFor(int scrolls) {
     Keeping keeping;
-    keeping.any = ScrolledRowsKept();
+    keeping.any = model::ScrolledRowsKept();
     if (!keeping.any) return keeping;
     size_t leaving = size_t(scrolls);
-    keeping.first = leaving > scrolledRows.limit ? leaving - scrolledRows.limit : 0;
+    keeping.first = leaving > model::scrolledRows.limit ? leaving - model::scrolledRows.limit : 0;
     size_t incoming = leaving - keeping.first;
-    MakeRoomForScrolledRows(incoming);
-    keeping.base = scrolledRows.rows.size();
+    model::MakeRoomForScrolledRows(incoming);
+    keeping.base = model::scrolledRows.rows.size();
     return keeping;
 }
 
@@ -209,7 +209,7 @@ void ScrollModel(int scrolls, const Keeping& keeping) {
     int leaving = scrolls < rows ? scrolls : rows;
     for (int row = 0; row < leaving; ++row)
         if (keeping.any && size_t(row) >= keeping.first)
-            KeepScrolledRow(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], screen.marks[row],
+            model::KeepScrolledRow(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], screen.marks[row],
                             screen.written[row] != 0);
     int staying = rows - leaving;
     if (staying > 0) {
@@ -240,8 +240,8 @@ TextCursor WritePlainText(const TextPiece* pieces, size_t count, const TextChara
     auto rowFor = [&](int row, uint8_t eraseAttribute) -> RowCells {
         if (row >= scrolls) return row >= rows ? BlankModelRow(row - scrolls, eraseAttribute) : ModelRow(row - scrolls);
         if (!keeping.any || size_t(row) < keeping.first) return RowCells();
-        if (row < rows) return KeptRow(&scrolledRows.rows[keeping.base + (size_t(row) - keeping.first)]);
-        RowCells blank = KeptRow(KeepBlankRow(eraseAttribute));
+        if (row < rows) return KeptRow(&model::scrolledRows.rows[keeping.base + (size_t(row) - keeping.first)]);
+        RowCells blank = KeptRow(model::KeepBlankRow(eraseAttribute));
         blank.blankFrom = 0;
         return blank;
     };
@@ -277,4 +277,4 @@ TextCursor WritePlainText(const TextPiece* pieces, size_t count, const TextChara
     return end;
 }
 
-}  // namespace host
+}  // namespace host::emulation

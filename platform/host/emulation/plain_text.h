@@ -10,7 +10,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-namespace host {
+namespace host::emulation {
 
 inline bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
 
@@ -52,6 +52,6 @@ struct TextPiece {
 TextCursor WritePlainText(const TextPiece* pieces, size_t count, const TextCharacter* characters, TextCursor cursor,
                           LastCharacter& last);
 
-}  // namespace host
+}  // namespace host::emulation
 
 #endif

@@ -3,7 +3,7 @@
 #include "editor/key_codes.h"
 #include "platform/host/text/cp437.h"
 
-namespace host {
+namespace host::input {
 
 namespace {
 
@@ -314,7 +314,7 @@ void Utf8Byte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
     uint32_t c = d.codepoint;
     bool valid = c >= d.least && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
     if (d.alt) return;  // Alt with a character has no PC code
-    int code = valid ? UnicodeToCp437(c) : -1;
+    int code = valid ? text::UnicodeToCp437(c) : -1;
     if (code < 0)
         EmitUnheldCharacter(d, events);
     else if (d.inPaste)
@@ -532,4 +532,4 @@ void DecodeHeldInputBytes(InputDecoder& decoder, const uint8_t* bytes, const lon
     }
 }
 
-}  // namespace host
+}  // namespace host::input

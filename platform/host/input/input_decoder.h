@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace host {
+namespace host::input {
 
 struct InputEvent {
     // kUnheldCharacter: a character that no line can hold (no CP437 form,
@@ -95,6 +95,6 @@ void SettleInputDecoder(InputDecoder& decoder, long now, std::vector<InputEvent>
 void DecodeHeldInputBytes(InputDecoder& decoder, const uint8_t* bytes, const long* arrivals, size_t count,
                         std::vector<InputEvent>& events);
 
-}  // namespace host
+}  // namespace host::input
 
 #endif

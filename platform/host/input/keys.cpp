@@ -8,7 +8,7 @@
 #include "platform/host/input/mouse_input.h"
 #include "platform/host/text/clock.h"
 
-namespace host {
+namespace host::input {
 
 namespace {
 
@@ -48,7 +48,7 @@ void InitialiseKeyQueue(uint8_t erase, size_t pasteLimit) {
 }
 
 void TakeTerminalBytes(const char* bytes, size_t count) {
-    DecodeInputBytes(decoder, reinterpret_cast<const uint8_t*>(bytes), count, MillisecondsNow(), events);
+    DecodeInputBytes(decoder, reinterpret_cast<const uint8_t*>(bytes), count, text::MillisecondsNow(), events);
     DeliverEvents();
 }
 
@@ -61,7 +61,7 @@ void TakeHeldTerminalBytes(const char* bytes, const long* arrivals, size_t count
 long HeldInputDeadline() { return InputDecoderDeadline(decoder); }
 
 void SettleHeldInput() {
-    SettleInputDecoder(decoder, MillisecondsNow(), events);
+    SettleInputDecoder(decoder, text::MillisecondsNow(), events);
     DeliverEvents();
 }
 
@@ -73,4 +73,4 @@ uint8_t DequeueKeyCode() {
     return code;
 }
 
-}  // namespace host
+}  // namespace host::input

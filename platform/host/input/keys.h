@@ -7,7 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-namespace host {
+namespace host::input {
 
 // `erase` is the terminal's erase character (VERASE); a paste longer than
 // `pasteLimit` bytes is cut there.
@@ -25,6 +25,6 @@ void SettleHeldInput();
 bool KeyCodesQueued();
 uint8_t DequeueKeyCode();
 
-}  // namespace host
+}  // namespace host::input
 
 #endif

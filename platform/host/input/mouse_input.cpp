@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace host {
+namespace host::input {
 
 MouseDriver mouseDriver;
 
@@ -42,4 +42,4 @@ void ShowNextMouseReport() {
     mouseDriver.y = Clamp(report.y, mouseDriver.yLeast, mouseDriver.yGreatest);
 }
 
-}  // namespace host
+}  // namespace host::input

@@ -8,7 +8,7 @@
 
 #include <deque>
 
-namespace host {
+namespace host::input {
 
 // The driver's state: what the mouse calls of platform.h answer from.
 struct MouseDriver {
@@ -42,6 +42,6 @@ bool MouseReportQueued();
 // release, and a press gives its own position as a selection's start.
 void ShowNextMouseReport();
 
-}  // namespace host
+}  // namespace host::input
 
 #endif

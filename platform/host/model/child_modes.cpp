@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-namespace host {
+namespace host::model {
 
 ScreenModes screenModes;
 
@@ -50,4 +50,4 @@ std::string ChildModesOff() {
     return bytes;
 }
 
-}  // namespace host
+}  // namespace host::model

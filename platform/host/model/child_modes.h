@@ -10,7 +10,7 @@
 
 #include "platform/memory_screen/text_screen.h"
 
-namespace host {
+namespace host::model {
 
 struct ChildMode {
     int number;  // the DEC private mode
@@ -51,6 +51,6 @@ struct ScreenModes {
 };
 extern ScreenModes screenModes;
 
-}  // namespace host
+}  // namespace host::model
 
 #endif

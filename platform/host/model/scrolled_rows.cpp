@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace host::model {
+
 ScrolledRows scrolledRows;
 const uint32_t kNothingShown[kScreenColumns] = {};
 
@@ -74,7 +76,9 @@ ScrolledRow* KeepBlankRow(uint8_t attribute) {
     return row;
 }
 
+}  // namespace host::model
+
 // The row that leaves is the model's top one.
 void ScreenRowScrolledOff(const uint8_t* cells, bool written) {
-    KeepScrolledRow(cells, screen.shown[0], screen.marks[0], written);
+    host::model::KeepScrolledRow(cells, screen.shown[0], screen.marks[0], written);
 }

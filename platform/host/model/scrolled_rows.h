@@ -12,6 +12,8 @@
 
 #include "platform/memory_screen/text_screen.h"
 
+namespace host::model {
+
 constexpr size_t kDefaultScrollbackRows = 10000;
 // The environment variable that changes the limit.
 constexpr char kScrollbackVariable[] = "SHELL_SCROLLBACK_ROWS";
@@ -92,5 +94,7 @@ ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const 
                              bool written);
 // Keeps a row that came in blank, in `attribute`.
 ScrolledRow* KeepBlankRow(uint8_t attribute);
+
+}  // namespace host::model
 
 #endif

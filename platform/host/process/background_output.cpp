@@ -13,7 +13,7 @@
 #include "platform/memory_screen/background_line.h"
 #include "platform/platform.h"
 
-namespace host {
+namespace host::process {
 
 namespace {
 
@@ -34,22 +34,22 @@ size_t Unshown() { return heldCount - shown; }
 // frame drawn while a job floods the screen ends with the prompt and the
 // line, below the job's output; never more than the backlog has room for,
 // so that no row is lost.
-size_t RowsOfAPart() { return std::min(scrolledRows.limit, kMostScrolledRowsPerFrame); }
+size_t RowsOfAPart() { return std::min(model::scrolledRows.limit, tty::kMostScrolledRowsPerFrame); }
 size_t RowsToSpare() {
-    if (!ScrolledRowsKept()) return SIZE_MAX;
-    size_t kept = scrolledRows.rows.size();
+    if (!model::ScrolledRowsKept()) return SIZE_MAX;
+    size_t kept = model::scrolledRows.rows.size();
     return kept < RowsOfAPart() ? RowsOfAPart() - kept : 0;
 }
 // Once half of them are used, the rest waits for the next frame: the pieces
 // that still fit would only get shorter.
-bool NextFrameHasRoom() { return !ScrolledRowsKept() || RowsToSpare() > RowsOfAPart() / 2; }
+bool NextFrameHasRoom() { return !model::ScrolledRowsKept() || RowsToSpare() > RowsOfAPart() / 2; }
 
 // A byte scrolls the model at most once, so a piece no longer than the rows
 // to spare fits.
 void FeedWhatTheNextFrameTakes() {
     while (Unshown() > 0 && NextFrameHasRoom()) {
         size_t piece = std::min(Unshown(), RowsToSpare());
-        TakeChildOutput(held + shown, piece);
+        emulation::TakeChildOutput(held + shown, piece);
         shown += piece;
     }
 }
@@ -73,23 +73,23 @@ int BackgroundOutputSource() { return Unshown() == 0 ? ChildTerminalMaster() : -
 size_t ShowHeldJobOutput(size_t most) {
     size_t count = std::min(most, Unshown());
     if (count == 0) return 0;  // asked before every read of a command's output
-    TakeChildOutput(held + shown, count);
+    emulation::TakeChildOutput(held + shown, count);
     shown += count;
     return count;
 }
 
 bool BackgroundOutputHeld() { return Unshown() > 0; }
 
-}  // namespace host
+}  // namespace host::process
 
 // Output waits while the terminal has not taken the rows that scrolled off
 // before it: the next frame then still ends with the prompt.
-bool BackgroundOutputWaiting() { return host::Unshown() > 0 && host::NextFrameHasRoom(); }
+bool BackgroundOutputWaiting() { return host::process::Unshown() > 0 && host::process::NextFrameHasRoom(); }
 
 void WriteBackgroundOutput() {
     ResumeUnfinishedLine();
-    host::BeginChildOutput();
-    host::FeedWhatTheNextFrameTakes();
-    host::EndChildOutput();
+    host::emulation::BeginChildOutput();
+    host::process::FeedWhatTheNextFrameTakes();
+    host::emulation::EndChildOutput();
     KeepUnfinishedLine();
 }

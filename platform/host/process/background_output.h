@@ -6,7 +6,7 @@
 
 #include <stddef.h>
 
-namespace host {
+namespace host::process {
 
 // Reads what such jobs have written so far, once what was read before has
 // been shown; called from the wait for input.
@@ -23,6 +23,6 @@ size_t ShowHeldJobOutput(size_t most);
 // Some of what was read is not shown yet.
 bool BackgroundOutputHeld();
 
-}  // namespace host
+}  // namespace host::process
 
 #endif

@@ -31,7 +31,7 @@
 
 extern char** environ;
 
-namespace host {
+namespace host::process {
 
 namespace {
 
@@ -51,14 +51,14 @@ int lastStatus = 0;
 bool OpenPseudoTerminal() {
     bool wasOpen = ChildTerminalMaster() >= 0;
     if (!OpenChildTerminal()) return false;
-    if (!wasOpen) InitialiseEmulator(ChildTerminalMaster(), WriteAnswer);
+    if (!wasOpen) emulation::InitialiseEmulator(ChildTerminalMaster(), WriteAnswer);
     return true;
 }
 
 // The user's own cooked settings, without a suspend character: there is no
 // job control to come back from (and the suspend key is not passed on).
 void PrepareChildTerminal() {
-    struct termios settings = terminal.original;
+    struct termios settings = tty::terminal.original;
     settings.c_cc[VSUSP] = _POSIX_VDISABLE;
 #ifdef VDSUSP
     settings.c_cc[VDSUSP] = _POSIX_VDISABLE;
@@ -105,10 +105,10 @@ struct ChildRun {
 // scrolls away unseen. The alternate screen's rows are not kept, and a
 // limit of 0 keeps none: then nothing waits.
 size_t ReadAllowance() {
-    if (!ScrolledRowsKept()) return kReadChunk;
-    size_t kept = scrolledRows.rows.size();
-    if (kept >= scrolledRows.limit) return 0;
-    size_t room = scrolledRows.limit - kept;
+    if (!model::ScrolledRowsKept()) return kReadChunk;
+    size_t kept = model::scrolledRows.rows.size();
+    if (kept >= model::scrolledRows.limit) return 0;
+    size_t room = model::scrolledRows.limit - kept;
     return room < kReadChunk ? room : kReadChunk;
 }
 
@@ -116,18 +116,18 @@ int PollTimeout(const ChildRun& run) {
     if (BackgroundOutputHeld() && ReadAllowance() > 0) return 0;
     if (run.exited) return ReadAllowance() > 0 ? 0 : int(kFrameIntervalMs);
     if (run.outputSinceFrame) {
-        if (ScrolledRowsCanBeDrawn()) return 0;
-        long wait = run.lastFrame + kFrameIntervalMs - MillisecondsNow();
+        if (tty::ScrolledRowsCanBeDrawn()) return 0;
+        long wait = run.lastFrame + kFrameIntervalMs - text::MillisecondsNow();
         return int(wait < 0 ? 0 : wait);
     }
-    return OutputPending() ? int(kFrameIntervalMs) : -1;
+    return tty::OutputPending() ? int(kFrameIntervalMs) : -1;
 }
 
 // Ctrl+Z, or whatever the user's terminal has as its suspend key. With no
 // job control there is nothing to stop a command for and take it up again:
 // the key does nothing while a command runs. 0 when the user has none.
 char SuspendKey() {
-    cc_t key = terminal.original.c_cc[VSUSP];
+    cc_t key = tty::terminal.original.c_cc[VSUSP];
     return key == _POSIX_VDISABLE ? 0 : char(key);
 }
 
@@ -156,7 +156,7 @@ bool ChildTakesSignalKeys() {
 
 void ForwardKeys(ChildRun& run) {
     char buffer[4096];
-    ssize_t count = read(terminal.in, buffer, sizeof buffer);
+    ssize_t count = read(tty::terminal.in, buffer, sizeof buffer);
     if (count <= 0) return;
     // The children's terminal is asked only when a suspend key came: keys
     // of a command come a few at a time, and most hold none.
@@ -164,7 +164,7 @@ void ForwardKeys(ChildRun& run) {
     char key = SuspendKey();
     if (key != 0 && memchr(buffer, key, kept) && ChildTakesSignalKeys())
         kept = size_t(std::remove(buffer, buffer + kept, key) - buffer);
-    AppendKeys(run.toChild, buffer, kept, MillisecondsNow());
+    AppendKeys(run.toChild, buffer, kept, text::MillisecondsNow());
 }
 
 // A few reads a poll: a pseudo-terminal gives a few KiB a read. What jobs
@@ -179,7 +179,7 @@ bool ReadChildOutput(ChildRun& run) {
         if (ShowHeldJobOutput(allowance) == 0) {
             ssize_t count = read(ChildTerminalMaster(), buffer, allowance);
             if (count <= 0) break;
-            TakeChildOutput(buffer, size_t(count));
+            emulation::TakeChildOutput(buffer, size_t(count));
         }
         gotOutput = run.outputSinceFrame = true;
     }
@@ -188,9 +188,9 @@ bool ReadChildOutput(ChildRun& run) {
 
 void HandleSignals(ChildRun& run) {
     bool resized = false, childChanged = false;
-    DrainSignals(resized, childChanged);
+    tty::DrainSignals(resized, childChanged);
     if (resized) {
-        FollowNewSize();
+        tty::FollowNewSize();
         ResizeChildTerminal();
         run.outputSinceFrame = true;
     }
@@ -203,19 +203,19 @@ void HandleHolderReply(ChildRun& run) {
     if (reply.kind == HolderReply::kNothing || run.exited) return;
     run.status = reply.kind == HolderReply::kEnded ? reply.value : 0;
     run.exited = true;
-    run.exitedAt = MillisecondsNow();
+    run.exitedAt = text::MillisecondsNow();
     run.drainUntil = run.exitedAt + kDrainLimitMs;
 }
 
 void DrawFrameWhenDue(ChildRun& run) {
     if (!run.outputSinceFrame) return;
     // Frames for changes in place keep their interval.
-    if (MillisecondsNow() - run.lastFrame < kFrameIntervalMs && !ScrolledRowsCanBeDrawn()) return;
+    if (text::MillisecondsNow() - run.lastFrame < kFrameIntervalMs && !tty::ScrolledRowsCanBeDrawn()) return;
     // Dropped when the terminal has not taken the last frame yet.
-    if (!OutputPending()) run.outputSinceFrame = false;
-    DrawFrame();
-    if (!scrolledRows.rows.empty()) run.outputSinceFrame = true;  // the rest of a long burst goes in the next
-    run.lastFrame = MillisecondsNow();
+    if (!tty::OutputPending()) run.outputSinceFrame = false;
+    tty::DrawFrame();
+    if (!model::scrolledRows.rows.empty()) run.outputSinceFrame = true;  // the rest of a long burst goes in the next
+    run.lastFrame = text::MillisecondsNow();
 }
 
 // The user's keys go to the child as they come; its output is drawn at a
@@ -223,13 +223,13 @@ void DrawFrameWhenDue(ChildRun& run) {
 // read but never written are left in `unwritten`.
 int ServeChild(TimedKeys& unwritten) {
     ChildRun run;
-    run.lastFrame = MillisecondsNow();
+    run.lastFrame = text::MillisecondsNow();
     for (;;) {
         if (BackgroundOutputHeld()) ReadChildOutput(run);
-        struct pollfd fds[5] = {{terminal.in, POLLIN, 0},
+        struct pollfd fds[5] = {{tty::terminal.in, POLLIN, 0},
                                 {ChildTerminalMaster(), short((ReadAllowance() > 0 ? POLLIN : 0) | (run.toChild.bytes.empty() ? 0 : POLLOUT)), 0},
-                                {terminal.signalPipe[0], POLLIN, 0},
-                                OutputWait(),
+                                {tty::terminal.signalPipe[0], POLLIN, 0},
+                                tty::OutputWait(),
                                 {HolderDescriptor(), short(run.exited ? 0 : POLLIN), 0}};
         int ready = poll(fds, 5, PollTimeout(run));
         // The child's last output has been read.
@@ -239,15 +239,15 @@ int ServeChild(TimedKeys& unwritten) {
             if (!run.toChild.bytes.empty()) WriteTypedKeys(ChildTerminalMaster(), run.toChild);
             if ((fds[1].revents & POLLIN) && !ReadChildOutput(run) && run.exited && ReadAllowance() > 0) break;
             if (fds[2].revents & POLLIN) HandleSignals(run);
-            if (fds[3].revents) FlushOutput();
+            if (fds[3].revents) tty::FlushOutput();
             if (fds[4].revents & (POLLIN | POLLHUP)) HandleHolderReply(run);
         }
         // The command's last output may still wait behind a full backlog: the
         // drain goes on while it is held back, for a while, since jobs may
         // go on writing once the command has ended.
         if (run.exited && ReadAllowance() == 0)
-            run.drainUntil = std::min(MillisecondsNow() + kDrainLimitMs, run.exitedAt + kHeldDrainLimitMs);
-        if (run.exited && ReadAllowance() > 0 && MillisecondsNow() >= run.drainUntil) break;
+            run.drainUntil = std::min(text::MillisecondsNow() + kDrainLimitMs, run.exitedAt + kHeldDrainLimitMs);
+        if (run.exited && ReadAllowance() > 0 && text::MillisecondsNow() >= run.drainUntil) break;
         DrawFrameWhenDue(run);
     }
     unwritten = run.toChild;
@@ -278,7 +278,7 @@ void TakeBackUnreadKeys(const TimedKeys& unwritten, long heldUntil) {
     TimedKeys typed = UnreadKeys();
     AppendKeys(typed, unwritten);
     DropSuspendKeys(typed);  // a suspend key typed for the command is never one for the next prompt
-    TakeHeldTerminalBytes(typed.bytes.data(), typed.arrivals.data(), typed.bytes.size(), heldUntil);
+    input::TakeHeldTerminalBytes(typed.bytes.data(), typed.arrivals.data(), typed.bytes.size(), heldUntil);
 }
 
 // The interpreter's final directory becomes the shell's, as on DOS where
@@ -342,21 +342,21 @@ void ResizeChildTerminal() {
     size.ws_row = screen.rows;
     size.ws_col = kScreenColumns;
     ioctl(ChildTerminalMaster(), TIOCSWINSZ, &size);
-    ResizeEmulator(screen.rows);
+    emulation::ResizeEmulator(screen.rows);
 }
 
 void HandTerminalToChild() {
-    screenModes.cursorShape = kTerminalCursorShape;
-    SetMouseReporting(false);
-    SetPasteBracketing(false);
-    DrawFrameNow();
+    model::screenModes.cursorShape = model::kTerminalCursorShape;
+    tty::SetMouseReporting(false);
+    tty::SetPasteBracketing(false);
+    tty::DrawFrameNow();
 }
 
 void TakeTerminalBack() {
-    screenModes.cursorShape = kShellCursorShape;
-    ApplyRawMode();
-    SetMouseReporting(true);
-    SetPasteBracketing(true);
+    model::screenModes.cursorShape = model::kShellCursorShape;
+    tty::ApplyRawMode();
+    tty::SetMouseReporting(true);
+    tty::SetPasteBracketing(true);
 }
 
 namespace {
@@ -417,12 +417,12 @@ uint8_t RunChild(const std::string& path, const std::string& argument) {
         return code;
     }
     ForgetChildInput();
-    BeginChildOutput();
+    emulation::BeginChildOutput();
     TimedKeys unwritten;
     lastStatus = ShellStatus(ServeChild(unwritten));
     // Keys the terminal gives from now on came after every key held so far.
-    long keysHeldUntil = MillisecondsNow();
-    EndChildOutput();
+    long keysHeldUntil = text::MillisecondsNow();
+    emulation::EndChildOutput();
     TakeBackUnreadKeys(unwritten, keysHeldUntil);
     fcntl(report[0], F_SETFL, O_NONBLOCK);
     FollowReportedDirectory(report[0]);
@@ -430,4 +430,4 @@ uint8_t RunChild(const std::string& path, const std::string& argument) {
     return 0;
 }
 
-}  // namespace host
+}  // namespace host::process

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace host {
+namespace host::process {
 
 // Runs the program with `argument` as its one argument and waits for it;
 // 0 when it ran, else the DOS code of the reason it could not start.
@@ -19,6 +19,6 @@ void HandTerminalToChild();
 void TakeTerminalBack();
 void ResizeChildTerminal();
 
-}  // namespace host
+}  // namespace host::process
 
 #endif

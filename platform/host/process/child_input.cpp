@@ -3,7 +3,7 @@
 #include <errno.h>
 #include <unistd.h>
 
-namespace host {
+namespace host::process {
 
 namespace {
 
@@ -147,4 +147,4 @@ TimedKeys TypedPartOfUnread(const std::string& unread, bool crToNl) {
     return typed;
 }
 
-}  // namespace host
+}  // namespace host::process

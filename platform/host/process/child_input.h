@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace host::process {
 
 enum class InputOrigin : char { kTyped = 't', kAnswer = 'a' };
 
@@ -38,6 +38,6 @@ void WriteTypedKeys(int fd, TimedKeys& keys);
 // Returns the user's part of it, as typed, with the times it arrived.
 TimedKeys TypedPartOfUnread(const std::string& unread, bool crToNl);
 
-}  // namespace host
+}  // namespace host::process
 
 #endif

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <termios.h>
 
-namespace host {
+namespace host::process {
 
 namespace {
 
@@ -31,4 +31,4 @@ void DiscardChildTerminalInput() {
     if (slave >= 0) tcflush(slave, TCIFLUSH);
 }
 
-}  // namespace host
+}  // namespace host::process

@@ -4,7 +4,7 @@
 #ifndef SHELL_PLATFORM_HOST_PROCESS_CHILD_TERMINAL_H
 #define SHELL_PLATFORM_HOST_PROCESS_CHILD_TERMINAL_H
 
-namespace host {
+namespace host::process {
 
 // Opens it the first time; true while it is open.
 bool OpenChildTerminal();
@@ -16,6 +16,6 @@ int ChildTerminalSlave();
 // that is only the emulator's answers to a background job, which cannot read them.
 void DiscardChildTerminalInput();
 
-}  // namespace host
+}  // namespace host::process
 
 #endif

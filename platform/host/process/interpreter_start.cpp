@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-namespace host {
+namespace host::process {
 
 namespace {
 
@@ -80,4 +80,4 @@ ProgramStart InterpreterStart(const std::string& interpreter, const std::string&
                                   requested ? requested : "");
 }
 
-}  // namespace host
+}  // namespace host::process

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace host::process {
 
 // The program to execute and its arguments after the program's name.
 struct ProgramStart {
@@ -28,6 +28,6 @@ ProgramStart ChooseInterpreterStart(const std::string& interpreter, const std::s
 // The same for the file as it is now, the shell's PATH and environment.
 ProgramStart InterpreterStart(const std::string& interpreter, const std::string& tail);
 
-}  // namespace host
+}  // namespace host::process
 
 #endif

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace host {
+namespace host::process {
 
 namespace {
 
@@ -483,4 +483,4 @@ HolderReply WaitForHolderReply() {
     }
 }
 
-}  // namespace host
+}  // namespace host::process

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace host::process {
 
 // Starts the holder on `slave` unless it runs already; false when it cannot.
 // It keeps none of the shell's other descriptors open (the master side,
@@ -43,6 +43,6 @@ HolderReply ReadHolderReply();
 // Blocks until a reply (or the holder's end).
 HolderReply WaitForHolderReply();
 
-}  // namespace host
+}  // namespace host::process
 
 #endif

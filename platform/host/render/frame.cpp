@@ -6,6 +6,8 @@
 #include "platform/host/text/cp437.h"
 #include "platform/host/render/sgr.h"
 
+namespace host::render {
+
 namespace {
 
 constexpr uint32_t kBlankCell = ' ' | (0x07u << 24);
@@ -17,7 +19,7 @@ constexpr uint32_t kBlankCell = ' ' | (0x07u << 24);
 __attribute__((always_inline)) inline uint32_t ShownCell(const uint8_t* cells, const uint32_t* shown, int column) {
     uint32_t character = shown[column] & kShownCharacterBits;
     uint8_t code = cells[column * 2];
-    if (!character) character = code >= ' ' && code < 0x7F ? code : Cp437ToUnicode(code);  // CP437's ASCII is ASCII
+    if (!character) character = code >= ' ' && code < 0x7F ? code : text::Cp437ToUnicode(code);  // CP437's ASCII is ASCII
     return character | (shown[column] & kShownMarked) | uint32_t(cells[column * 2 + 1]) << 24;
 }
 
@@ -139,7 +141,7 @@ bool RewriteShortGap(std::string& out, TerminalView& view, int row, int column, 
             pen = int(shown >> 24);
             AppendSgr(gap, uint8_t(pen));
         }
-        AppendUtf8(gap, shown & kShownCharacterBits);
+        text::AppendUtf8(gap, shown & kShownCharacterBits);
     }
     size_t gapCost = gap.size(), moveCost = move;
     if (nextAttribute >= 0 && nextAttribute != pen) gapCost += SgrLength(nextAttribute);
@@ -237,7 +239,7 @@ void AppendMarks(std::string& out, TerminalView& view, int row, int column, RowM
     uint32_t* inView = view.marks[row][column];
     for (int mark = 0; mark < kMarksPerCell; ++mark) {
         inView[mark] = marks ? marks[column][mark] : 0;
-        if (inView[mark]) AppendUtf8(out, inView[mark]);
+        if (inView[mark]) text::AppendUtf8(out, inView[mark]);
     }
     view.anyMarks = true;
 }
@@ -323,7 +325,7 @@ bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uin
                         bool keepView) {
     int columns = VisibleColumns(view);
     // kNothingShown by name, not through `shown`: a known address is the cheaper load.
-    const uint32_t* rowShown = kOwnCharacters ? shown : kNothingShown;
+    const uint32_t* rowShown = kOwnCharacters ? shown : model::kNothingShown;
     auto ownAt = [&](int column) { return kOwnCharacters ? shown[column] : 0u; };
     auto cellAt = [&](int column) { return ShownCell(cells, rowShown, column); };
     auto attributeAt = [&](int column) { return cells[column * 2 + 1]; };
@@ -338,7 +340,7 @@ bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uin
     };
     int column = gapAt(0) > kLongestGapWritten ? gapAt(0) : 0;
     MoveTo(out, view, row, column);
-    char text[kScreenColumns * kLongestUtf8];
+    char text[kScreenColumns * text::kLongestUtf8];
     bool afterLeftHalf = false;
     while (column < end) {
         uint8_t attribute = attributeAt(column);
@@ -372,7 +374,7 @@ bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uin
                 continue;
             }
             afterLeftHalf = kOwnCharacters && IsLeftHalf(shown, column, end);
-            length += EncodeUtf8(text + length, cell & kShownCharacterBits);
+            length += text::EncodeUtf8(text + length, cell & kShownCharacterBits);
         }
         out.append(text, length);
         if (gap > kLongestGapWritten) {
@@ -390,7 +392,7 @@ bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uin
 // A kept row of glyphs only shows kNothingShown.
 bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
                       bool keepView) {
-    if (shown == kNothingShown) return DrawOntoBlankRowOf<false>(out, view, row, cells, shown, keepView);
+    if (shown == model::kNothingShown) return DrawOntoBlankRowOf<false>(out, view, row, cells, shown, keepView);
     return DrawOntoBlankRowOf<true>(out, view, row, cells, shown, keepView);
 }
 
@@ -421,7 +423,7 @@ void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells
             AppendSgr(out, attribute);
             view.attribute = attribute;
         }
-        AppendUtf8(out, IsContinuation(cell) ? ' ' : cell & kShownCharacterBits);
+        text::AppendUtf8(out, IsContinuation(cell) ? ' ' : cell & kShownCharacterBits);
         view.cells[row][column] = cell;
         if (cell & kShownMarked) AppendMarks(out, view, row, column, marks);
         int width = 1;
@@ -459,10 +461,10 @@ void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = tr
 
 // A long burst's rows were kept thousands of rows ago, out of the cache by
 // now: while one is drawn, the cells of the one a few rows on are fetched.
-void FetchRowAhead(const RowRing& rows, size_t drawing, size_t end) {
+void FetchRowAhead(const model::RowRing& rows, size_t drawing, size_t end) {
     constexpr size_t kRowsAhead = 4, kCacheLine = 64;
     if (drawing + kRowsAhead >= end) return;
-    const ScrolledRow& ahead = rows[drawing + kRowsAhead];
+    const model::ScrolledRow& ahead = rows[drawing + kRowsAhead];
     for (size_t at = 0; at < sizeof ahead.cells; at += kCacheLine) __builtin_prefetch(ahead.cells + at);
 }
 
@@ -472,7 +474,7 @@ void FetchRowAhead(const RowRing& rows, size_t drawing, size_t end) {
 // that it reaches the terminal's scrollback as it was when it left the model,
 // drawn in a frame or not. The alternate screen's rows, which no scrollback
 // keeps, go as plain line feeds, at most a screen of them.
-void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
+void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model, model::ScrolledRows& scrolled,
                    size_t most = SIZE_MAX) {
     uint32_t pending = model.scrolls - view.scrolls;
     if (scrolled.rows.size() > pending) scrolled.rows.drop_front(scrolled.rows.size() - pending);  // from before the view was reset
@@ -501,7 +503,7 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
         FeedLine(out, view, rows, !burst, bottomInView);
         size_t comingUp = i + size_t(rows);  // the row the new bottom row will carry to the top
         if (comingUp >= kept) continue;
-        const ScrolledRow& row = scrolled.rows[comingUp];
+        const model::ScrolledRow& row = scrolled.rows[comingUp];
         FetchRowAhead(scrolled.rows, comingUp, kept);
         // The view's row is not kept in a burst: the next line feed blanks it.
         bool plain = burst && row.written && DrawOntoBlankRow(out, view, rows - 1, row.cells, row.Shown(), false);
@@ -589,8 +591,8 @@ void DrawChangedCells(std::string& out, TerminalView& view, const TextScreen& mo
 void SendModeChanges(std::string& out, TerminalView& view, uint32_t wanted) {
     if (view.modesKnown && view.modes == wanted) return;
     for (bool on : {false, true}) {
-        for (const host::ChildMode& mode : host::kChildModes) {
-            uint32_t bit = uint32_t(1) << (&mode - host::kChildModes);
+        for (const model::ChildMode& mode : host::model::kChildModes) {
+            uint32_t bit = uint32_t(1) << (&mode - host::model::kChildModes);
             if (((wanted & bit) != 0) != on) continue;
             if (view.modesKnown && (view.modes & bit) == (wanted & bit)) continue;
             out += on ? mode.on : mode.off;
@@ -606,8 +608,8 @@ TerminalView mainView;
 // Into the alternate screen the terminal takes the shell's screen as the
 // child left it, so that it comes back so; out of it the terminal shows the
 // shell's screen as it was, and the frame goes on from there.
-void SwitchScreens(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
-                   const host::ScreenModes& modes) {
+void SwitchScreens(std::string& out, TerminalView& view, const TextScreen& model, model::ScrolledRows& scrolled,
+                   const model::ScreenModes& modes) {
     if (modes.alternate) {
         if (modes.mainScreen) {
             ReplayScrolls(out, view, *modes.mainScreen, scrolled);
@@ -665,13 +667,13 @@ void ForgetCells(TerminalView& view) {
 void ForgetModes(TerminalView& view) { view.modesKnown = false; }
 
 void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, bool cursorVisible) {
-    host::ScreenModes modes;
+    host::model::ScreenModes modes;
     modes.cursorVisible = cursorVisible;
-    AppendFrame(out, view, model, scrolledRows, modes);
+    AppendFrame(out, view, model, model::scrolledRows, modes);
 }
 
-void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
-                 const host::ScreenModes& modes, size_t mostScrolledRows) {
+void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, model::ScrolledRows& scrolled,
+                 const model::ScreenModes& modes, size_t mostScrolledRows) {
     SendModeChanges(out, view, modes.childModes | modes.shellModes);
     if (modes.alternate != view.alternate) SwitchScreens(out, view, model, scrolled, modes);
     ReplayScrolls(out, view, model, scrolled, mostScrolledRows);
@@ -680,7 +682,7 @@ void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, 
     int column = model.cursorColumn < VisibleColumns(view) ? model.cursorColumn : VisibleColumns(view) - 1;
     if (!RewriteShortGap(out, view, model.cursorRow, column, -1)) MoveTo(out, view, model.cursorRow, column);
     // The editor's shapes belong to its prompt; a child gets the terminal's own or the one it asks for.
-    int shape = modes.cursorShape == host::kShellCursorShape ? CursorShapeOf(model) : modes.cursorShape;
+    int shape = modes.cursorShape == host::model::kShellCursorShape ? CursorShapeOf(model) : modes.cursorShape;
     if (view.cursorShape != shape) {
         out += "\x1b[" + std::to_string(shape) + " q";
         view.cursorShape = shape;
@@ -694,3 +696,5 @@ void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, 
         view.bells = model.bells;
     }
 }
+
+}  // namespace host::render

@@ -11,6 +11,8 @@
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 
+namespace host::render {
+
 // A cell as the terminal shows it: the character shown (a Unicode code
 // point) | attribute << 24.
 constexpr uint32_t kUnknownCell = 0xFFFFFFFF;  // no code point reaches 0xFFFFFF: never a real cell
@@ -49,10 +51,12 @@ void ForgetModes(TerminalView& view);
 // to the terminal's scrollback; the frame takes them out of `scrolled`. Of
 // more than `mostScrolledRows` rows the rest wait in `scrolled`, and so does
 // the rest of the frame: the next one goes on with them.
-void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, ScrolledRows& scrolled,
-                 const host::ScreenModes& modes, size_t mostScrolledRows = SIZE_MAX);
+void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, model::ScrolledRows& scrolled,
+                 const model::ScreenModes& modes, size_t mostScrolledRows = SIZE_MAX);
 // The same with the rows the host's model scrolled off and the editor's own
 // cursor shape; `cursorVisible` is what the model wants.
 void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, bool cursorVisible);
+
+}  // namespace host::render
 
 #endif

@@ -1,5 +1,7 @@
 #include "platform/host/render/sgr.h"
 
+namespace host::render {
+
 namespace {
 
 std::string SgrOf(uint8_t attribute) {
@@ -9,11 +11,11 @@ std::string SgrOf(uint8_t attribute) {
     if (foreground != 7) {
         int base = foreground >= 8 ? 90 : 30;
         sgr += ';';
-        sgr += std::to_string(base + DosToAnsiColour(foreground));
+        sgr += std::to_string(base + text::DosToAnsiColour(foreground));
     }
     if (background != 0) {
         sgr += ";4";
-        sgr += char('0' + DosToAnsiColour(background));
+        sgr += char('0' + text::DosToAnsiColour(background));
     }
     if (attribute & 0x80) sgr += ";5";
     sgr += 'm';
@@ -33,3 +35,5 @@ void AppendSgr(std::string& out, uint8_t attribute) {
     } table;
     out += table.sgr[attribute];
 }
+
+}  // namespace host::render

@@ -8,8 +8,12 @@
 
 #include "platform/host/text/dos_colours.h"
 
+namespace host::render {
+
 // The full SGR sequence for an attribute: light grey on black is the
 // terminal's own default colours, so the shell's text blends in.
 void AppendSgr(std::string& out, uint8_t attribute);
+
+}  // namespace host::render
 
 #endif

@@ -13,7 +13,7 @@
 
 #include "platform/host/text/clock.h"
 
-namespace host {
+namespace host::render {
 
 namespace {
 
@@ -153,7 +153,7 @@ void DrainWriterSignal() {
 void HaltWriter(long deadline) {
     if (!writer) return;
     writer->halted.store(true);
-    while (writer->writing.load() && MillisecondsNow() < deadline) poll(nullptr, 0, 1);
+    while (writer->writing.load() && text::MillisecondsNow() < deadline) poll(nullptr, 0, 1);
 }
 
 void ResumeWriter() {
@@ -174,4 +174,4 @@ void DropWriterBatch() {
     writer->busy.store(false);
 }
 
-}  // namespace host
+}  // namespace host::render

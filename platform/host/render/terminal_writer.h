@@ -14,7 +14,7 @@
 
 #include <string>
 
-namespace host {
+namespace host::render {
 
 // Starts writing to `fd`, which is non-blocking; false when no thread could
 // be started: the caller then writes itself.
@@ -36,6 +36,6 @@ void ResumeWriter();
 // After HaltWriter: the batch not written yet is given up.
 void DropWriterBatch();
 
-}  // namespace host
+}  // namespace host::render
 
 #endif

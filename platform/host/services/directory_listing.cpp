@@ -9,7 +9,7 @@
 #include <list>
 #include <vector>
 
-namespace host {
+namespace host::services {
 
 namespace {
 
@@ -89,4 +89,4 @@ const DirectoryListing* ListDirectory(const std::string& directory) {
     return &cache.front().listing;
 }
 
-}  // namespace host
+}  // namespace host::services

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace host {
+namespace host::services {
 
 struct DirectoryListing {
     // One entry after another: its d_type byte, its name, a 0 byte.
@@ -32,6 +32,6 @@ void ForEachEntry(const DirectoryListing& listing, Visit visit) {
     }
 }
 
-}  // namespace host
+}  // namespace host::services
 
 #endif

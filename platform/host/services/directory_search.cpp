@@ -15,7 +15,7 @@
 #include "platform/host/services/directory_listing.h"
 #include "platform/platform.h"
 
-namespace host {
+namespace host::services {
 
 namespace {
 
@@ -134,7 +134,7 @@ uint8_t FindEntries(const std::string& pattern, uint8_t attributeMask, SearchRec
         // A name that is no valid UTF-8 or that CP437 cannot show could not
         // be given back to the interpreter as itself.
         std::string shown;
-        if (!Utf8TextToCp437(std::string(name, length), shown)) return;
+        if (!text::Utf8TextToCp437(std::string(name, length), shown)) return;
         // A control character cannot be written as a plain word of the
         // interpreter (a newline ends the command), nor shown as what it is.
         if (HoldsControlCharacter(shown)) return;
@@ -152,10 +152,10 @@ uint8_t FindEntries(const std::string& pattern, uint8_t attributeMask, SearchRec
     return 0;
 }
 
-}  // namespace host
+}  // namespace host::services
 
 uint8_t FindFirstEntry(const PathText& pattern, uint8_t attributeMask, SearchRecord& record) {
-    return host::FindEntries(Cp437TextToUtf8(pattern.chars, pattern.Length()), attributeMask, record);
+    return host::services::FindEntries(host::text::Cp437TextToUtf8(pattern.chars, pattern.Length()), attributeMask, record);
 }
 
-uint8_t FindNextEntry(SearchRecord& record) { return host::DeliverNext(record) ? 0 : host::kNoMoreFiles; }
+uint8_t FindNextEntry(SearchRecord& record) { return host::services::DeliverNext(record) ? 0 : host::services::kNoMoreFiles; }

@@ -8,11 +8,11 @@
 
 #include "platform/platform.h"
 
-namespace host {
+namespace host::services {
 
 bool DosWildcardMatches(const std::string& pattern, const std::string& name);
 uint8_t FindEntries(const std::string& pattern, uint8_t attributeMask, SearchRecord& record);
 
-}  // namespace host
+}  // namespace host::services
 
 #endif

@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-std::string host::commandTail;
+std::string host::tty::commandTail;
 
 namespace {
 
@@ -34,10 +34,10 @@ void PassTerminalBetweenShellAndChild() {
     if (terminalWithChild) {
         // The child's output takes over the rows: none of them goes on with the shell's line.
         ScreenForgetLogicalLines();
-        host::CheckTerminalSize();
-        host::HandTerminalToChild();
+        host::tty::CheckTerminalSize();
+        host::process::HandTerminalToChild();
     } else {
-        host::TakeTerminalBack();
+        host::process::TakeTerminalBack();
         // A line the command or its jobs left unfinished keeps its row:
         // the jobs may finish it at the prompt.
         KeepUnfinishedLine();
@@ -45,16 +45,16 @@ void PassTerminalBetweenShellAndChild() {
 }
 
 [[noreturn]] void RestoreTerminalAndExit(uint8_t exitCode) {
-    host::CloseTerminal();
+    host::tty::CloseTerminal();
     exit(exitCode);
 }
 
 }  // namespace
 
 void InitialiseConsole() {
-    if (host::terminal.columns < kScreenColumns) {
+    if (host::tty::terminal.columns < kScreenColumns) {
         WriteText("SHELL: this terminal has ");
-        WriteNumber(host::terminal.columns, 0);
+        WriteNumber(host::tty::terminal.columns, 0);
         WriteText(" columns; 80 are needed");
         EndLine();
     }
@@ -78,7 +78,7 @@ DirectoryText CurrentDirectory() {
     // The prompt only shows the directory: a character that is no valid
     // UTF-8 or has no CP437 glyph is shown as '?', and nothing is built from it.
     std::string shown;
-    Utf8TextToCp437(path, shown);
+    host::text::Utf8TextToCp437(path, shown);
     DirectoryText text;
     text.Assign(shown.c_str());
     return text;
@@ -87,7 +87,8 @@ DirectoryText CurrentDirectory() {
 // The command was typed, completed or pasted in CP437; the interpreter reads
 // UTF-8. On the host a DOS program is a child process.
 uint8_t RunProgram(const PathText& path, const TailText& tail) {
-    return host::RunChild(Cp437TextToUtf8(path.chars, path.Length()), Cp437TextToUtf8(tail.chars, tail.Length()));
+    return host::process::RunChild(host::text::Cp437TextToUtf8(path.chars, path.Length()),
+                                   host::text::Cp437TextToUtf8(tail.chars, tail.Length()));
 }
 
 // On the host, the DOS turn around a child is the terminal changing hands.
@@ -97,8 +98,8 @@ void SwapInterruptVectors() { PassTerminalBetweenShellAndChild(); }
 void EndProgram(uint8_t exitCode) { RestoreTerminalAndExit(exitCode); }
 
 const uint8_t* RawCommandTail(uint16_t& count) {
-    count = uint16_t(host::commandTail.size() < 0xFFFF ? host::commandTail.size() : 0xFFFF);
-    return reinterpret_cast<const uint8_t*>(host::commandTail.data());
+    count = uint16_t(host::tty::commandTail.size() < 0xFFFF ? host::tty::commandTail.size() : 0xFFFF);
+    return reinterpret_cast<const uint8_t*>(host::tty::commandTail.data());
 }
 
 const char* RawEnvironmentEntry(uint16_t index) {
@@ -111,7 +112,7 @@ const char* RawEnvironmentEntry(uint16_t index) {
             // absent, it is reported or skipped, where a '?' in its place
             // would make KOMBA, PATH or COMSPEC name some other file.
             std::string converted;
-            if (Utf8TextToCp437(*entry, converted)) environmentCopy.push_back(converted);
+            if (host::text::Utf8TextToCp437(*entry, converted)) environmentCopy.push_back(converted);
         }
     }
     return index < environmentCopy.size() ? environmentCopy[index].c_str() : nullptr;

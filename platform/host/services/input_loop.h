@@ -4,7 +4,7 @@
 #ifndef SHELL_PLATFORM_HOST_INPUT_LOOP_H
 #define SHELL_PLATFORM_HOST_INPUT_LOOP_H
 
-namespace host {
+namespace host::services {
 
 // Waits at most `timeoutMs` (-1: until something happens) for terminal input,
 // a signal, a job's output or, while a frame is pending, the terminal taking
@@ -19,6 +19,6 @@ int WaitTimeout(int limitMs);
 // changes with time alone, so an idle shell does not wake.
 int IdleWaitLimit();
 
-}  // namespace host
+}  // namespace host::services
 
 #endif

@@ -14,19 +14,19 @@
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (i > 1) host::commandTail += ' ';
-        host::commandTail += argv[i];
+        if (i > 1) host::tty::commandTail += ' ';
+        host::tty::commandTail += argv[i];
     }
-    if (!host::OpenTerminal()) {
+    if (!host::tty::OpenTerminal()) {
         const char message[] = "SHELL: needs a terminal\n";
         ssize_t ignored = write(1, message, sizeof message - 1);
         (void)ignored;
         return 1;
     }
-    host::InitialiseKeyQueue(host::terminal.original.c_cc[VERASE], kLineCapacity);
-    host::SetPasteBracketing(true);
-    const std::string& early = host::terminal.earlyInput;
-    host::TakeTerminalBytes(early.data(), early.size());
+    host::input::InitialiseKeyQueue(host::tty::terminal.original.c_cc[VERASE], kLineCapacity);
+    host::tty::SetPasteBracketing(true);
+    const std::string& early = host::tty::terminal.earlyInput;
+    host::input::TakeTerminalBytes(early.data(), early.size());
     ProgramMain();
     return 0;
 }

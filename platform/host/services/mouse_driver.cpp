@@ -7,13 +7,13 @@
 #include "platform/host/tty/terminal_modes.h"
 #include "platform/platform.h"
 
-using host::mouseDriver;
+using host::input::mouseDriver;
 
 uint16_t MouseReset() {
-    mouseDriver.present = host::terminal.speaksMouse;
+    mouseDriver.present = host::tty::terminal.speaksMouse;
     if (!mouseDriver.present) return 0;
     mouseDriver.hideLevel = -1;
-    host::SetMouseReporting(true);
+    host::tty::SetMouseReporting(true);
     return 0xFFFF;
 }
 

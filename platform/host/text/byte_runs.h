@@ -8,7 +8,7 @@
 #include <stdint.h>
 #include <string.h>
 
-namespace host {
+namespace host::text {
 
 namespace byte_runs {
 
@@ -69,6 +69,6 @@ inline size_t AsciiRunWithoutEscape(const char* bytes, size_t count) {
         [](unsigned char byte) { return byte < 0x80 && byte != 0x1B; });
 }
 
-}  // namespace host
+}  // namespace host::text
 
 #endif

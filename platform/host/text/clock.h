@@ -5,7 +5,7 @@
 
 #include <time.h>
 
-namespace host {
+namespace host::text {
 
 inline long MillisecondsNow() {
     struct timespec now;
@@ -13,6 +13,6 @@ inline long MillisecondsNow() {
     return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
-}  // namespace host
+}  // namespace host::text
 
 #endif

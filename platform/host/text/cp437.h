@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace host::text {
+
 // The Unicode glyph of a CP437 code; 0 to 31 and 127 as their pictures.
 // Inline: the frame asks it of every cell past ASCII.
 extern const uint16_t kCp437Glyphs[256];
@@ -78,5 +80,7 @@ std::string Cp437TextToUtf8(const uint8_t* bytes, size_t count);
 // False when the text is no valid UTF-8 or holds a character CP437 lacks;
 // such characters become '?'.
 bool Utf8TextToCp437(const std::string& text, std::string& out);
+
+}  // namespace host::text
 
 #endif

@@ -3,6 +3,8 @@
 #ifndef SHELL_PLATFORM_HOST_TEXT_DOS_COLOURS_H
 #define SHELL_PLATFORM_HOST_TEXT_DOS_COLOURS_H
 
+namespace host::text {
+
 // ANSI colour number of a DOS colour (0..7): DOS counts blue first, ANSI
 // red. The map is its own inverse. Inline: a child's every colour change
 // comes through it.
@@ -11,5 +13,7 @@ inline int DosToAnsiColour(int dosColour) {
     return kDosToAnsi[dosColour & 7];
 }
 inline int AnsiToDosColour(int ansiColour) { return DosToAnsiColour(ansiColour); }
+
+}  // namespace host::text
 
 #endif

@@ -21,7 +21,7 @@ extern "C" {
 #include "platform/host/render/terminal_writer.h"
 #include "platform/memory_screen/text_screen.h"
 
-namespace host {
+namespace host::tty {
 
 Terminal terminal;
 
@@ -62,7 +62,7 @@ void WriteBounded(const char* bytes, size_t count, long deadline) {
         }
         if (written < 0 && errno == EINTR) continue;
         if (written < 0 && errno != EAGAIN) return;  // the terminal is gone
-        long left = deadline - MillisecondsNow();
+        long left = deadline - text::MillisecondsNow();
         if (left <= 0) return;
         struct pollfd fd = {terminal.out, POLLOUT, 0};
         poll(&fd, 1, int(left < 100 ? left : 100));
@@ -78,10 +78,10 @@ void SetOutputNonBlocking() {
 void RestoreFromSignal() {
     int saved = errno;
     if (terminal.raw) {
-        long deadline = MillisecondsNow() + kRestoreWaitMs;
+        long deadline = text::MillisecondsNow() + kRestoreWaitMs;
         int flags = fcntl(terminal.out, F_GETFL);
         if (flags >= 0) fcntl(terminal.out, F_SETFL, flags | O_NONBLOCK);
-        HaltWriter(deadline);  // its batch goes on after a stop, behind these bytes and the redraw
+        render::HaltWriter(deadline);  // its batch goes on after a stop, behind these bytes and the redraw
         const RestoreBytes& restore = restoreCopies[restoreInUse];
         WriteBounded(kCancelSequence, 1, deadline);
         WriteBounded(restore.bytes, restore.length, deadline);
@@ -254,9 +254,9 @@ void QueryCursorRow(int& row, int& column) {
     column = 0;
     if (write(terminal.out, "\x1b[6n", 4) != 4) return;
     std::string reply;
-    long deadline = MillisecondsNow() + 300;
+    long deadline = text::MillisecondsNow() + 300;
     for (;;) {
-        long left = deadline - MillisecondsNow();
+        long left = deadline - text::MillisecondsNow();
         if (left <= 0) break;
         struct pollfd fd = {terminal.in, POLLIN, 0};
         if (poll(&fd, 1, int(left)) <= 0) continue;
@@ -282,7 +282,7 @@ void QueryCursorRow(int& row, int& column) {
 }  // namespace
 
 void RefreshRestoreBytes() {
-    std::string bytes = std::string(kModesOff) + kWholeRegion + ChildModesOff();
+    std::string bytes = std::string(kModesOff) + kWholeRegion + model::ChildModesOff();
     if (terminal.view.alternate) bytes += terminal.exitAltScreen;
     RestoreBytes& spare = restoreCopies[1 - restoreInUse];
     spare.length = bytes.size() < sizeof spare.bytes ? bytes.size() : sizeof spare.bytes;
@@ -311,7 +311,7 @@ bool OpenTerminal() {
     if (!isatty(terminal.in) || !isatty(terminal.out) || !name || !*name || strcmp(name, "dumb") == 0) return false;
     if (tcgetattr(terminal.in, &terminal.original) != 0) return false;
     ReadCapabilities();
-    ReadScrollbackLimit();
+    model::ReadScrollbackLimit();
     InstallSignalHandlers();
     ApplyRawMode();
     terminal.raw = true;
@@ -324,14 +324,14 @@ bool OpenTerminal() {
     terminal.earlyInput.insert(0, typedAhead);
     originalFlags = fcntl(terminal.out, F_GETFL);
     SetOutputNonBlocking();
-    StartTerminalWriter(terminal.out);
+    render::StartTerminalWriter(terminal.out);
     ScreenReset(uint8_t(ModelRows()));
     if (row >= ModelRows()) row = ModelRows() - 1;
     screen.cursorRow = uint8_t(row < 0 ? 0 : row);
     screen.cursorColumn = uint8_t(column < 0 || column >= kScreenColumns ? 0 : column);
-    ResetView(terminal.view, screen, terminal.rows, terminal.columns);
-    ForgetCells(terminal.view);  // the terminal shows what it showed before
-    ForgetModes(terminal.view);
+    render::ResetView(terminal.view, screen, terminal.rows, terminal.columns);
+    render::ForgetCells(terminal.view);  // the terminal shows what it showed before
+    render::ForgetModes(terminal.view);
     terminal.view.enterAlternate = terminal.enterAltScreen;
     terminal.view.exitAlternate = terminal.exitAltScreen;
     return true;
@@ -374,19 +374,19 @@ bool WriteWhatTheTerminalTakes() {
 }  // namespace
 
 bool FlushOutput() {
-    if (!TerminalWriterRunning()) return WriteWhatTheTerminalTakes();
-    DrainWriterSignal();
-    if (!terminal.pending.empty() && !HandOverToWriter(terminal.pending)) return false;
-    return WriterIdle();
+    if (!render::TerminalWriterRunning()) return WriteWhatTheTerminalTakes();
+    render::DrainWriterSignal();
+    if (!terminal.pending.empty() && !render::HandOverToWriter(terminal.pending)) return false;
+    return render::WriterIdle();
 }
 
-bool OutputPending() { return !terminal.pending.empty() || (TerminalWriterRunning() && !WriterIdle()); }
+bool OutputPending() { return !terminal.pending.empty() || (render::TerminalWriterRunning() && !render::WriterIdle()); }
 
 struct pollfd OutputWait() {
     struct pollfd wait = {-1, 0, 0};
     if (!OutputPending()) return wait;
-    if (TerminalWriterRunning()) {
-        wait.fd = WriterSignal();
+    if (render::TerminalWriterRunning()) {
+        wait.fd = render::WriterSignal();
         wait.events = POLLIN;
     } else {
         wait.fd = terminal.out;
@@ -396,8 +396,8 @@ struct pollfd OutputWait() {
 }
 
 void FlushOutputFully() {
-    long deadline = MillisecondsNow() + 3000;
-    while (!FlushOutput() && MillisecondsNow() < deadline) {
+    long deadline = text::MillisecondsNow() + 3000;
+    while (!FlushOutput() && text::MillisecondsNow() < deadline) {
         struct pollfd wait = OutputWait();
         poll(&wait, 1, 100);
     }
@@ -419,7 +419,7 @@ void FollowTheScreenSwitch(bool wasAlternate) {
     if (!terminal.view.alternate && (mainScreenUnknown || sizeChanged)) {
         mainScreenUnknown = false;
         FollowNewSize();
-        AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes);
+        render::AppendFrame(terminal.pending, terminal.view, screen, model::scrolledRows, model::screenModes);
     }
 }
 
@@ -427,13 +427,13 @@ void FollowTheScreenSwitch(bool wasAlternate) {
 // one, so that the terminal gets the two without a wait between them; at
 // most one waits, and this one holds scrolled rows only, never the screen.
 bool NextPartCanBeDrawnAhead() {
-    return TerminalWriterRunning() && terminal.pending.empty() && scrolledRows.rows.size() > kMostScrolledRowsPerFrame;
+    return render::TerminalWriterRunning() && terminal.pending.empty() && model::scrolledRows.rows.size() > kMostScrolledRowsPerFrame;
 }
 
 }  // namespace
 
 bool ScrolledRowsCanBeDrawn() {
-    if (!terminal.raw || scrolledRows.rows.empty()) return false;
+    if (!terminal.raw || model::scrolledRows.rows.empty()) return false;
     return !OutputPending() || NextPartCanBeDrawnAhead();
 }
 
@@ -454,7 +454,7 @@ namespace {
 // writer to take next.
 void AppendPart() {
     bool wasAlternate = terminal.view.alternate;
-    AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes, kMostScrolledRowsPerFrame);
+    render::AppendFrame(terminal.pending, terminal.view, screen, model::scrolledRows, model::screenModes, kMostScrolledRowsPerFrame);
     frameOwed = false;
     FollowTheScreenSwitch(wasAlternate);
 }
@@ -473,8 +473,8 @@ void DrawFrame() {
 }
 
 void DrawFrameAhead() {
-    if (!terminal.raw || !TerminalWriterRunning() || !terminal.pending.empty()) return;
-    if (scrolledRows.rows.size() < kMostScrolledRowsPerFrame / 2) return;  // fewer, larger writes
+    if (!terminal.raw || !render::TerminalWriterRunning() || !terminal.pending.empty()) return;
+    if (model::scrolledRows.rows.size() < kMostScrolledRowsPerFrame / 2) return;  // fewer, larger writes
     AppendPart();
     FlushOutput();
 }
@@ -484,7 +484,7 @@ void DrawFrameNow() {
     FlushOutputFully();
     frameOwed = false;
     bool wasAlternate = terminal.view.alternate;
-    AppendFrame(terminal.pending, terminal.view, screen, scrolledRows, screenModes);
+    render::AppendFrame(terminal.pending, terminal.view, screen, model::scrolledRows, model::screenModes);
     FollowTheScreenSwitch(wasAlternate);
     FlushOutputFully();
 }
@@ -507,13 +507,13 @@ void FollowNewSize() {
     screen.rows = uint8_t(rows);
     // Cleared in the default colours, the terminal shows blanks: only what is not blank is drawn again.
     SendControl("\x1b[0m\x1b[H\x1b[2J");
-    ResetView(terminal.view, screen, terminal.rows, terminal.columns);
+    render::ResetView(terminal.view, screen, terminal.rows, terminal.columns);
 }
 
 void TakeTerminalBackAfterStop() {
     SetOutputNonBlocking();
     ApplyRawMode();
-    ResumeWriter();
+    render::ResumeWriter();
     // Whatever ran meanwhile may have left the terminal on either screen, in
     // any scroll region, origin or insert mode, with another character set:
     // the frames count on none of them. The screen is then cleared and
@@ -521,7 +521,7 @@ void TakeTerminalBackAfterStop() {
     SendControl(terminal.view.alternate ? terminal.enterAltScreen : terminal.exitAltScreen);
     SendControl("\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x0f");
     mainScreenUnknown = mainScreenUnknown || terminal.view.alternate;
-    ForgetModes(terminal.view);  // the stop switched them off
+    render::ForgetModes(terminal.view);  // the stop switched them off
 }
 
 void CheckTerminalSize() {
@@ -552,9 +552,9 @@ void CloseTerminal() {
     // A frame the terminal did not take in time is dropped, and whatever
     // sequence it was cut in is ended before the restore bytes.
     bool cut = OutputPending();
-    long deadline = MillisecondsNow() + kRestoreWaitMs;
-    HaltWriter(deadline);
-    DropWriterBatch();
+    long deadline = text::MillisecondsNow() + kRestoreWaitMs;
+    render::HaltWriter(deadline);
+    render::DropWriterBatch();
     terminal.pending.clear();
     terminal.pendingSent = 0;
     RefreshRestoreBytes();
@@ -570,4 +570,4 @@ void CloseTerminal() {
     terminal.raw = false;
 }
 
-}  // namespace host
+}  // namespace host::tty

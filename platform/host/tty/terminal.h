@@ -11,7 +11,7 @@
 #include "platform/host/render/frame.h"
 #include "platform/host/text/clock.h"
 
-namespace host {
+namespace host::tty {
 
 struct Terminal {
     int in = 0;
@@ -22,7 +22,7 @@ struct Terminal {
     std::string name;          // the terminfo entry in use
     std::string enterAltScreen, exitAltScreen;
     bool speaksMouse = false;  // the xterm mouse protocol, and SHELL_NOMOUSE does not forbid it
-    TerminalView view;
+    render::TerminalView view;
     std::string pending;       // bytes for the terminal, not handed to the writer thread yet
     size_t pendingSent = 0;    // without that thread: written already, dropped from `pending` in large pieces
     std::string earlyInput;    // keys typed before the start-up query was answered
@@ -90,6 +90,6 @@ void ApplyRawMode();
 // Keeps the bytes that put the terminal back in step with its modes.
 void RefreshRestoreBytes();
 
-}  // namespace host
+}  // namespace host::tty
 
 #endif

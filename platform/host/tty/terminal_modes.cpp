@@ -5,7 +5,7 @@
 #include "platform/host/input/mouse_input.h"
 #include "platform/host/model/child_modes.h"
 
-namespace host {
+namespace host::tty {
 
 namespace {
 
@@ -13,7 +13,7 @@ bool pasteBracketing = false;
 bool mouseReporting = false;
 
 void SetShellModes(uint32_t modes, bool on) {
-    screenModes.shellModes = on ? screenModes.shellModes | modes : screenModes.shellModes & ~modes;
+    model::screenModes.shellModes = on ? model::screenModes.shellModes | modes : model::screenModes.shellModes & ~modes;
 }
 
 }  // namespace
@@ -21,14 +21,14 @@ void SetShellModes(uint32_t modes, bool on) {
 void SetPasteBracketing(bool on) {
     if (pasteBracketing == on) return;
     pasteBracketing = on;
-    SetShellModes(ChildModeBit(2004), on);
+    SetShellModes(model::ChildModeBit(2004), on);
 }
 
 void SetMouseReporting(bool on) {
-    if (!mouseDriver.present || mouseReporting == on) return;
+    if (!input::mouseDriver.present || mouseReporting == on) return;
     mouseReporting = on;
-    SetShellModes(ChildModeBit(1002) | ChildModeBit(1006), on);
-    if (!on) ForgetMouseReports();
+    SetShellModes(model::ChildModeBit(1002) | model::ChildModeBit(1006), on);
+    if (!on) input::ForgetMouseReports();
 }
 
-}  // namespace host
+}  // namespace host::tty

@@ -4,7 +4,7 @@
 #ifndef SHELL_PLATFORM_HOST_TTY_TERMINAL_MODES_H
 #define SHELL_PLATFORM_HOST_TTY_TERMINAL_MODES_H
 
-namespace host {
+namespace host::tty {
 
 // Bracketed paste, so that a paste is told from typing.
 void SetPasteBracketing(bool on);
@@ -12,6 +12,6 @@ void SetPasteBracketing(bool on);
 // not shown yet.
 void SetMouseReporting(bool on);
 
-}  // namespace host
+}  // namespace host::tty
 
 #endif

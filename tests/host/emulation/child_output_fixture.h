@@ -14,26 +14,32 @@
 #include "platform/host/tty/terminal.h"
 #include "platform/memory_screen/text_screen.h"
 
+using namespace host::emulation;
+using namespace host::model;
+using namespace host::process;
+using namespace host::render;
+using namespace host::tty;
+
 class ChildOutputFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(pipe(answers), 0);
-        host::terminal.out = -1;  // no size to read: the test sets it
-        host::terminal.rows = 25;
+        host::tty::terminal.out = -1;  // no size to read: the test sets it
+        host::tty::terminal.rows = 25;
         scrolledRows = ScrolledRows();
         ScreenReset(25);
-        host::InitialiseEmulator(answers[1], host::WriteAnswer);
-        host::ResizeEmulator(25);
+        host::emulation::InitialiseEmulator(answers[1], host::process::WriteAnswer);
+        host::emulation::ResizeEmulator(25);
         ResetView(view, screen, 25, 80);
-        host::BeginChildOutput();
+        host::emulation::BeginChildOutput();
     }
     void TearDown() override {
-        host::EndChildOutput();
+        host::emulation::EndChildOutput();
         close(answers[0]);
         close(answers[1]);
-        host::terminal.pending.clear();
+        host::tty::terminal.pending.clear();
     }
-    void Feed(const std::string& bytes) { host::TakeChildOutput(bytes.data(), bytes.size()); }
+    void Feed(const std::string& bytes) { host::emulation::TakeChildOutput(bytes.data(), bytes.size()); }
     std::string Frame() {
         std::string out;
         AppendFrame(out, view, screen, true);

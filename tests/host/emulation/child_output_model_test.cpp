@@ -9,6 +9,9 @@
 #include "platform/host/text/cp437.h"
 #include "tests/host/emulation/child_output_fixture.h"
 
+using namespace host::model;
+using namespace host::text;
+
 namespace {
 
 struct CellIs {
@@ -111,34 +114,34 @@ TEST_F(ChildOutputFeed, ACharacterAtTheEdgeOfTheEmulatorsLargestWriteStaysWhole)
 
 std::string FrameWithModes(TerminalView& view) {
     std::string out;
-    AppendFrame(out, view, screen, scrolledRows, host::screenModes);
+    AppendFrame(out, view, screen, scrolledRows, host::model::screenModes);
     return out;
 }
 
 TEST_F(ChildCursor, TheChildsShapeAndVisibilityReachTheFrame) {
-    host::screenModes.cursorShape = host::kTerminalCursorShape;  // as the shell hands the terminal over
+    host::model::screenModes.cursorShape = host::model::kTerminalCursorShape;  // as the shell hands the terminal over
     EXPECT_NE(FrameWithModes(view).find("\x1b[0 q"), std::string::npos);
     Feed("\x1b[5 q\x1b[?25l");
-    EXPECT_EQ(host::screenModes.cursorShape, 5);  // a blinking bar
+    EXPECT_EQ(host::model::screenModes.cursorShape, 5);  // a blinking bar
     std::string out = FrameWithModes(view);
     EXPECT_NE(out.find("\x1b[5 q"), std::string::npos) << testing::PrintToString(out);
     EXPECT_NE(out.find("\x1b[?25l"), std::string::npos) << testing::PrintToString(out);
     Feed("\x1b[4 q");
-    EXPECT_EQ(host::screenModes.cursorShape, 4);
-    host::EndChildOutput();
-    EXPECT_TRUE(host::screenModes.cursorVisible);
-    host::screenModes.cursorShape = host::kShellCursorShape;
+    EXPECT_EQ(host::model::screenModes.cursorShape, 4);
+    host::emulation::EndChildOutput();
+    EXPECT_TRUE(host::model::screenModes.cursorVisible);
+    host::model::screenModes.cursorShape = host::model::kShellCursorShape;
     EXPECT_NE(FrameWithModes(view).find("\x1b[?25h"), std::string::npos);
 }
 
 TEST_F(ChildCursor, ANewChildStartsFromTheTerminalsShape) {
     Feed("\x1b[6 q");
-    host::EndChildOutput();
-    host::screenModes.cursorShape = host::kTerminalCursorShape;
-    host::BeginChildOutput();
-    EXPECT_EQ(host::screenModes.cursorShape, host::kTerminalCursorShape);
+    host::emulation::EndChildOutput();
+    host::model::screenModes.cursorShape = host::model::kTerminalCursorShape;
+    host::emulation::BeginChildOutput();
+    EXPECT_EQ(host::model::screenModes.cursorShape, host::model::kTerminalCursorShape);
     Feed("\x1b[6 q");  // the same as the last child's: still heard
-    EXPECT_EQ(host::screenModes.cursorShape, 6);
+    EXPECT_EQ(host::model::screenModes.cursorShape, 6);
 }
 
 }  // namespace
@@ -156,10 +159,10 @@ size_t Count(const std::string& text, const std::string& part) {
 }
 
 TEST_F(ChildModesInFrames, AModeChangeIsSentOnceAndOnlyByTheFrame) {
-    host::screenModes = host::ScreenModes();
+    host::model::screenModes = host::model::ScreenModes();
     FrameWithModes(view);
     Feed("\x1b[?1000h\x1b[?1006h\x1b[?1000h");
-    EXPECT_TRUE(host::terminal.pending.empty()) << "child output writes only the model";
+    EXPECT_TRUE(host::tty::terminal.pending.empty()) << "child output writes only the model";
     std::string out = FrameWithModes(view);
     EXPECT_EQ(Count(out, "\x1b[?1000h"), 1u) << testing::PrintToString(out);
     EXPECT_EQ(Count(out, "\x1b[?1006h"), 1u) << testing::PrintToString(out);
@@ -167,16 +170,16 @@ TEST_F(ChildModesInFrames, AModeChangeIsSentOnceAndOnlyByTheFrame) {
 }
 
 TEST_F(ChildModesInFrames, WhenTheChildEndsOnlyTheDifferenceFromTheEditorsModesIsSent) {
-    uint32_t editor = host::ChildModeBit(1002) | host::ChildModeBit(1006) | host::ChildModeBit(2004);
-    host::screenModes = host::ScreenModes();
-    host::screenModes.shellModes = editor;
+    uint32_t editor = host::model::ChildModeBit(1002) | host::model::ChildModeBit(1006) | host::model::ChildModeBit(2004);
+    host::model::screenModes = host::model::ScreenModes();
+    host::model::screenModes.shellModes = editor;
     FrameWithModes(view);
-    host::screenModes.shellModes = 0;  // handed to the child
+    host::model::screenModes.shellModes = 0;  // handed to the child
     FrameWithModes(view);
     Feed("\x1b[?1003h\x1b[?1006h");
     FrameWithModes(view);
-    host::EndChildOutput();
-    host::screenModes.shellModes = editor;  // taken back
+    host::emulation::EndChildOutput();
+    host::model::screenModes.shellModes = editor;  // taken back
     std::string out = FrameWithModes(view);
     EXPECT_EQ(out.find("\x1b[?1006"), std::string::npos) << "on before and after: " << testing::PrintToString(out);
     size_t off = out.find("\x1b[?1003l"), on = out.find("\x1b[?1002h");
@@ -189,18 +192,18 @@ TEST_F(ChildModesInFrames, WhenTheChildEndsOnlyTheDifferenceFromTheEditorsModesI
 // The terminal tracks the mouse one way at a time: a reset of any tracking
 // mode (vim and ncurses end with 1000's) ends the 1002 the child set too.
 TEST_F(ChildModesInFrames, ResettingOneMouseTrackingModeEndsTheOtherAsTheTerminalDoes) {
-    uint32_t editor = host::ChildModeBit(1002) | host::ChildModeBit(1006);
-    host::screenModes = host::ScreenModes();
-    host::screenModes.shellModes = editor;
+    uint32_t editor = host::model::ChildModeBit(1002) | host::model::ChildModeBit(1006);
+    host::model::screenModes = host::model::ScreenModes();
+    host::model::screenModes.shellModes = editor;
     FrameWithModes(view);
-    host::screenModes.shellModes = 0;  // handed to the child
+    host::model::screenModes.shellModes = 0;  // handed to the child
     FrameWithModes(view);
     Feed("\x1b[?1000h\x1b[?1002h\x1b[?1006h");
     FrameWithModes(view);
     Feed("\x1b[?1000l");
     FrameWithModes(view);
-    host::EndChildOutput();
-    host::screenModes.shellModes = editor;  // taken back
+    host::emulation::EndChildOutput();
+    host::model::screenModes.shellModes = editor;  // taken back
     std::string out = FrameWithModes(view);
     EXPECT_NE(out.find("\x1b[?1002h"), std::string::npos) << testing::PrintToString(out);
 }
@@ -214,13 +217,13 @@ namespace {
 using ChildScreens = ChildOutputFixture;
 
 TEST_F(ChildScreens, TheFrameDrawsTheShellsScreenThenSwitchesAndBack) {
-    host::screenModes = host::ScreenModes();
+    host::model::screenModes = host::model::ScreenModes();
     view.enterAlternate = "<enter>";
     view.exitAlternate = "<leave>";
     FrameWithModes(view);
     Feed("main text\r\n");
     Feed("\x1b[?1049h\x1b[Halt text");
-    EXPECT_TRUE(host::terminal.pending.empty()) << "child output writes only the model";
+    EXPECT_TRUE(host::tty::terminal.pending.empty()) << "child output writes only the model";
     std::string out = FrameWithModes(view);
     size_t main = out.find("main"), enter = out.find("<enter>"), alt = out.find("alt");
     ASSERT_NE(main, std::string::npos) << testing::PrintToString(out);
@@ -236,7 +239,7 @@ TEST_F(ChildScreens, TheFrameDrawsTheShellsScreenThenSwitchesAndBack) {
 }
 
 TEST_F(ChildScreens, InAndOutBetweenTwoFramesSwitchesNothing) {
-    host::screenModes = host::ScreenModes();
+    host::model::screenModes = host::model::ScreenModes();
     view.enterAlternate = "<enter>";
     FrameWithModes(view);
     Feed("\x1b[?1049hflash\x1b[?1049lstays");
@@ -441,16 +444,16 @@ class ChildEnds : public ChildOutputFixture, public testing::WithParamInterface<
 
 TEST_P(ChildEnds, PlaceTheShellsCursor) {
     Feed(GetParam().output);
-    host::EndChildOutput();
-    EXPECT_FALSE(host::screenModes.alternate);
-    EXPECT_TRUE(host::screenModes.cursorVisible);
+    host::emulation::EndChildOutput();
+    EXPECT_FALSE(host::model::screenModes.alternate);
+    EXPECT_TRUE(host::model::screenModes.cursorVisible);
     EXPECT_EQ(RowText(0), "one");
     EXPECT_EQ(int(screen.cursorRow), GetParam().row);
     EXPECT_EQ(int(screen.cursorColumn), GetParam().column);
     // The next child writes on the main screen, in the whole of it, from the shell's cursor.
-    host::BeginChildOutput();
+    host::emulation::BeginChildOutput();
     Feed("\x1b[25;1Hlast\r\nnext");
-    EXPECT_FALSE(host::screenModes.alternate);
+    EXPECT_FALSE(host::model::screenModes.alternate);
     EXPECT_EQ(RowText(23), "last") << "a region or origin mode was left in force";
     EXPECT_EQ(RowText(24), "next");
     Feed("\x1b[2;3r\x1b[25;1Hend");

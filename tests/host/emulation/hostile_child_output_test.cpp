@@ -13,6 +13,11 @@
 #include "platform/memory_screen/text_screen.h"
 #include "tests/host/emulation/child_output_fixture.h"
 
+using namespace host::emulation;
+using namespace host::process;
+using namespace host::render;
+using namespace host::tty;
+
 namespace {
 
 struct Filtered {
@@ -20,7 +25,7 @@ struct Filtered {
 };
 
 Filtered Filter(const std::string& bytes) {
-    host::OutputFilter filter;
+    host::emulation::OutputFilter filter;
     Filtered out;
     FilterForLibvterm(filter, bytes.data(), bytes.size(), out.toEmulator, out.toTerminal);
     return out;
@@ -85,7 +90,7 @@ TEST(HostileChildOutput, OnlyPlainDigitListsOfModesReachTheTerminal) {
 }
 
 TEST(HostileChildOutput, ACharacterSplitAcrossReadsIsKeptWhole) {
-    host::OutputFilter filter;
+    host::emulation::OutputFilter filter;
     Filtered out;
     FilterForLibvterm(filter, "\xe2\x82", 2, out.toEmulator, out.toTerminal);
     FilterForLibvterm(filter, "\xac\x1b[", 3, out.toEmulator, out.toTerminal);
@@ -118,15 +123,15 @@ TEST_F(HostileChildOutputPath, RepeatWithoutAPreviousCharacterDoesNotHang) {
 
 TEST_F(HostileChildOutputPath, AResizeBelowTheScrollRegionKeepsRectanglesInTheModel) {
     Feed("\x1b[5;20r\x1b[20;1Hbottom");
-    host::terminal.rows = 3;
-    host::FollowNewSize();
-    host::ResizeEmulator(screen.rows);
+    host::tty::terminal.rows = 3;
+    host::tty::FollowNewSize();
+    host::emulation::ResizeEmulator(screen.rows);
     Feed("\n\n\n\x1b[L\x1b[M\x1b[S\x1b[T\x1bM\x1b[2Jend");
     Frame();
     ExpectCursorInModel();
-    host::terminal.rows = 25;
-    host::FollowNewSize();
-    host::ResizeEmulator(screen.rows);
+    host::tty::terminal.rows = 25;
+    host::tty::FollowNewSize();
+    host::emulation::ResizeEmulator(screen.rows);
     Feed("\n\n\x1b[5;20r\x1b[20;1H\n\n\x1b[L");
     ExpectCursorInModel();
 }
@@ -183,8 +188,8 @@ TEST_F(HostileChildOutputPath, NoRawControlC1OrBadUtf8ReachesTheTerminal) {
     hostile += "\x7f\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80\xff\xfe\x1b#8\x1b(0lqk\x1b(B\xe2\x80\xae rtl \x1b[?1000;2004h";
     for (int round = 0; round < 3; ++round) {
         Feed(hostile);
-        std::string out = host::terminal.pending + Frame();
-        host::terminal.pending.clear();
+        std::string out = host::tty::terminal.pending + Frame();
+        host::tty::terminal.pending.clear();
         ExpectOnlySafeBytes(out);
         ExpectCursorInModel();
     }
@@ -198,15 +203,15 @@ namespace {
 TEST(HostileChildOutput, TheEmulatorsAnswersNeverComeBackAsKeys) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
-    auto write = [&](const std::string& bytes, host::InputOrigin origin) {
-        host::WriteChildInput(pipeEnds[1], bytes.data(), bytes.size(), origin);
+    auto write = [&](const std::string& bytes, host::process::InputOrigin origin) {
+        host::process::WriteChildInput(pipeEnds[1], bytes.data(), bytes.size(), origin);
     };
-    auto typedPart = [](const std::string& unread) { return host::TypedPartOfUnread(unread, true).bytes; };
-    host::ForgetChildInput();
-    write("ls\r", host::InputOrigin::kTyped);
-    write("\x1b[12;1R", host::InputOrigin::kAnswer);
+    auto typedPart = [](const std::string& unread) { return host::process::TypedPartOfUnread(unread, true).bytes; };
+    host::process::ForgetChildInput();
+    write("ls\r", host::process::InputOrigin::kTyped);
+    write("\x1b[12;1R", host::process::InputOrigin::kAnswer);
     EXPECT_EQ(typedPart("\x1b[12;1R"), "");
-    write("dir\r", host::InputOrigin::kTyped);
+    write("dir\r", host::process::InputOrigin::kTyped);
     EXPECT_EQ(typedPart("\x1b[12;1Rdir\n"), "dir\r");
     EXPECT_EQ(typedPart("r\n"), "r\r");
     // After the line discipline's own editing the answers are taken out whole.
@@ -221,17 +226,17 @@ TEST(HostileChildOutput, TheEmulatorsAnswersNeverComeBackAsKeys) {
 TEST(HostileChildOutput, KeysTakenBackKeepTheTimesTheyArrived) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
-    host::ForgetChildInput();
-    host::TimedKeys keys;
-    host::AppendKeys(keys, "\x1b", 1, 100);
-    host::AppendKeys(keys, "dx\x7fir\r", 6, 700);
-    host::WriteTypedKeys(pipeEnds[1], keys);
+    host::process::ForgetChildInput();
+    host::process::TimedKeys keys;
+    host::process::AppendKeys(keys, "\x1b", 1, 100);
+    host::process::AppendKeys(keys, "dx\x7fir\r", 6, 700);
+    host::process::WriteTypedKeys(pipeEnds[1], keys);
     EXPECT_TRUE(keys.bytes.empty());
     EXPECT_TRUE(keys.arrivals.empty());
     const char answer[] = "\x1b[1;1R";
-    host::WriteChildInput(pipeEnds[1], answer, sizeof answer - 1, host::InputOrigin::kAnswer);
-    host::AppendKeys(keys, "e", 1, 900);
-    host::WriteTypedKeys(pipeEnds[1], keys);
+    host::process::WriteChildInput(pipeEnds[1], answer, sizeof answer - 1, host::process::InputOrigin::kAnswer);
+    host::process::AppendKeys(keys, "e", 1, 900);
+    host::process::WriteTypedKeys(pipeEnds[1], keys);
     struct Case {
         std::string unread, keys;
         std::vector<long> arrivals;
@@ -241,7 +246,7 @@ TEST(HostileChildOutput, KeysTakenBackKeepTheTimesTheyArrived) {
         {"ir\ne", "ir\re", {700, 700, 700, 900}},  // the child read the rest
     };
     for (const Case& c : cases) {
-        host::TimedKeys typed = host::TypedPartOfUnread(c.unread, true);
+        host::process::TimedKeys typed = host::process::TypedPartOfUnread(c.unread, true);
         EXPECT_EQ(typed.bytes, c.keys) << testing::PrintToString(c.unread);
         EXPECT_EQ(typed.arrivals, c.arrivals) << testing::PrintToString(c.unread);
     }

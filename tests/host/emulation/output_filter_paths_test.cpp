@@ -9,6 +9,8 @@
 
 #include "platform/host/emulation/child_output.h"
 
+using namespace host::emulation;
+
 namespace {
 
 const std::string kReplacement = "\xEF\xBF\xBD";
@@ -37,18 +39,18 @@ std::string Encode(uint32_t c) {
 
 struct Outcome {
     std::string toEmulator, toTerminal;
-    host::OutputFilter filter;
+    host::emulation::OutputFilter filter;
 };
 
 Outcome Shortcuts(const std::string& bytes) {
     Outcome out;
-    host::FilterForLibvterm(out.filter, bytes.data(), bytes.size(), out.toEmulator, out.toTerminal);
+    host::emulation::FilterForLibvterm(out.filter, bytes.data(), bytes.size(), out.toEmulator, out.toTerminal);
     return out;
 }
 
 Outcome ByteByByte(const std::string& bytes) {
     Outcome out;
-    host::FilterForLibvtermByteByByte(out.filter, bytes.data(), bytes.size(), out.toEmulator, out.toTerminal);
+    host::emulation::FilterForLibvtermByteByByte(out.filter, bytes.data(), bytes.size(), out.toEmulator, out.toTerminal);
     return out;
 }
 
@@ -68,11 +70,11 @@ std::string Shown(const std::string& bytes) {
 }
 
 // What the filter keeps that later bytes depend on; the rest is scratch.
-std::string StateOf(const host::OutputFilter& filter) {
+std::string StateOf(const host::emulation::OutputFilter& filter) {
     std::string state = std::to_string(filter.state) + "/" + std::to_string(filter.combining) + "/" +
                         std::string(filter.lastCharacter.bytes, filter.lastCharacter.length) + "/" +
                         std::to_string(filter.utf8Left);
-    if (filter.state != host::OutputFilter::kGround) state += "/" + filter.held;
+    if (filter.state != host::emulation::OutputFilter::kGround) state += "/" + filter.held;
     if (filter.utf8Left > 0)
         state += "/" + filter.utf8Bytes + "/" + std::to_string(filter.utf8Value) + "/" +
                  std::to_string(filter.utf8Lowest) + "/" + std::to_string(filter.utf8Highest);
@@ -87,8 +89,8 @@ void ExpectSamePaths(const std::string& bytes) {
     // What the state holds shows in what follows: a REP, a mark, more text.
     for (const char* after : {"\x1b[3b", "\xcc\x81", "z"}) {
         std::string fastMore, slowMore, modes;
-        host::FilterForLibvterm(fast.filter, after, strlen(after), fastMore, modes);
-        host::FilterForLibvtermByteByByte(slow.filter, after, strlen(after), slowMore, modes);
+        host::emulation::FilterForLibvterm(fast.filter, after, strlen(after), fastMore, modes);
+        host::emulation::FilterForLibvtermByteByByte(slow.filter, after, strlen(after), slowMore, modes);
         ASSERT_EQ(Shown(fastMore), Shown(slowMore)) << "for " << Shown(bytes) << " then " << Shown(after);
     }
 }

@@ -5,10 +5,12 @@
 
 #include "platform/host/emulation/child_output.h"
 
+using namespace host::emulation;
+
 namespace {
 
 TEST(OutputFilter, PrivateModesWithSeveralParametersAreSplit) {
-    host::OutputFilter filter;
+    host::emulation::OutputFilter filter;
     std::string toEmulator, toTerminal;
     FilterForLibvterm(filter, "a\x1b[?1049;1;25h", 14, toEmulator, toTerminal);
     EXPECT_EQ(toEmulator, "a\x1b[?1049h\x1b[?1h\x1b[?25h");
@@ -16,7 +18,7 @@ TEST(OutputFilter, PrivateModesWithSeveralParametersAreSplit) {
 }
 
 TEST(OutputFilter, SequencesCutBetweenReadsAndOrdinaryCsiPassUnchanged) {
-    host::OutputFilter filter;
+    host::emulation::OutputFilter filter;
     std::string toEmulator, toTerminal;
     FilterForLibvterm(filter, "\x1b[?100", 6, toEmulator, toTerminal);
     FilterForLibvterm(filter, "2;1006h\x1b[31mx\x1b=", 15, toEmulator, toTerminal);
@@ -25,7 +27,7 @@ TEST(OutputFilter, SequencesCutBetweenReadsAndOrdinaryCsiPassUnchanged) {
 }
 
 TEST(OutputFilter, CombiningMarksAreCappedPerCharacter) {
-    host::OutputFilter filter;
+    host::emulation::OutputFilter filter;
     std::string input = "e";
     for (int i = 0; i < 50; ++i) input += "\xcc\x81";  // U+0301
     input += "x";

@@ -8,10 +8,12 @@
 #include "editor/key_codes.h"
 #include "platform/host/input/input_decoder.h"
 
+using namespace host::input;
+
 namespace {
 
-using host::InputDecoder;
-using host::InputEvent;
+using host::input::InputDecoder;
+using host::input::InputEvent;
 
 constexpr long kAfterTimeout = 10000;
 
@@ -41,7 +43,7 @@ std::string Render(const std::vector<InputEvent>& events) {
 }
 
 void Feed(InputDecoder& d, const std::string& bytes, long now, std::vector<InputEvent>& events) {
-    host::DecodeInputBytes(d, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now, events);
+    host::input::DecodeInputBytes(d, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now, events);
 }
 
 // The bytes in one read, then time enough for anything held to settle.
@@ -50,7 +52,7 @@ std::string Decode(const std::string& bytes, uint8_t erase = 0x7F) {
     d.erase = erase;
     std::vector<InputEvent> events;
     Feed(d, bytes, 0, events);
-    host::SettleInputDecoder(d, kAfterTimeout, events);
+    host::input::SettleInputDecoder(d, kAfterTimeout, events);
     return Render(events);
 }
 
@@ -156,12 +158,12 @@ TEST(InputDecoder, ALoneEscIsTheEscKeyOnlyAfterTheTimeout) {
     InputDecoder d;
     std::vector<InputEvent> events;
     Feed(d, "\x1b", 100, events);
-    EXPECT_EQ(host::InputDecoderDeadline(d), 100 + d.escapeTimeoutMs);
-    host::SettleInputDecoder(d, 100 + d.escapeTimeoutMs - 1, events);
+    EXPECT_EQ(host::input::InputDecoderDeadline(d), 100 + d.escapeTimeoutMs);
+    host::input::SettleInputDecoder(d, 100 + d.escapeTimeoutMs - 1, events);
     EXPECT_EQ(Render(events), "");
-    host::SettleInputDecoder(d, 100 + d.escapeTimeoutMs, events);
+    host::input::SettleInputDecoder(d, 100 + d.escapeTimeoutMs, events);
     EXPECT_EQ(Render(events), "27");
-    EXPECT_EQ(host::InputDecoderDeadline(d), -1);
+    EXPECT_EQ(host::input::InputDecoderDeadline(d), -1);
 }
 
 TEST(InputDecoder, AKeyAfterTheTimeoutIsNoLongerAltOrASequence) {
@@ -169,9 +171,9 @@ TEST(InputDecoder, AKeyAfterTheTimeoutIsNoLongerAltOrASequence) {
         InputDecoder d;
         std::vector<InputEvent> events;
         Feed(d, "\x1b", 0, events);
-        host::SettleInputDecoder(d, d.escapeTimeoutMs, events);
+        host::input::SettleInputDecoder(d, d.escapeTimeoutMs, events);
         Feed(d, c.bytes, d.escapeTimeoutMs + 5, events);
-        host::SettleInputDecoder(d, kAfterTimeout, events);
+        host::input::SettleInputDecoder(d, kAfterTimeout, events);
         EXPECT_EQ(Render(events), c.events) << c.bytes;
     }
 }
@@ -186,13 +188,13 @@ TEST(InputDecoder, ASequenceCutAtAnyByteDecodesAsWhole) {
             std::vector<InputEvent> events;
             Feed(d, c.bytes.substr(0, cut), 0, events);
             Feed(d, c.bytes.substr(cut), d.escapeTimeoutMs - 1, events);
-            host::SettleInputDecoder(d, kAfterTimeout, events);
+            host::input::SettleInputDecoder(d, kAfterTimeout, events);
             EXPECT_EQ(Render(events), whole) << testing::PrintToString(c.bytes) << " cut at " << cut;
         }
         InputDecoder d;
         std::vector<InputEvent> events;
         for (size_t i = 0; i < c.bytes.size(); ++i) Feed(d, c.bytes.substr(i, 1), long(i) * 20, events);
-        host::SettleInputDecoder(d, kAfterTimeout, events);
+        host::input::SettleInputDecoder(d, kAfterTimeout, events);
         EXPECT_EQ(Render(events), whole) << testing::PrintToString(c.bytes) << " a byte every 20 ms";
     }
 }
@@ -258,9 +260,9 @@ TEST(InputDecoder, RandomStreamsDecodeTheSameHoweverTheyAreCut) {
             Feed(d, bytes.substr(at, part), 0, events);
             at += part;
         }
-        host::SettleInputDecoder(d, kAfterTimeout, events);
+        host::input::SettleInputDecoder(d, kAfterTimeout, events);
         EXPECT_EQ(Render(events), whole) << testing::PrintToString(bytes);
-        EXPECT_EQ(host::InputDecoderDeadline(d), -1);  // nothing is held once every timeout has passed
+        EXPECT_EQ(host::input::InputDecoderDeadline(d), -1);  // nothing is held once every timeout has passed
     }
 }
 
@@ -323,12 +325,12 @@ TEST(InputDecoder, APasteWithoutItsEndEndsAtAPauseOrPastTheLimit) {
         d.pasteLimit = 4;
         std::vector<InputEvent> events;
         for (const Step& step : c.steps) {
-            if (host::InputDecoderDeadline(d) >= 0 && host::InputDecoderDeadline(d) <= step.at) host::SettleInputDecoder(d, step.at, events);
+            if (host::input::InputDecoderDeadline(d) >= 0 && host::input::InputDecoderDeadline(d) <= step.at) host::input::SettleInputDecoder(d, step.at, events);
             Feed(d, step.bytes, step.at, events);
         }
-        host::SettleInputDecoder(d, 10 * overflowIdle, events);
+        host::input::SettleInputDecoder(d, 10 * overflowIdle, events);
         EXPECT_EQ(Render(events), c.events) << c.name;
-        EXPECT_EQ(host::InputDecoderDeadline(d), -1) << c.name;
+        EXPECT_EQ(host::input::InputDecoderDeadline(d), -1) << c.name;
     }
 }
 
@@ -351,9 +353,9 @@ TEST(InputDecoder, HeldBytesAreDecodedAsTheyWouldHaveBeenWhenTheyCame) {
     for (const Case& c : cases) {
         InputDecoder d;
         std::vector<InputEvent> events;
-        host::DecodeHeldInputBytes(d, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.arrivals.data(), c.bytes.size(),
+        host::input::DecodeHeldInputBytes(d, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.arrivals.data(), c.bytes.size(),
                                  events);
-        host::SettleInputDecoder(d, kAfterTimeout, events);
+        host::input::SettleInputDecoder(d, kAfterTimeout, events);
         EXPECT_EQ(Render(events), c.events) << c.name;
     }
 }
@@ -362,10 +364,10 @@ TEST(InputDecoder, APasteThatNeverEndsEndsWhenInputPauses) {
     InputDecoder d;
     std::vector<InputEvent> events;
     Feed(d, "\x1b[200~ab", 0, events);
-    EXPECT_EQ(host::InputDecoderDeadline(d), d.pasteIdleMs);
-    host::SettleInputDecoder(d, d.pasteIdleMs - 1, events);
+    EXPECT_EQ(host::input::InputDecoderDeadline(d), d.pasteIdleMs);
+    host::input::SettleInputDecoder(d, d.pasteIdleMs - 1, events);
     Feed(d, "c", d.pasteIdleMs - 1, events);
-    host::SettleInputDecoder(d, 2 * d.pasteIdleMs - 1, events);
+    host::input::SettleInputDecoder(d, 2 * d.pasteIdleMs - 1, events);
     EXPECT_EQ(Render(events), "[paste 97p 98p 99p paste]");
     Feed(d, "\r", 3 * d.pasteIdleMs, events);
     EXPECT_EQ(Render(events), "[paste 97p 98p 99p paste] 13");

@@ -13,6 +13,9 @@
 #include "platform/host/model/scrolled_rows.h"
 #include "tests/host/render/rendered_terminal.h"
 
+using namespace host::model;
+using namespace host::process;
+
 namespace {
 
 const char kPromptAndLine[] = "C:\\>typed";
@@ -42,7 +45,7 @@ protected:
     }
     void DrawFrame() {
         std::string out;
-        AppendFrame(out, view, screen, scrolledRows, host::ScreenModes(), host::kMostScrolledRowsPerFrame);
+        AppendFrame(out, view, screen, scrolledRows, host::model::ScreenModes(), host::tty::kMostScrolledRowsPerFrame);
         terminal.Write(out);
     }
     int Unread() {
@@ -60,10 +63,10 @@ TEST_F(JobOutputAtThePrompt, EveryFrameOfAFloodEndsWithThePromptAndNoRowIsLost) 
     const int kRows = 30000;
     for (int i = 1; i <= kRows; ++i) flood += std::to_string(i) + "\r\n";
     size_t written = 0;
-    for (int frame = 1; written < flood.size() || host::BackgroundOutputHeld() || Unread() > 0; ++frame) {
+    for (int frame = 1; written < flood.size() || host::process::BackgroundOutputHeld() || Unread() > 0; ++frame) {
         ssize_t count = write(job[1], flood.data() + written, flood.size() - written);
         if (count > 0) written += size_t(count);
-        host::ReadBackgroundOutput(job[0]);
+        host::process::ReadBackgroundOutput(job[0]);
         if (BackgroundOutputWaiting()) ShowAsTheEditorDoes();
         DrawFrame();
         ASSERT_EQ(terminal.Row(screen.cursorRow), kPromptAndLine) << "frame " << frame;

@@ -4,6 +4,8 @@
 
 #include "platform/host/process/interpreter_start.h"
 
+using namespace host::process;
+
 namespace {
 
 const std::string kPath = "/home/komba/COMMAND.COM";
@@ -12,15 +14,15 @@ const std::string kBash = "/usr/bin/bash";
 const std::string kScript = "echo in bash\n";
 const std::string kText = "#!/bin/sh\nexec sh -c \"$1\"\n#:bash -c\n" + kScript;
 
-host::ProgramStart AsProgram() { return {kPath, {kTail}}; }
-host::ProgramStart InBash(const std::string& script) {
+host::process::ProgramStart AsProgram() { return {kPath, {kTail}}; }
+host::process::ProgramStart InBash(const std::string& script) {
     return {kBash, {"--norc", "--noprofile", "-i", "-c", script, "bash", kTail}};
 }
 
 struct Case {
     const char* what;
     std::string text, bash, requested;
-    host::ProgramStart expected;
+    host::process::ProgramStart expected;
 };
 
 TEST(InterpreterStart, BashGetsTheScriptAfterTheMarkOnlyWhereItIsTheInterpreter) {
@@ -39,7 +41,7 @@ TEST(InterpreterStart, BashGetsTheScriptAfterTheMarkOnlyWhereItIsTheInterpreter)
          InBash("one\n#:bash -c\ntwo\n")},
     };
     for (const Case& c : cases) {
-        host::ProgramStart start = host::ChooseInterpreterStart(kPath, kTail, c.text, c.bash, c.requested);
+        host::process::ProgramStart start = host::process::ChooseInterpreterStart(kPath, kTail, c.text, c.bash, c.requested);
         EXPECT_EQ(start.path, c.expected.path) << c.what;
         EXPECT_EQ(start.arguments, c.expected.arguments) << c.what;
     }

@@ -11,6 +11,9 @@
 #include "platform/memory_screen/text_screen.h"
 #include "tests/fuzz/terminal_checks.h"
 
+using namespace host::model;
+using namespace host::render;
+
 namespace {
 
 constexpr int kRows = 25;

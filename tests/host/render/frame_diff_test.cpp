@@ -10,6 +10,9 @@
 #include "platform/host/render/frame.h"
 #include "platform/memory_screen/text_screen.h"
 
+using namespace host::render;
+using namespace host::text;
+
 namespace {
 
 class FrameTest : public ::testing::Test {

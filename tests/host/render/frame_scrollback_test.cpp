@@ -13,6 +13,10 @@
 #include "platform/memory_screen/text_screen.h"
 #include "tests/host/render/rendered_terminal.h"
 
+using namespace host::model;
+using namespace host::render;
+using namespace host::text;
+
 namespace {
 
 class FrameScrollback : public ::testing::Test {
@@ -63,7 +67,7 @@ TEST_F(FrameScrollback, ABurstOfScrolledRowsIsWrittenOnceEach) {
 TEST_F(FrameScrollback, ALongBurstGoesAPartAFrameWithTheScreenAfterTheLast) {
     for (int i = 1; i <= 1000; ++i) Line("line " + std::to_string(i));
     for (char c : std::string("typed")) ScreenPutCharacter(uint8_t(c));
-    host::ScreenModes modes;
+    host::model::ScreenModes modes;
     int frames = 0;
     do {
         std::string out;

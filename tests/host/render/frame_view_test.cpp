@@ -7,6 +7,8 @@
 #include "platform/host/render/frame.h"
 #include "platform/memory_screen/text_screen.h"
 
+using namespace host::render;
+
 namespace {
 
 class FrameView : public ::testing::Test {

@@ -10,6 +10,8 @@
 
 #include "platform/host/text/cp437.h"
 
+using namespace host::text;
+
 class RenderedTerminal {
 public:
     explicit RenderedTerminal(int rows) : rows(rows) {

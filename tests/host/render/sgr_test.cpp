@@ -5,6 +5,8 @@
 
 #include "platform/host/render/sgr.h"
 
+using namespace host::render;
+
 namespace {
 
 TEST(Sgr, DosAttributesInTheTerminalsColourOrder) {

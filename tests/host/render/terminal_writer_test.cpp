@@ -16,6 +16,11 @@
 #include "platform/host/services/input_loop.h"
 #include "platform/memory_screen/text_screen.h"
 
+using namespace host::model;
+using namespace host::render;
+using namespace host::services;
+using namespace host::tty;
+
 namespace {
 
 // One writer per process, so every case shares it and its pipe, whose
@@ -30,7 +35,7 @@ class TerminalWriter : public ::testing::Test {
         ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
         fcntl(ends[1], F_SETPIPE_SZ, 4096);
         terminalSide = ends[0];
-        ASSERT_TRUE(host::StartTerminalWriter(ends[1]));
+        ASSERT_TRUE(host::render::StartTerminalWriter(ends[1]));
     }
 
     void SetUp() override {
@@ -52,7 +57,7 @@ class TerminalWriter : public ::testing::Test {
     }
 
     static void WaitUntilIdle() {
-        for (int i = 0; i < 200 && !host::WriterIdle(); ++i) ReadFor(10);
+        for (int i = 0; i < 200 && !host::render::WriterIdle(); ++i) ReadFor(10);
     }
 
     static std::string Pattern(size_t size, char first) {
@@ -65,47 +70,47 @@ class TerminalWriter : public ::testing::Test {
 TEST_F(TerminalWriter, TakesOneBatchAtATimeAndDeliversEachWholeInOrder) {
     const std::string first = Pattern(200000, 'a'), second = Pattern(50000, 'A');
     std::string handed = first, next = second;
-    ASSERT_TRUE(host::HandOverToWriter(handed));
+    ASSERT_TRUE(host::render::HandOverToWriter(handed));
     EXPECT_TRUE(handed.empty());
-    EXPECT_FALSE(host::HandOverToWriter(next)) << "the first batch is not written yet";
+    EXPECT_FALSE(host::render::HandOverToWriter(next)) << "the first batch is not written yet";
     EXPECT_EQ(next, second);
     EXPECT_EQ(ReadFor(1000, first.size()), first);
     WaitUntilIdle();
-    ASSERT_TRUE(host::WriterIdle());
-    struct pollfd signal = {host::WriterSignal(), POLLIN, 0};
+    ASSERT_TRUE(host::render::WriterIdle());
+    struct pollfd signal = {host::render::WriterSignal(), POLLIN, 0};
     EXPECT_EQ(poll(&signal, 1, 1000), 1) << "a finished batch wakes the main thread";
-    host::DrainWriterSignal();
+    host::render::DrainWriterSignal();
     EXPECT_EQ(poll(&signal, 1, 0), 0);
-    ASSERT_TRUE(host::HandOverToWriter(next));
+    ASSERT_TRUE(host::render::HandOverToWriter(next));
     EXPECT_EQ(ReadFor(1000, second.size()), second);
 }
 
 TEST_F(TerminalWriter, WritesNothingWhileHaltedAndGoesOnWhereItStopped) {
     const std::string batch = Pattern(200000, 'a');
     std::string handed = batch;
-    ASSERT_TRUE(host::HandOverToWriter(handed));
+    ASSERT_TRUE(host::render::HandOverToWriter(handed));
     std::string got = ReadFor(1000, 10000);
-    host::HaltWriter(host::MillisecondsNow() + 1000);
+    host::render::HaltWriter(host::text::MillisecondsNow() + 1000);
     got += ReadFor(0);  // what was written before the halt
     EXPECT_EQ(ReadFor(300), "") << "written after the halt";
-    EXPECT_FALSE(host::WriterIdle());
-    host::ResumeWriter();
+    EXPECT_FALSE(host::render::WriterIdle());
+    host::render::ResumeWriter();
     got += ReadFor(1000, batch.size() - got.size());
     EXPECT_EQ(got, batch);
 }
 
 TEST_F(TerminalWriter, ADroppedBatchIsGivenUpAndTheNextOneArrivesAlone) {
     std::string handed = Pattern(200000, 'a');
-    ASSERT_TRUE(host::HandOverToWriter(handed));
+    ASSERT_TRUE(host::render::HandOverToWriter(handed));
     ReadFor(1000, 10000);
-    host::HaltWriter(host::MillisecondsNow() + 1000);
-    host::DropWriterBatch();
-    EXPECT_TRUE(host::WriterIdle());
+    host::render::HaltWriter(host::text::MillisecondsNow() + 1000);
+    host::render::DropWriterBatch();
+    EXPECT_TRUE(host::render::WriterIdle());
     ReadFor(0);
-    host::ResumeWriter();
+    host::render::ResumeWriter();
     EXPECT_EQ(ReadFor(300), "") << "the dropped batch went on";
     std::string next = "after the drop";
-    ASSERT_TRUE(host::HandOverToWriter(next));
+    ASSERT_TRUE(host::render::HandOverToWriter(next));
     EXPECT_EQ(ReadFor(300), "after the drop");
 }
 
@@ -115,26 +120,26 @@ TEST_F(TerminalWriter, ADroppedBatchIsGivenUpAndTheNextOneArrivesAlone) {
 TEST_F(TerminalWriter, AFrameDroppedWhileTheWriterWasBusyIsOwedUntilDrawn) {
     ScreenReset(25);
     scrolledRows = ScrolledRows();
-    ResetView(host::terminal.view, screen, 25, 80);
-    host::terminal.raw = true;
-    host::DrawFrame();
+    ResetView(host::tty::terminal.view, screen, 25, 80);
+    host::tty::terminal.raw = true;
+    host::tty::DrawFrame();
     WaitUntilIdle();
     ReadFor(20);
     std::string busy = Pattern(3 * 4096, 'a');  // more than the pipe holds
-    ASSERT_TRUE(host::HandOverToWriter(busy));
+    ASSERT_TRUE(host::render::HandOverToWriter(busy));
     ScreenPutCharacter('Q');
-    host::DrawFrame();
-    EXPECT_FALSE(host::FrameOwedNow()) << "the writer is still busy: its end wakes the wait";
+    host::tty::DrawFrame();
+    EXPECT_FALSE(host::tty::FrameOwedNow()) << "the writer is still busy: its end wakes the wait";
     EXPECT_EQ(ReadFor(50, 3 * 4096).size(), 3 * 4096u);
     WaitUntilIdle();
-    EXPECT_TRUE(host::FrameOwedNow()) << "nothing pending, and the Q never drawn";
+    EXPECT_TRUE(host::tty::FrameOwedNow()) << "nothing pending, and the Q never drawn";
 
-    EXPECT_EQ(host::WaitTimeout(-1), 0) << "the prompt's wait would sleep with the frame owed";
-    host::DrawFrame();
-    EXPECT_FALSE(host::FrameOwedNow());
-    EXPECT_EQ(host::WaitTimeout(-1), -1);
+    EXPECT_EQ(host::services::WaitTimeout(-1), 0) << "the prompt's wait would sleep with the frame owed";
+    host::tty::DrawFrame();
+    EXPECT_FALSE(host::tty::FrameOwedNow());
+    EXPECT_EQ(host::services::WaitTimeout(-1), -1);
     EXPECT_NE(ReadFor(50).find('Q'), std::string::npos);
-    host::terminal.raw = false;
+    host::tty::terminal.raw = false;
 }
 
 // A long burst's next part is drawn while the writer writes the last one,
@@ -145,8 +150,8 @@ TEST_F(TerminalWriter, ALongBurstsNextPartWaitsBehindThePartBeingWritten) {
     constexpr int kRows = 3500;
     ScreenReset(25);
     scrolledRows = ScrolledRows();
-    ResetView(host::terminal.view, screen, 25, 80);
-    host::terminal.raw = true;
+    ResetView(host::tty::terminal.view, screen, 25, 80);
+    host::tty::terminal.raw = true;
     auto tag = [](int row) { return "row " + std::to_string(row) + " "; };
     for (int row = 0; row < kRows; ++row) {
         std::string text = tag(row) + std::string(60, '.');
@@ -158,24 +163,24 @@ TEST_F(TerminalWriter, ALongBurstsNextPartWaitsBehindThePartBeingWritten) {
         KeepScrolledRow(cells, screen.shown[0], screen.marks[0], true);
         ++screen.scrolls;
     }
-    host::DrawFrame();  // the first part: the pipe holds the writer up
-    EXPECT_FALSE(host::WriterIdle());
-    EXPECT_TRUE(host::terminal.pending.empty());
-    EXPECT_TRUE(host::ScrolledRowsCanBeDrawn());
-    host::DrawFrame();
-    const std::string waiting = host::terminal.pending;
+    host::tty::DrawFrame();  // the first part: the pipe holds the writer up
+    EXPECT_FALSE(host::render::WriterIdle());
+    EXPECT_TRUE(host::tty::terminal.pending.empty());
+    EXPECT_TRUE(host::tty::ScrolledRowsCanBeDrawn());
+    host::tty::DrawFrame();
+    const std::string waiting = host::tty::terminal.pending;
     EXPECT_NE(waiting.find(tag(1000)), std::string::npos);
     EXPECT_EQ(waiting.find(tag(999)), std::string::npos);
     EXPECT_EQ(waiting.find(tag(2000)), std::string::npos) << "a part of a thousand rows";
-    EXPECT_FALSE(host::ScrolledRowsCanBeDrawn()) << "one part waits at most";
-    host::DrawFrame();
-    EXPECT_EQ(host::terminal.pending, waiting);
+    EXPECT_FALSE(host::tty::ScrolledRowsCanBeDrawn()) << "one part waits at most";
+    host::tty::DrawFrame();
+    EXPECT_EQ(host::tty::terminal.pending, waiting);
 
     std::string got;
-    for (int turn = 0; turn < 5000 && (!scrolledRows.rows.empty() || host::OutputPending()); ++turn) {
+    for (int turn = 0; turn < 5000 && (!scrolledRows.rows.empty() || host::tty::OutputPending()); ++turn) {
         got += ReadFor(1);
-        host::FlushOutput();
-        host::DrawFrame();
+        host::tty::FlushOutput();
+        host::tty::DrawFrame();
     }
     got += ReadFor(50);
     EXPECT_TRUE(scrolledRows.rows.empty());
@@ -186,7 +191,7 @@ TEST_F(TerminalWriter, ALongBurstsNextPartWaitsBehindThePartBeingWritten) {
         EXPECT_EQ(got.find(tag(row), found + 1), std::string::npos) << "row " << row << " twice";
         at = found;
     }
-    host::terminal.raw = false;
+    host::tty::terminal.raw = false;
 }
 
 }  // namespace

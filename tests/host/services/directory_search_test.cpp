@@ -12,6 +12,8 @@
 #include "core/shell_globals.h"
 #include "platform/host/services/directory_search.h"
 
+using namespace host::services;
+
 namespace {
 
 class TemporaryTree {
@@ -35,7 +37,7 @@ public:
 std::vector<std::string> AllNames(const std::string& pattern) {
     SearchRecord record = {};
     std::vector<std::string> names;
-    uint8_t code = host::FindEntries(pattern, 0x37, record);
+    uint8_t code = host::services::FindEntries(pattern, 0x37, record);
     while (code == 0) {
         names.emplace_back(reinterpret_cast<const char*>(record.foundName.chars), record.foundName.Length());
         code = FindNextEntry(record);
@@ -50,7 +52,7 @@ TEST(DosWildcards, KeepTheirMeaningOnTheHost) {
         {"fo*.*", "Foo", false},      {"*.*", "x", true},          {"*.*", "a.b.c", true},
         {"f?o*.*", "fxo", true},      {"f?o*.*", "fo", false},     {"a b*.*", "a b c.txt", true},
     };
-    for (auto c : cases) EXPECT_EQ(host::DosWildcardMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+    for (auto c : cases) EXPECT_EQ(host::services::DosWildcardMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
 TEST(HostSearch, SortedCaseSensitiveLongNamesNeverDotNames) {
@@ -61,8 +63,8 @@ TEST(HostSearch, SortedCaseSensitiveLongNamesNeverDotNames) {
     EXPECT_EQ(AllNames(tree.root + "/ma*.*"), (std::vector<std::string>{"ma", "make.sh"}));
     SearchRecord record = {};
     record.foundName.Assign("kept");
-    EXPECT_EQ(host::FindEntries(tree.root + "/zz*.*", 0x37, record), 18);
-    EXPECT_EQ(host::FindEntries(tree.root + "/nowhere/*.*", 0x37, record), 3);
+    EXPECT_EQ(host::services::FindEntries(tree.root + "/zz*.*", 0x37, record), 18);
+    EXPECT_EQ(host::services::FindEntries(tree.root + "/nowhere/*.*", 0x37, record), 3);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.foundName.chars), record.foundName.Length()), "kept");
 }
 

@@ -16,6 +16,8 @@
 #include "platform/host/text/cp437.h"
 #include "platform/memory_screen/text_screen.h"
 
+using namespace host::text;
+
 namespace {
 
 std::string Str(const uint8_t* chars, uint16_t length) { return std::string(reinterpret_cast<const char*>(chars), length); }

@@ -18,20 +18,24 @@
 #include "platform/host/tty/terminal_modes.h"
 #include "platform/platform.h"
 
+using namespace host::input;
+using namespace host::services;
+using namespace host::tty;
+
 namespace {
 
 constexpr int kNoLimit = -1;
 
-void Arrive(const char* bytes) { host::TakeTerminalBytes(bytes, strlen(bytes)); }
+void Arrive(const char* bytes) { host::input::TakeTerminalBytes(bytes, strlen(bytes)); }
 
 // Settles held input and takes every key code, so that the next case starts with nothing pending.
 void ForgetInput() {
-    long due = host::HeldInputDeadline();
+    long due = host::input::HeldInputDeadline();
     if (due >= 0) {
-        while (host::MillisecondsNow() < due) usleep(1000);
-        host::SettleHeldInput();
+        while (host::text::MillisecondsNow() < due) usleep(1000);
+        host::input::SettleHeldInput();
     }
-    while (host::KeyCodesQueued()) host::DequeueKeyCode();
+    while (host::input::KeyCodesQueued()) host::input::DequeueKeyCode();
 }
 
 struct Mouse {
@@ -46,8 +50,8 @@ Mouse ReadMouse() {
 }
 
 TEST(KeyWait, WithNothingPendingTheWaitHasNoLimit) {
-    EXPECT_EQ(host::IdleWaitLimit(), kNoLimit);
-    EXPECT_EQ(host::WaitTimeout(host::IdleWaitLimit()), kNoLimit);
+    EXPECT_EQ(host::services::IdleWaitLimit(), kNoLimit);
+    EXPECT_EQ(host::services::WaitTimeout(host::services::IdleWaitLimit()), kNoLimit);
 }
 
 // Queued keys are the editor's to read without a wait; when it is idle all
@@ -56,13 +60,13 @@ TEST(KeyWait, QueuedKeyCodesAreReadWithoutAWait) {
     Arrive("ab");
     EXPECT_TRUE(KeyWaiting());
     EXPECT_EQ(ReadKeyCode(), 'a');
-    EXPECT_EQ(host::IdleWaitLimit(), kNoLimit);
+    EXPECT_EQ(host::services::IdleWaitLimit(), kNoLimit);
     ForgetInput();
     EXPECT_FALSE(KeyWaiting());
 }
 
 TEST(KeyWait, HeldInputIsWaitedForUntilItsDeadlineOnly) {
-    const host::InputDecoder defaults{};
+    const host::input::InputDecoder defaults{};
     struct Case {
         const char* bytes;
         long heldForMs;
@@ -73,13 +77,13 @@ TEST(KeyWait, HeldInputIsWaitedForUntilItsDeadlineOnly) {
     };
     for (const Case& c : cases) {
         Arrive(c.bytes);
-        while (host::KeyCodesQueued()) host::DequeueKeyCode();  // what came before the held part
-        int timeout = host::WaitTimeout(host::IdleWaitLimit());
+        while (host::input::KeyCodesQueued()) host::input::DequeueKeyCode();  // what came before the held part
+        int timeout = host::services::WaitTimeout(host::services::IdleWaitLimit());
         EXPECT_GE(timeout, 0) << c.bytes + 1;
         EXPECT_LE(timeout, c.heldForMs) << c.bytes + 1;
-        EXPECT_EQ(host::WaitTimeout(0), 0) << "a shorter limit holds";
+        EXPECT_EQ(host::services::WaitTimeout(0), 0) << "a shorter limit holds";
         ForgetInput();
-        EXPECT_EQ(host::WaitTimeout(host::IdleWaitLimit()), kNoLimit) << c.bytes + 1;
+        EXPECT_EQ(host::services::WaitTimeout(host::services::IdleWaitLimit()), kNoLimit) << c.bytes + 1;
     }
 }
 
@@ -87,36 +91,36 @@ TEST(KeyWait, HeldInputIsWaitedForUntilItsDeadlineOnly) {
 // is next idle: however often its polls read the mouse in between, they
 // see the same press, and its position is the selection's start.
 TEST(KeyWait, AMouseReportIsNotWaitedForUntilShown) {
-    host::terminal.speaksMouse = true;
+    host::tty::terminal.speaksMouse = true;
     ASSERT_EQ(MouseReset(), 0xFFFF);
-    ASSERT_EQ(host::IdleWaitLimit(), kNoLimit);
-    host::QueueMouseReport(0, 3, 2, false);
-    host::QueueMouseReport(32, 7, 2, false);
-    host::QueueMouseReport(0, 5, 2, true);
+    ASSERT_EQ(host::services::IdleWaitLimit(), kNoLimit);
+    host::input::QueueMouseReport(0, 3, 2, false);
+    host::input::QueueMouseReport(32, 7, 2, false);
+    host::input::QueueMouseReport(0, 5, 2, true);
     const Mouse shown[] = {{1, 24, 16}, {1, 56, 16}, {0, 40, 16}};
     Mouse before = ReadMouse();
     for (const Mouse& next : shown) {
-        EXPECT_EQ(host::IdleWaitLimit(), 0);
+        EXPECT_EQ(host::services::IdleWaitLimit(), 0);
         for (int poll = 0; poll < 5; ++poll) EXPECT_TRUE(ReadMouse() == before) << "a poll changed the state";
-        host::ShowNextMouseReport();
+        host::input::ShowNextMouseReport();
         before = ReadMouse();
         EXPECT_TRUE(before == next) << before.buttons << " at " << before.x << "," << before.y;
     }
-    EXPECT_EQ(host::IdleWaitLimit(), kNoLimit);
-    EXPECT_FALSE(host::MouseButtonsHeld());
+    EXPECT_EQ(host::services::IdleWaitLimit(), kNoLimit);
+    EXPECT_FALSE(host::input::MouseButtonsHeld());
 }
 
 // Keys held while a command ran came before any the terminal gives after
 // it: an Esc held last is the Esc key, even when the next key is read at
 // once, as a key typed within the Esc timeout would be Alt's.
 TEST(HeldKeys, AnEscHeldLastIsTheEscKeyBeforeTheKeysThatFollow) {
-    long now = host::MillisecondsNow();
+    long now = host::text::MillisecondsNow();
     const char held[] = "ab\x1b";
     const long arrivals[] = {now - 900, now - 900, now - 500};
-    host::TakeHeldTerminalBytes(held, arrivals, 3, now - 100);
+    host::input::TakeHeldTerminalBytes(held, arrivals, 3, now - 100);
     Arrive("d");
     std::vector<int> codes;
-    while (host::KeyCodesQueued()) codes.push_back(host::DequeueKeyCode());
+    while (host::input::KeyCodesQueued()) codes.push_back(host::input::DequeueKeyCode());
     EXPECT_EQ(codes, (std::vector<int>{'a', 'b', 27, 'd'}));
     ForgetInput();
 }
@@ -131,17 +135,17 @@ protected:
         ASSERT_EQ(pipe(signals), 0);
         fcntl(signals[0], F_SETFL, O_NONBLOCK);
         fcntl(output[1], F_SETFL, O_NONBLOCK);
-        host::terminal.in = input[0];
-        host::terminal.out = output[1];
-        host::terminal.signalPipe[0] = signals[0];
-        host::terminal.signalPipe[1] = signals[1];
-        ASSERT_EQ(host::IdleWaitLimit(), kNoLimit);
+        host::tty::terminal.in = input[0];
+        host::tty::terminal.out = output[1];
+        host::tty::terminal.signalPipe[0] = signals[0];
+        host::tty::terminal.signalPipe[1] = signals[1];
+        ASSERT_EQ(host::services::IdleWaitLimit(), kNoLimit);
     }
     void TearDown() override {
         ForgetInput();
-        host::terminal.in = 0;
-        host::terminal.out = 1;
-        host::terminal.signalPipe[0] = host::terminal.signalPipe[1] = -1;
+        host::tty::terminal.in = 0;
+        host::tty::terminal.out = 1;
+        host::tty::terminal.signalPipe[0] = host::tty::terminal.signalPipe[1] = -1;
         for (int fd : {input[0], input[1], output[0], output[1], signals[0], signals[1]}) close(fd);
     }
     // True when the wait ended before the watchdog had to end it.
@@ -166,7 +170,7 @@ protected:
 TEST_F(UnlimitedWait, EndsForTyping) {
     ASSERT_EQ(write(input[1], "k", 1), 1);
     EXPECT_TRUE(WaitEndsByItself());
-    EXPECT_TRUE(host::KeyCodesQueued());
+    EXPECT_TRUE(host::input::KeyCodesQueued());
 }
 
 TEST_F(UnlimitedWait, EndsForASignal) {
@@ -177,9 +181,9 @@ TEST_F(UnlimitedWait, EndsForASignal) {
 }
 
 TEST_F(UnlimitedWait, EndsWhenTheTerminalTakesPendingOutput) {
-    host::SendControl("\x1b[H");
+    host::tty::SendControl("\x1b[H");
     EXPECT_TRUE(WaitEndsByItself());
-    EXPECT_TRUE(host::terminal.pending.empty());
+    EXPECT_TRUE(host::tty::terminal.pending.empty());
     char bytes[8];
     EXPECT_EQ(read(output[0], bytes, sizeof bytes), 3);
 }
@@ -198,23 +202,23 @@ TEST_F(UnlimitedWait, EndsForTypingThatNoPollRead) {
 // A press and its release read together: the first idle point shows the
 // press, the next the release, neither waiting; then the wait has no limit.
 TEST_F(UnlimitedWait, EndsAtOnceWhileAMouseReportIsUnshown) {
-    host::terminal.speaksMouse = true;
+    host::tty::terminal.speaksMouse = true;
     ASSERT_EQ(MouseReset(), 0xFFFF);
     const char reports[] = "\x1b[<0;4;3M\x1b[<0;4;3m";
     ASSERT_EQ(write(input[1], reports, sizeof reports - 1), ssize_t(sizeof reports - 1));
     EXPECT_TRUE(WaitEndsByItself());
-    EXPECT_TRUE(host::MouseButtonsHeld());
+    EXPECT_TRUE(host::input::MouseButtonsHeld());
     EXPECT_TRUE(WaitEndsByItself());
-    EXPECT_FALSE(host::MouseButtonsHeld());
-    EXPECT_EQ(host::IdleWaitLimit(), kNoLimit);
-    host::SetMouseReporting(false);
-    host::terminal.pending.clear();
+    EXPECT_FALSE(host::input::MouseButtonsHeld());
+    EXPECT_EQ(host::services::IdleWaitLimit(), kNoLimit);
+    host::tty::SetMouseReporting(false);
+    host::tty::terminal.pending.clear();
 }
 
 TEST_F(UnlimitedWait, EndsWhenHeldInputIsDue) {
     Arrive("\x1b");
     EXPECT_TRUE(WaitEndsByItself());
-    EXPECT_TRUE(host::KeyCodesQueued());  // the lone Escape, settled
+    EXPECT_TRUE(host::input::KeyCodesQueued());  // the lone Escape, settled
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "platform/host/text/byte_runs.h"
 
+using namespace host::text;
+
 namespace {
 
 // The word-at-a-time scans end where a byte-at-a-time one would: every
@@ -26,9 +28,9 @@ TEST(ByteRuns, EndAtTheFirstByteOutsideTheirClass) {
                 if (at < length) bytes[at] = char(edge);
                 if (length > at + 3) bytes[at + 3] = '\n';  // a second stop behind the first
                 SCOPED_TRACE(testing::Message() << "byte " << int(edge) << " at " << at << " of " << length);
-                EXPECT_EQ(host::PrintableRun(bytes.data(), bytes.size()), byByte(bytes, printable));
-                EXPECT_EQ(host::PlainTextRun(bytes.data(), bytes.size()), byByte(bytes, plainText));
-                EXPECT_EQ(host::AsciiRunWithoutEscape(bytes.data(), bytes.size()), byByte(bytes, asciiButEscape));
+                EXPECT_EQ(host::text::PrintableRun(bytes.data(), bytes.size()), byByte(bytes, printable));
+                EXPECT_EQ(host::text::PlainTextRun(bytes.data(), bytes.size()), byByte(bytes, plainText));
+                EXPECT_EQ(host::text::AsciiRunWithoutEscape(bytes.data(), bytes.size()), byByte(bytes, asciiButEscape));
             }
         }
     }

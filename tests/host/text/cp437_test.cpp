@@ -5,6 +5,8 @@
 
 #include "platform/host/text/cp437.h"
 
+using namespace host::text;
+
 namespace {
 
 TEST(Cp437, EveryCodeIsAGlyphNeverAControl) {
