@@ -3,7 +3,9 @@
 # across an arrow that the rules forbid, and (when the rules say so) no
 # module includes itself through others. A module is a .cpp file and its
 # .h together. Folders that do not exist yet take no part in the arrows;
-# the cycles are looked for among every module.
+# the cycles are looked for among every module. Each layer's names are in
+# a namespace of its own: a file of a layer folder opens no namespace of
+# host but host::<its folder>.
 #   host_layers_check.sh <source tree> [rules file]
 set -u
 src=$(cd "$1" && pwd) || exit 1
@@ -13,6 +15,23 @@ rules=$(cd "$(dirname "$rules")" && pwd)/$(basename "$rules")
 host=platform/host
 cd "$src" || exit 1
 [ -d "$host" ] || { echo "FAIL: no $host in $src"; exit 1; }
+
+# A name's namespace says its layer, so that a call across layers shows the
+# arrow it runs along: a file that opens another layer's namespace, or host
+# itself, hides it.
+folders=$(sed -n 's/#.*//; s/^[[:space:]]*folders[[:space:]]//p' "$rules")
+namespacesBad=0
+for folder in $folders; do
+  [ -d "$host/$folder" ] || continue
+  for file in $(find "$host/$folder" -name '*.cpp' -o -name '*.h' | sort); do
+    for opened in $(sed -n 's/^[[:space:]]*namespace[[:space:]]\{1,\}\(host[A-Za-z0-9_:]*\)[[:space:]]*{.*/\1/p' "$file"); do
+      case "$opened" in
+        "host::$folder" | "host::$folder::"*) ;;
+        *) echo "FAIL: $file opens namespace $opened, not host::$folder"; namespacesBad=1 ;;
+      esac
+    done
+  done
+done
 
 # One line per include: the including file, the included one (both from the
 # source tree's root), for every file of platform/host.
@@ -79,4 +98,5 @@ END {
     if (cyclesFail) bad = 1
   }
   exit bad
-}'
+}' || exit 1
+exit $namespacesBad
