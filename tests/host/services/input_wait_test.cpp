@@ -14,6 +14,7 @@
 #include "platform/host/services/input_loop.h"
 #include "platform/host/input/keys.h"
 #include "platform/host/input/mouse_input.h"
+#include "platform/host/render/terminal_writer.h"
 #include "platform/host/tty/terminal.h"
 #include "platform/host/tty/terminal_modes.h"
 #include "platform/platform.h"
@@ -181,6 +182,9 @@ TEST_F(UnlimitedWait, EndsForASignal) {
 }
 
 TEST_F(UnlimitedWait, EndsWhenTheTerminalTakesPendingOutput) {
+    // The writer thread, once a test in this process started it, takes the
+    // output to its own descriptor for good; ctest runs each case alone.
+    if (host::render::TerminalWriterRunning()) GTEST_SKIP() << "the terminal writer of an earlier case runs";
     host::tty::SendControl("\x1b[H");
     EXPECT_TRUE(WaitEndsByItself());
     EXPECT_TRUE(host::tty::terminal.pending.empty());
