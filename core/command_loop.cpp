@@ -50,7 +50,7 @@ static void RunCommand() {
 void CommandLoop() {
     for (;;) {
         MouseShow();
-        MouseVerticalRange(1, 392);
+        MouseVerticalRange(1, PointerRangeEnd(VideoRows()));
         commandText.Assign(ReadCommandLine());
         if (commandText.At(1) == '!') ExpandHistoryReference();
         if (commandText.IsEmpty()) continue;

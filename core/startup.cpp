@@ -22,8 +22,8 @@ static void WriteBanner() {
 
 static void ResetMouse() {
     uint16_t status = MouseReset();
-    MouseHorizontalRange(1, 632);
-    MouseVerticalRange(1, 392);
+    MouseHorizontalRange(1, PointerRangeEnd(ScreenColumns()));
+    MouseVerticalRange(1, PointerRangeEnd(VideoRows()));
     WriteText("Mouse ");
     if (status == 0) WriteText("not ");
     WriteText("detected");

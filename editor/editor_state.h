@@ -6,10 +6,12 @@
 
 // ReadCommandLine's result: 255 as DOS programs hold a line, or the longer line of a platform.
 constexpr uint16_t kResultCapacity = kLineCapacity > 255 ? kLineCapacity : 255;
-constexpr uint16_t kNoSavedRow = 0x8001;
+// Odd, so never the offset of a row.
+constexpr VideoOffset kNoSavedRow = 0x8001;
 
 typedef CountedString<kLineCapacity> LineText;
 typedef CountedString<kClipboardCapacity> ClipboardText;
+static_assert(kClipboardCapacity >= kMaxScreenColumns, "the clipboard holds a selection of a whole row");
 typedef CountedString<kCompletionCapacity> CompletionText;
 
 struct EditorState {
@@ -20,11 +22,11 @@ struct EditorState {
     CompletionText lastCompletion;  // what the last Tab appended
     uint8_t browseIndex;      // history slot that the next Up or Down shows
     bool extendedPending;     // a 0 code was read: the next code is a scan code
-    uint8_t selStart;         // column where the left button went down
-    uint8_t selEnd;           // last selected column
-    uint16_t selRowOffset;    // video offset of the saved row, kNoSavedRow when none
+    ScreenCoordinate selStart;  // column where the left button went down
+    ScreenCoordinate selEnd;    // last selected column
+    VideoOffset selRowOffset;   // video offset of the saved row, kNoSavedRow when none
     ClipboardText clipboard;
-    uint8_t savedAttrs[kScreenColumns + 1];  // indexed by column 1..80
+    uint8_t savedAttrs[kMaxScreenColumns + 1];  // indexed by column 1..ScreenColumns()
     bool insertMode;
     uint8_t promptWidth;  // characters of the directory text of the prompt
     bool pasting;         // between the paste markers: every code is text
@@ -32,8 +34,8 @@ struct EditorState {
     bool pasteRefused;    // more was pasted than any line holds, or a character none holds
 };
 
-// Column of the first character of the line; columns past 80 are on the
-// rows that the prompt's logical line wraps onto.
+// Column of the first character of the line; columns past the row's last
+// are on the rows that the prompt's logical line wraps onto.
 inline uint16_t FirstInputColumn(const EditorState& state) { return uint16_t(state.promptWidth + 2); }
 // Column in which line position `position` is shown.
 inline uint16_t ColumnOfPosition(const EditorState& state, uint16_t position) {

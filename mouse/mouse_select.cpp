@@ -5,10 +5,14 @@
 constexpr uint16_t kLeftButton = 1;
 constexpr uint16_t kRightButton = 2;
 
-static uint16_t AttributeOffset(uint16_t rowOffset, uint8_t column) { return uint16_t(rowOffset + 2 * column - 1); }
-static uint16_t CharacterOffset(uint16_t rowOffset, uint8_t column) { return uint16_t(rowOffset + 2 * column - 2); }
+static VideoOffset AttributeOffset(VideoOffset rowOffset, ScreenCoordinate column) {
+    return VideoOffset(rowOffset + 2 * column - 1);
+}
+static VideoOffset CharacterOffset(VideoOffset rowOffset, ScreenCoordinate column) {
+    return VideoOffset(rowOffset + 2 * column - 2);
+}
 
-static uint8_t PointerColumn(uint16_t x) { return uint8_t(x / 8 + 1); }
+static ScreenCoordinate PointerColumn(uint16_t x) { return ScreenCoordinate(x / 8 + 1); }
 
 bool MouseButtonDown(uint8_t which) {
     uint16_t buttons, x, y;
@@ -19,14 +23,14 @@ bool MouseButtonDown(uint8_t which) {
 
 void SaveRowAttributes(EditorState& state) {
     MouseHide();
-    for (uint8_t column = 1; column <= kScreenColumns; ++column)
+    for (ScreenCoordinate column = 1; column <= ScreenColumns(); ++column)
         state.savedAttrs[column] = VideoByte(AttributeOffset(state.selRowOffset, column));
     MouseShow();
 }
 
-void RestoreRowAttributes(EditorState& state, uint8_t fromColumn) {
-    if (state.selRowOffset == kNoSavedRow || fromColumn > kScreenColumns) return;
-    for (uint8_t column = fromColumn; column <= kScreenColumns; ++column)
+void RestoreRowAttributes(EditorState& state, ScreenCoordinate fromColumn) {
+    if (state.selRowOffset == kNoSavedRow || fromColumn > ScreenColumns()) return;
+    for (ScreenCoordinate column = fromColumn; column <= ScreenColumns(); ++column)
         SetVideoByte(AttributeOffset(state.selRowOffset, column), state.savedAttrs[column]);
 }
 
@@ -36,24 +40,24 @@ ClipboardText MouseSelect(EditorState& state) {
     uint16_t buttons, x, y;
     MouseState(buttons, x, y);
     state.selStart = PointerColumn(x);
-    state.selRowOffset = uint16_t((y / 8) * kRowBytes);
+    state.selRowOffset = VideoOffset((y / 8) * RowBytes());
     SaveRowAttributes(state);
-    uint8_t column;
+    ScreenCoordinate column;
     do {
         WaitWhileIdle();
         MouseState(buttons, x, y);
         column = PointerColumn(x);
-        for (uint8_t c = state.selStart; c < column; ++c)
+        for (ScreenCoordinate c = state.selStart; c < column; ++c)
             SetVideoByte(AttributeOffset(state.selRowOffset, c), kHighlightAttribute);
         RestoreRowAttributes(state, column);
     } while (MouseButtonDown(kScanLeft));
     MouseShow();
-    state.selEnd = uint8_t(column - 1);
+    state.selEnd = ScreenCoordinate(column - 1);
     ClipboardText text;
     text.Clear();
     // The copy stops before a character the line cannot hold: a stand-in
     // such as '?' would be another character (a wildcard, even).
-    for (uint8_t c = state.selStart; c <= state.selEnd; ++c) {
+    for (ScreenCoordinate c = state.selStart; c <= state.selEnd; ++c) {
         if (!CellShowsItsCharacter(CharacterOffset(state.selRowOffset, c))) break;
         text.AppendCharacter(VideoByte(CharacterOffset(state.selRowOffset, c)));
     }

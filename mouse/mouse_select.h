@@ -9,7 +9,7 @@ constexpr uint8_t kHighlightAttribute = 0x70;
 // kScanLeft asks for the left button, anything else for the right one.
 bool MouseButtonDown(uint8_t which);
 void SaveRowAttributes(EditorState& state);
-void RestoreRowAttributes(EditorState& state, uint8_t fromColumn);
+void RestoreRowAttributes(EditorState& state, ScreenCoordinate fromColumn);
 // Follows the left button until it is released; returns the selected text.
 ClipboardText MouseSelect(EditorState& state);
 // True while the row of the last selection shows its highlight.

@@ -36,23 +36,23 @@ void LogicalLinesScrolledUp(LogicalLines& lines, uint8_t lastRow) {
 }
 
 ScreenPoint PointBefore(const LogicalLines& lines, ScreenPoint cursor) {
-    if (cursor.column > 0) return ScreenPoint{cursor.row, uint8_t(cursor.column - 1)};
-    if (cursor.row > 0 && lines.continues[cursor.row]) return ScreenPoint{uint8_t(cursor.row - 1), kScreenColumns - 1};
+    if (cursor.column > 0) return ScreenPoint{cursor.row, ScreenCoordinate(cursor.column - 1)};
+    if (cursor.row > 0 && lines.continues[cursor.row]) return ScreenPoint{uint8_t(cursor.row - 1), ScreenCoordinate(ScreenColumns() - 1)};
     return cursor;
 }
 
 uint16_t LogicalColumn(const LogicalLines& lines, ScreenPoint cursor) {
     uint8_t start = LogicalLineStartRow(lines, cursor.row);
     uint32_t rowsBefore = uint32_t(cursor.row - start) + RowsOffScreen(lines, start);
-    uint32_t column = rowsBefore * kScreenColumns + cursor.column + 1;
+    uint32_t column = rowsBefore * ScreenColumns() + cursor.column + 1;
     return column > 0xFFFF ? 0xFFFF : uint16_t(column);
 }
 
 ScreenPoint PlaceOnLogicalColumn(LogicalLines& lines, ScreenPoint cursor, uint8_t rows, uint16_t column) {
     if (column < 1) column = 1;
     uint8_t start = LogicalLineStartRow(lines, cursor.row);
-    int32_t row = int32_t(start) - int32_t(RowsOffScreen(lines, start)) + int32_t((column - 1) / kScreenColumns);
-    uint8_t columnInRow = uint8_t((column - 1) % kScreenColumns);
+    int32_t row = int32_t(start) - int32_t(RowsOffScreen(lines, start)) + int32_t((column - 1) / ScreenColumns());
+    ScreenCoordinate columnInRow = ScreenCoordinate((column - 1) % ScreenColumns());
     // The cursor cannot leave the screen: a column above its top or below its
     // bottom row stands at the nearest end.
     if (row < 0) {
@@ -60,7 +60,7 @@ ScreenPoint PlaceOnLogicalColumn(LogicalLines& lines, ScreenPoint cursor, uint8_
         columnInRow = 0;
     } else if (row >= rows) {
         row = rows - 1;
-        columnInRow = kScreenColumns - 1;
+        columnInRow = ScreenCoordinate(ScreenColumns() - 1);
     }
     for (int32_t r = start + 1; r <= row; ++r) lines.continues[r] = true;
     return ScreenPoint{uint8_t(row), columnInRow};

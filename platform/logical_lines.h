@@ -1,6 +1,7 @@
-// Text that runs past column 80 goes on at column 1 of the next row, and the
-// rows it wraps onto belong to the row it began on: one logical line, in
-// which columns count on past 80 (81 is column 1 of the second row). The
+// Text that runs past a row's last column goes on at column 1 of the next
+// row, and the rows it wraps onto belong to the row it began on: one
+// logical line, in which columns count on past the row's last (81 is
+// column 1 of the second row of an 80-column screen). The
 // console's column operations work on the logical line of the cursor, so a
 // line longer than a row is edited with the same columns as a short one.
 // Every console keeps this record beside its screen: the memory screens of
@@ -13,13 +14,13 @@
 #include "platform/platform.h"
 
 struct LogicalLines {
-    bool continues[kVideoRows];  // the row goes on with the text that wrapped from the row above
+    bool continues[kMaxVideoRows];  // the row goes on with the text that wrapped from the row above
     uint16_t rowsAboveTop;       // rows of row 0's logical line that scrolled off the top
 };
 
 struct ScreenPoint {
-    uint8_t row;     // from 0
-    uint8_t column;  // from 0
+    uint8_t row;              // from 0
+    ScreenCoordinate column;  // from 0
 };
 
 // No row continues another: what others wrote (a child's output) made the rows theirs.

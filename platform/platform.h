@@ -21,10 +21,13 @@ struct SearchRecord {
     NameText foundName;
 };
 
-// Screen geometry shared by every platform.
-constexpr uint8_t kScreenColumns = 80;
-constexpr uint8_t kVideoRows = 50;
-constexpr uint16_t kRowBytes = 160;
+// Screen geometry, each platform's own (platform_constants.h):
+// ScreenColumns() columns a row, VideoRows() rows of video memory, of
+// RowBytes() bytes each: row r (from 0) begins at offset r * RowBytes(),
+// and column c (from 1) has its character at 2 * (c - 1) in it and its
+// attribute after it. DOS has 80 columns; the host has those of the
+// terminal, at most kMaxScreenColumns, which fixed arrays are sized for.
+// Video offsets are VideoOffset wide, screen rows and columns ScreenCoordinate.
 
 // --- console -----------------------------------------------------------
 void InitialiseConsole();
@@ -61,8 +64,8 @@ void WriteGlyphs(const CountedString<N>& text) {
 inline void WriteGlyph(uint8_t c) { WriteGlyphs(&c, 1); }
 
 // --- BIOS video, video memory, BIOS data --------------------------------
-// Columns count along the cursor's logical line: past 80 they go on on the
-// rows that the line wrapped onto, so they need 16 bits.
+// Columns count along the cursor's logical line: past the row's last they
+// go on on the rows that the line wrapped onto, so they need 16 bits.
 uint16_t CursorColumn();
 void MoveCursorToColumn(uint16_t column);
 // Columns that one logical line can span and still stand whole on the
@@ -70,12 +73,12 @@ void MoveCursorToColumn(uint16_t column);
 // the top, where no cursor reaches them.
 uint16_t ScreenLineSpan();
 void SetCursorShape(uint8_t startLine, uint8_t endLine);
-uint8_t VideoByte(uint16_t offset);
-void SetVideoByte(uint16_t offset, uint8_t value);
+uint8_t VideoByte(VideoOffset offset);
+void SetVideoByte(VideoOffset offset, uint8_t value);
 // False when the screen shows, at this character's offset, a character that
 // VideoByte cannot give (a host terminal showing what a child wrote in
 // Unicode): copying it would put a different character into the line.
-bool CellShowsItsCharacter(uint16_t offset);
+bool CellShowsItsCharacter(VideoOffset offset);
 void SetKeyboardFlags(uint8_t flags);
 
 // --- mouse driver (interrupt 33h) ----------------------------------------
@@ -85,6 +88,9 @@ void MouseHide();
 void MouseState(uint16_t& buttons, uint16_t& x, uint16_t& y);
 void MouseHorizontalRange(uint16_t least, uint16_t greatest);
 void MouseVerticalRange(uint16_t least, uint16_t greatest);
+// The driver counts 8 virtual pixels to a text cell each way: the greatest
+// position that keeps the pointer on `cells` columns (or rows).
+inline uint16_t PointerRangeEnd(uint16_t cells) { return uint16_t((cells - 1) * 8); }
 
 // --- DOS -----------------------------------------------------------------
 PathText EnvironmentValue(const char* name);

@@ -30,7 +30,7 @@ inline uint8_t AttributeAtCursor() {
 // Scrolls rows 0 to lastRow up by one, the new row blank in the attribute.
 inline void ScrollUpOneRow(uint8_t lastRow, uint8_t attribute) {
     asm volatile("int $0x10" : : "a"(uint16_t(0x0601)), "b"(uint16_t(attribute << 8)), "c"(uint16_t(0)),
-                 "d"(uint16_t(lastRow << 8 | 79)) : "cc", "memory");
+                 "d"(uint16_t(lastRow << 8 | (ScreenColumns() - 1))) : "cc", "memory");
 }
 
 inline void TeletypeCharacter(uint8_t c) {

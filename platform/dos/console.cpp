@@ -27,7 +27,7 @@ void NextRow(ScreenPoint& cursor) {
 void PutGlyph(ScreenPoint& cursor, uint8_t c) {
     SetCursor(cursor);
     WriteCellsAtCursor(c, textAttribute, 1);
-    if (++cursor.column == kScreenColumns) {
+    if (++cursor.column == ScreenColumns()) {
         cursor.column = 0;
         NextRow(cursor);
         RowContinues(lines, cursor.row, true);
@@ -62,7 +62,7 @@ void PutCharacter(ScreenPoint& cursor, uint8_t c) {
 void InitialiseConsole() {
     // EGA and later keep the number of rows less one in the BIOS data area.
     uint8_t lastRow = FarByte(kBiosDataSegment, 0x84);
-    screenRows = (lastRow >= 24 && lastRow < kVideoRows) ? uint8_t(lastRow + 1) : 25;
+    screenRows = (lastRow >= 24 && lastRow < VideoRows()) ? uint8_t(lastRow + 1) : 25;
     textAttribute = uint8_t(AttributeAtCursor() & 0x7F);
     ForgetLogicalLines(lines);
 }
@@ -85,11 +85,11 @@ void WriteGlyphs(const uint8_t* bytes, uint16_t count) {
 
 void ClearToEndOfLine() {
     ScreenPoint cursor = ReadCursor();
-    WriteCellsAtCursor(' ', textAttribute, uint16_t(kScreenColumns - cursor.column));
+    WriteCellsAtCursor(' ', textAttribute, uint16_t(ScreenColumns() - cursor.column));
     uint8_t last = DetachRowsAfter(lines, cursor.row, screenRows);
     for (uint8_t row = uint8_t(cursor.row + 1); row <= last; ++row) {
         SetCursor(ScreenPoint{row, 0});
-        WriteCellsAtCursor(' ', textAttribute, kScreenColumns);
+        WriteCellsAtCursor(' ', textAttribute, ScreenColumns());
     }
     SetCursor(cursor);
 }
@@ -104,14 +104,14 @@ uint16_t CursorColumn() { return LogicalColumn(lines, ReadCursor()); }
 
 void MoveCursorToColumn(uint16_t column) { SetCursor(PlaceOnLogicalColumn(lines, ReadCursor(), screenRows, column)); }
 
-uint16_t ScreenLineSpan() { return uint16_t(screenRows * kScreenColumns); }
+uint16_t ScreenLineSpan() { return uint16_t(screenRows * ScreenColumns()); }
 
 void SetCursorShape(uint8_t startLine, uint8_t endLine) { SetBiosCursorShape(startLine, endLine); }
 
-bool CellShowsItsCharacter(uint16_t) { return true; }  // the screen shows its video memory
+bool CellShowsItsCharacter(VideoOffset) { return true; }  // the screen shows its video memory
 
-uint8_t VideoByte(uint16_t offset) { return offset < kVideoRows * kRowBytes ? FarByte(kVideoSegment, offset) : 0; }
+uint8_t VideoByte(VideoOffset offset) { return offset < VideoRows() * RowBytes() ? FarByte(kVideoSegment, offset) : 0; }
 
-void SetVideoByte(uint16_t offset, uint8_t value) {
-    if (offset < kVideoRows * kRowBytes) SetFarByte(kVideoSegment, offset, value);
+void SetVideoByte(VideoOffset offset, uint8_t value) {
+    if (offset < VideoRows() * RowBytes()) SetFarByte(kVideoSegment, offset, value);
 }

@@ -18,4 +18,15 @@ constexpr bool kQuoteCompletions = false;    // COMMAND.COM has no quoting, and 
 constexpr bool kPosixVariableWords = false;  // only SET sets variables
 constexpr bool kPosixExitWords = false;  // EXIT is the interpreter's own
 
+// The colour text screen: 80 columns, and video memory for up to 50 rows
+// (the BIOS says how many are shown). Constants, so that the geometry
+// costs the program no code.
+constexpr uint16_t kMaxScreenColumns = 80;
+constexpr uint8_t kMaxVideoRows = 50;
+typedef uint16_t VideoOffset;      // a byte of video memory, from B800:0000
+typedef uint8_t ScreenCoordinate;  // a column of the screen
+inline ScreenCoordinate ScreenColumns() { return kMaxScreenColumns; }
+inline uint8_t VideoRows() { return kMaxVideoRows; }
+inline VideoOffset RowBytes() { return 2 * kMaxScreenColumns; }
+
 #endif

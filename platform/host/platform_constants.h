@@ -23,4 +23,16 @@ constexpr uint16_t kCompletionCapacity = 4 * kFoundNameCapacity;
 constexpr bool kPosixVariableWords = true;  // export, unset and NAME=value set variables, as SET does on DOS
 constexpr bool kPosixExitWords = true;  // exit and logout would end only the command's interpreter: bye is named
 
+// The screen is the terminal's size, up to this; a larger terminal shows
+// the screen in its top left corner.
+constexpr uint16_t kMaxScreenColumns = 500;
+constexpr uint8_t kMaxVideoRows = 200;
+typedef uint32_t VideoOffset;       // a byte of the screen's video memory: 200 rows of 1,000 bytes
+typedef uint16_t ScreenCoordinate;  // a column of the screen
+// Of the screen in memory (platform/memory_screen): its columns, the rows
+// of its video memory (those of the terminal), and the bytes of each row.
+uint16_t ScreenColumns();
+uint8_t VideoRows();
+VideoOffset RowBytes();
+
 #endif

@@ -11,8 +11,9 @@ static int RowNow() {
 }
 
 static bool RowUnchanged(int row) {
+    if (unfinished.columns != screen.columns) return false;
     const uint8_t* cells = screen.video + CellOffset(uint8_t(row), 0);
-    for (uint16_t i = 0; i < kRowBytes; ++i)
+    for (uint32_t i = 0; i < RowBytes(); ++i)
         if (cells[i] != unfinished.cells[i]) return false;
     return true;
 }
@@ -33,7 +34,7 @@ void ResumeUnfinishedLine() {
 static bool LineUnfinished() {
     if (screen.cursorColumn != 0 || screen.lines.continues[screen.cursorRow]) return true;
     uint8_t row = screen.cursorRow;
-    for (uint8_t column = 0; column < kScreenColumns; ++column) {
+    for (uint16_t column = 0; column < screen.columns; ++column) {
         uint8_t character = screen.video[CellOffset(row, column)];
         if ((character != ' ' && character != 0) || screen.shown[row][column] != 0) return true;
     }
@@ -48,8 +49,9 @@ void KeepUnfinishedLine() {
     ScreenPutCharacter('\n');
     unfinished.row = uint8_t(screen.cursorRow - 1);
     unfinished.scrolls = screen.scrolls;
+    unfinished.columns = screen.columns;
     const uint8_t* cells = screen.video + CellOffset(unfinished.row, 0);
-    for (uint16_t i = 0; i < kRowBytes; ++i) unfinished.cells[i] = cells[i];
+    for (uint32_t i = 0; i < RowBytes(); ++i) unfinished.cells[i] = cells[i];
 }
 
 void ForgetUnfinishedLine() { unfinished.open = false; }

@@ -14,10 +14,11 @@
 struct UnfinishedLine {
     bool open;
     uint8_t row;       // on the screen as it was after `scrolls` scrolls
-    uint8_t column;    // where the job's cursor stopped, from 0
+    uint16_t column;   // where the job's cursor stopped, from 0
     uint32_t scrolls;
+    uint16_t columns;  // of the screen then: a row of another width is not the same row
     // The row as it was left: a row that changed since is another's.
-    uint8_t cells[kRowBytes];
+    uint8_t cells[kMaxScreenColumns * 2];
 };
 
 // Before a job's output is written, with the cursor at the start of the row

@@ -25,23 +25,36 @@ uint16_t CursorColumn() { return ScreenLogicalColumn(); }
 
 void MoveCursorToColumn(uint16_t column) { ScreenMoveToLogicalColumn(column); }
 
-uint16_t ScreenLineSpan() { return uint16_t(screen.rows * kScreenColumns); }
+uint16_t ScreenLineSpan() {
+    uint32_t span = uint32_t(screen.rows) * screen.columns;
+    return span > 0xFFFF ? 0xFFFF : uint16_t(span);
+}
+
+ScreenCoordinate ScreenColumns() { return screen.columns; }
+
+VideoOffset RowBytes() { return VideoOffset(screen.columns * 2); }
+
+// The video memory there is: within the arrays, whatever the platform says.
+static bool InVideoMemory(VideoOffset offset) {
+    uint32_t rows = VideoRows() < kMaxVideoRows ? VideoRows() : kMaxVideoRows;
+    return offset < rows * RowBytes();
+}
 
 void SetCursorShape(uint8_t startLine, uint8_t endLine) {
     screen.cursorStart = startLine;
     screen.cursorEnd = endLine;
 }
 
-bool CellShowsItsCharacter(uint16_t offset) {
-    return offset < sizeof screen.video && screen.shown[offset / kRowBytes][offset % kRowBytes / 2] == 0;
+bool CellShowsItsCharacter(VideoOffset offset) {
+    return InVideoMemory(offset) && screen.shown[offset / RowBytes()][offset % RowBytes() / 2] == 0;
 }
 
-uint8_t VideoByte(uint16_t offset) { return offset < sizeof screen.video ? screen.video[offset] : 0; }
+uint8_t VideoByte(VideoOffset offset) { return InVideoMemory(offset) ? screen.video[offset] : 0; }
 
-void SetVideoByte(uint16_t offset, uint8_t value) {
-    if (offset >= sizeof screen.video) return;
+void SetVideoByte(VideoOffset offset, uint8_t value) {
+    if (!InVideoMemory(offset)) return;
     // A new character shows as itself; an attribute (a highlight) keeps what the cell shows.
-    if (offset % 2 == 0) ScreenCellRewritten(uint8_t(offset / kRowBytes), uint8_t(offset % kRowBytes / 2));
+    if (offset % 2 == 0) ScreenCellRewritten(uint8_t(offset / RowBytes()), uint16_t(offset % RowBytes() / 2));
     screen.video[offset] = value;
-    screen.written[offset / kRowBytes] = 1;
+    screen.written[offset / RowBytes()] = 1;
 }

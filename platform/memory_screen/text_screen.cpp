@@ -4,29 +4,36 @@
 
 TextScreen screen;
 
-static void FillRowCells(uint8_t row, uint8_t fromColumn, uint8_t attribute) {
-    if (fromColumn < kScreenColumns) ScreenCellRewritten(row, fromColumn);
-    for (uint8_t column = fromColumn; column < kScreenColumns; ++column) {
+static void FillRowCells(uint8_t row, uint16_t fromColumn, uint8_t attribute) {
+    if (fromColumn < screen.columns) ScreenCellRewritten(row, fromColumn);
+    for (uint16_t column = fromColumn; column < screen.columns; ++column) {
         screen.video[CellOffset(row, column)] = ' ';
         screen.video[CellOffset(row, column) + 1] = attribute;
         screen.shown[row][column] = 0;
     }
 }
 
-void ScreenCellRewritten(uint8_t row, uint8_t column) {
-    RowCellRewritten(screen.video + CellOffset(row, 0), screen.shown[row], column);
+void ScreenCellRewritten(uint8_t row, uint16_t column) {
+    RowCellRewritten(screen.video + CellOffset(row, 0), screen.shown[row], column, screen.columns);
 }
 
-void ScreenFillRow(uint8_t row, uint8_t fromColumn, uint8_t attribute) {
+void ScreenFillRow(uint8_t row, uint16_t fromColumn, uint8_t attribute) {
     FillRowCells(row, fromColumn, attribute);
     screen.written[row] = 1;
 }
 
 void ScreenForgetLogicalLines() { ForgetLogicalLines(screen.lines); }
 
-void ScreenReset(uint8_t rows) {
-    screen.rows = (rows >= 1 && rows <= kVideoRows) ? rows : 25;
-    for (uint8_t row = 0; row < kVideoRows; ++row) {
+static uint8_t RowsWithin(uint8_t rows) { return (rows >= 1 && rows <= kMaxVideoRows) ? rows : kDefaultScreenRows; }
+static uint16_t ColumnsWithin(uint16_t columns) {
+    return (columns >= 1 && columns <= kMaxScreenColumns) ? columns : kDefaultScreenColumns;
+}
+
+void ScreenReset(uint8_t rows, uint16_t columns) {
+    screen.rows = RowsWithin(rows);
+    screen.columns = ColumnsWithin(columns);
+    // Only the rows of video memory there are: a large screen's arrays stay untouched where unused.
+    for (uint8_t row = 0; row < VideoRows(); ++row) {
         FillRowCells(row, 0, 0x07);
         screen.written[row] = 0;
     }
@@ -42,19 +49,66 @@ void ScreenReset(uint8_t rows) {
     ForgetUnfinishedLine();
 }
 
+// Each row's cells move to where a row of the new width has them: from the
+// top down when rows get shorter, from the bottom up when they get longer,
+// so that no row is written over before it has moved.
+static void LayRowsOut(uint8_t rows, uint16_t from, uint16_t to) {
+    size_t kept = (from < to ? from : to) * 2u;
+    for (int i = 0; i < rows; ++i) {
+        uint8_t row = uint8_t(from < to ? rows - 1 - i : i);
+        __builtin_memmove(screen.video + size_t(row) * to * 2, screen.video + size_t(row) * from * 2, kept);
+    }
+}
+
+void ScreenResize(uint8_t rows, uint16_t columns) {
+    rows = RowsWithin(rows);
+    columns = ColumnsWithin(columns);
+    uint8_t oldVideoRows = VideoRows();
+    uint16_t oldColumns = screen.columns;
+    if (columns != oldColumns) {
+        LayRowsOut(oldVideoRows, oldColumns, columns);
+        screen.columns = columns;
+        for (uint8_t row = 0; row < oldVideoRows; ++row) {
+            // A double-width character cut in half by the new edge goes whole.
+            if (columns < oldColumns && screen.shown[row][columns] == kShownContinuation) {
+                screen.video[CellOffset(row, uint16_t(columns - 1))] = ' ';
+                screen.shown[row][columns - 1] = 0;
+            }
+            if (columns > oldColumns) FillRowCells(row, oldColumns, 0x07);
+        }
+        if (screen.cursorColumn >= columns) screen.cursorColumn = uint16_t(columns - 1);
+        // The rows that text wrapped onto no longer go on from a row's end.
+        ScreenForgetLogicalLines();
+    }
+    screen.rows = rows;
+    for (uint8_t row = oldVideoRows; row < VideoRows(); ++row) {
+        FillRowCells(row, 0, 0x07);
+        screen.written[row] = 0;
+    }
+    if (screen.cursorRow >= rows) screen.cursorRow = uint8_t(rows - 1);
+}
+
 void ScreenAdoptAttributeUnderCursor() {
     screen.textAttribute = uint8_t(screen.video[CellOffset(screen.cursorRow, screen.cursorColumn) + 1] & 0x7F);
+}
+
+void ScreenMoveRowsUp(TextScreen& of, int by, int staying) {
+    size_t shownBytes = sizeof of.shown[0][0] * of.columns, marksBytes = sizeof of.marks[0][0] * of.columns;
+    for (int row = 0; row < staying; ++row) {
+        __builtin_memmove(of.shown[row], of.shown[row + by], shownBytes);
+        if (of.anyMarks) __builtin_memmove(of.marks[row], of.marks[row + by], marksBytes);
+    }
 }
 
 // One move of each array a scroll, not a loop of bytes: a child's output
 // scrolls the screen once a line.
 void ScreenScrollUp() {
     uint8_t last = uint8_t(screen.rows - 1);
+    size_t rowBytes = size_t(screen.columns) * 2;
     ScreenRowScrolledOff(screen.video, screen.written[0] != 0);
-    __builtin_memmove(screen.video, screen.video + kRowBytes, size_t(last) * kRowBytes);
+    __builtin_memmove(screen.video, screen.video + rowBytes, last * rowBytes);
     __builtin_memmove(screen.written, screen.written + 1, last);
-    __builtin_memmove(screen.shown[0], screen.shown[1], sizeof screen.shown[0] * last);
-    if (screen.anyMarks) __builtin_memmove(screen.marks[0], screen.marks[1], sizeof screen.marks[0] * last);
+    ScreenMoveRowsUp(screen, 1, last);
     ScreenFillRow(last, 0, screen.textAttribute);
     LogicalLinesScrolledUp(screen.lines, last);
     ++screen.scrolls;
@@ -97,7 +151,7 @@ void ScreenPutGlyph(uint8_t c) {
     screen.video[offset] = c;
     screen.video[offset + 1] = screen.textAttribute;
     screen.written[screen.cursorRow] = 1;
-    if (++screen.cursorColumn == kScreenColumns) {
+    if (++screen.cursorColumn == screen.columns) {
         screen.cursorColumn = 0;
         NextRow();
         RowContinues(screen.lines, screen.cursorRow, true);

@@ -17,11 +17,17 @@ constexpr uint32_t kShownMarked = 0x800000;
 // The child-output filter lets no more than these through after a base character.
 constexpr int kMarksPerCell = 4;
 
+// A text screen as a PC starts, for a platform or a test that names no size.
+constexpr uint16_t kDefaultScreenColumns = 80;
+constexpr uint8_t kDefaultScreenRows = 25;
+
 struct TextScreen {
-    uint8_t video[kVideoRows * kRowBytes];
+    // Rows of 2 * `columns` bytes, one after the other, as in video memory.
+    uint8_t video[kMaxVideoRows * kMaxScreenColumns * 2];
     uint8_t rows;          // rows in use: the cursor stays on them, the last one scrolls
+    uint16_t columns;      // of every row
     uint8_t cursorRow;     // 0-based
-    uint8_t cursorColumn;  // 0-based
+    uint16_t cursorColumn;  // 0-based
     uint8_t textAttribute;
     uint8_t cursorStart;
     uint8_t cursorEnd;
@@ -29,45 +35,57 @@ struct TextScreen {
     uint32_t bells;
     // Rows written since the reset: the others still show, on a terminal,
     // whatever it showed before the system started.
-    uint8_t written[kVideoRows];
+    uint8_t written[kMaxVideoRows];
     // For display only: the character a child wrote where CP437 has none, or
     // kShownContinuation on the right half of a double-width one; 0 shows
     // the cell's own CP437 character. The system reads only `video`.
-    uint32_t shown[kVideoRows][kScreenColumns];
+    // The first `columns` of each row count; the rest are never touched, so
+    // that a narrow screen costs only the memory it uses.
+    uint32_t shown[kMaxVideoRows][kMaxScreenColumns];
     // The combining marks a child wrote on a cell, ended by 0 unless there
     // are four; they count only where the cell's `shown` has kShownMarked.
-    uint32_t marks[kVideoRows][kScreenColumns][kMarksPerCell];
+    uint32_t marks[kMaxVideoRows][kMaxScreenColumns][kMarksPerCell];
     bool anyMarks;  // some cell was given marks since the reset: scrolls must move them
     LogicalLines lines;
 };
 
 extern TextScreen screen;
 
-// Blank rows in attribute 7, cursor at the top left, 25 rows unless told.
-void ScreenReset(uint8_t rows);
+// Blank rows in attribute 7, cursor at the top left; `rows` and `columns`
+// within 1 and the maxima of the platform (25 rows and 80 columns outside).
+void ScreenReset(uint8_t rows, uint16_t columns = kDefaultScreenColumns);
+// The screen takes `rows` and `columns` (within the same bounds), keeping
+// what it shows: each row keeps its cells up to the new width, and cells and
+// rows that come into use are blank in attribute 7. Nothing scrolls: the
+// caller moves the screen up first when the cursor must stay on it.
+void ScreenResize(uint8_t rows, uint16_t columns);
 // Takes textAttribute from the cell under the cursor, as DOS does at start.
 void ScreenAdoptAttributeUnderCursor();
 void ScreenPutCharacter(uint8_t c);
 // Draws `c` whatever its code, as video memory holds every code as a glyph.
 void ScreenPutGlyph(uint8_t c);
 void ScreenScrollUp();
+// What each cell shows (and its marks, when any) moves up `by` rows, for
+// the `staying` rows below them: a row at a time, only its columns in use.
+void ScreenMoveRowsUp(TextScreen& of, int by, int staying);
 // Each platform that keeps this screen decides what becomes of the top row
 // as a scroll takes it off: the host keeps it for the terminal's scrollback.
 void ScreenRowScrolledOff(const uint8_t* cells, bool written);
-void ScreenFillRow(uint8_t row, uint8_t fromColumn, uint8_t attribute);
+void ScreenFillRow(uint8_t row, uint16_t fromColumn, uint8_t attribute);
 // A cell is written: a double-width character it was half of is gone whole,
 // as a terminal clears the other half.
-void ScreenCellRewritten(uint8_t row, uint8_t column);
+void ScreenCellRewritten(uint8_t row, uint16_t column);
 // The same on any row of cells laid out as a row of video memory, with what
 // its cells show (a row kept for the scrollback, say).
 // Inline, as is RowPutCell: a fast child's text past ASCII comes through
 // them a cell at a time.
-inline void RowCellRewritten(uint8_t* cells, uint32_t* shown, uint8_t column) {
+// `columns` is the row's width.
+inline void RowCellRewritten(uint8_t* cells, uint32_t* shown, uint16_t column, uint16_t columns) {
     if (shown[column] == kShownContinuation && column > 0) {
         cells[(column - 1) * 2] = ' ';
         shown[column - 1] = 0;
     }
-    if (column + 1 < kScreenColumns && shown[column + 1] == kShownContinuation) {
+    if (column + 1 < columns && shown[column + 1] == kShownContinuation) {
         cells[(column + 1) * 2] = ' ';
         shown[column + 1] = 0;
     }
@@ -76,16 +94,20 @@ inline void RowCellRewritten(uint8_t* cells, uint32_t* shown, uint8_t column) {
 // Writes a cell of such a row as a child's output writes it: `shownValue` is
 // what it shows (see TextScreen::shown). The right half of a double-width
 // character (kShownContinuation) goes with its left, which made room.
-inline void RowPutCell(uint8_t* cells, uint32_t* shown, uint8_t column, uint8_t character, uint8_t attribute,
-                       uint32_t shownValue) {
+inline void RowPutCell(uint8_t* cells, uint32_t* shown, uint16_t column, uint16_t columns, uint8_t character,
+                       uint8_t attribute, uint32_t shownValue) {
     // Only a cell that is, or is next to, half of a double-width character needs more.
-    bool plainNeighbours = shown[column] == 0 && (column + 1 == kScreenColumns || shown[column + 1] == 0);
-    if (shownValue != kShownContinuation && !plainNeighbours) RowCellRewritten(cells, shown, column);
+    bool plainNeighbours = shown[column] == 0 && (column + 1 == columns || shown[column + 1] == 0);
+    if (shownValue != kShownContinuation && !plainNeighbours) RowCellRewritten(cells, shown, column, columns);
     cells[column * 2] = character;
     cells[column * 2 + 1] = attribute;
     shown[column] = shownValue;
 }
-inline uint16_t CellOffset(uint8_t row, uint8_t column) { return uint16_t(row * kRowBytes + column * 2); }
+// Where a cell's character is in the video memory of `of`, of the screen unless told.
+inline VideoOffset CellOffset(const TextScreen& of, uint8_t row, uint16_t column) {
+    return VideoOffset((size_t(row) * of.columns + column) * 2);
+}
+inline VideoOffset CellOffset(uint8_t row, uint16_t column) { return CellOffset(screen, row, column); }
 
 // The cursor's column in its logical line, from 1.
 uint16_t ScreenLogicalColumn();

@@ -147,6 +147,10 @@ bool DeliverNext(SearchRecord& record) {
 
 void InitialiseConsole() { ScreenAdoptAttributeUnderCursor(); }
 
+// The machine's video memory holds the mode's largest number of rows,
+// whatever number it shows, as a PC's does.
+uint8_t VideoRows() { return kMaxVideoRows; }
+
 // The simulated machine has no scrollback: a row that scrolls off is gone.
 void ScreenRowScrolledOff(const uint8_t*, bool) {}
 
@@ -313,10 +317,10 @@ const char* RawEnvironmentEntry(uint16_t index) {
 
 namespace sim {
 
-void Reset() {
+void Reset(int columns, int rows) {
     machine.~Machine();
     new (&machine) Machine();
-    ScreenReset(25);
+    ScreenReset(uint8_t(rows), uint16_t(columns));
     EnsureDrive('C');
 }
 
@@ -349,7 +353,7 @@ void AtThisPoint(std::function<void()> probe) {
     machine.input.push_back(event);
 }
 
-void MouseStep(uint16_t buttons, uint8_t column, uint8_t row, int polls) {
+void MouseStep(uint16_t buttons, int column, int row, int polls) {
     machine.input.push_back(InputEvent{true, 0, buttons, uint16_t((column - 1) * 8), uint16_t(row * 8), polls, {}});
 }
 
@@ -405,11 +409,11 @@ Outcome RunShell() { return RunOnMachine([] { ProgramMain(); }); }
 
 std::string RowText(int row) {
     std::string text;
-    for (int column = 0; column < kScreenColumns; ++column) text += char(screen.video[CellOffset(uint8_t(row), uint8_t(column))]);
+    for (int column = 0; column < screen.columns; ++column) text += char(screen.video[CellOffset(uint8_t(row), uint16_t(column))]);
     return text;
 }
 
-uint8_t AttributeAt(int row, int column) { return screen.video[CellOffset(uint8_t(row), uint8_t(column - 1)) + 1]; }
+uint8_t AttributeAt(int row, int column) { return screen.video[CellOffset(uint8_t(row), uint16_t(column - 1)) + 1]; }
 
 int CursorRow() { return screen.cursorRow; }
 

@@ -12,8 +12,9 @@
 
 namespace sim {
 
-// Blank 80x25 screen in attribute 7, no driver, no environment, C:\ current.
-void Reset();
+// A blank screen in attribute 7 (80x25 unless told), no driver, no
+// environment, C:\ current.
+void Reset(int columns = kDefaultScreenColumns, int rows = kDefaultScreenRows);
 
 void SetEnvironment(const std::vector<std::string>& entries);  // "NAME=value"
 void SetEnvironmentValue(const std::string& name, const std::string& value);
@@ -26,7 +27,7 @@ void TypeExtended(uint8_t scanCode);
 // at the screen in the middle of an edit.
 void AtThisPoint(std::function<void()> probe);
 // The mouse is in this state for `polls` calls of MouseState.
-void MouseStep(uint16_t buttons, uint8_t column, uint8_t row, int polls = 1);
+void MouseStep(uint16_t buttons, int column, int row, int polls = 1);
 void InstallMouseDriver();
 bool MousePointerVisible();
 int MouseHorizontalLeast();
@@ -66,7 +67,7 @@ Outcome RunOnMachine(const std::function<void()>& body);
 // Output that a job left running by an earlier command writes from now on.
 void WriteFromBackgroundJob(const std::string& output);
 
-std::string RowText(int row);  // 80 characters
+std::string RowText(int row);  // as many characters as the screen has columns
 uint8_t AttributeAt(int row, int column);  // column 1-based
 int CursorRow();
 

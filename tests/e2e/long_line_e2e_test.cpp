@@ -141,7 +141,8 @@ TEST_P(LongLinesInATerminal, AtTheBottomALongLineScrollsAndRecallAndEscLeaveNoth
 // where it would push the prompt's row off the top, the keys past that ring,
 // and Home and an overwrite edit the character the screen shows them on.
 TEST(LongLineInAShortTerminal, TheLineStopsWhereTheScreenEndsAndHomeEditsItsFirstCharacter) {
-    TerminalSession session(5, 100);
+    constexpr int kColumns = 100;
+    TerminalSession session(5, kColumns);
     TemporaryDirectory directory;
     const std::string prompt = directory.path + ">";
     session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba"), "PATH=/usr/bin:/bin"}, directory.path);
@@ -153,7 +154,7 @@ TEST(LongLineInAShortTerminal, TheLineStopsWhereTheScreenEndsAndHomeEditsItsFirs
         typed += word;
     }
     typed += " END";
-    const size_t room = 5 * 80 - prompt.size() - 1;
+    const size_t room = 5 * kColumns - prompt.size() - 1;
     const std::string kept = typed.substr(0, room);
     session.Type(typed + kHome + "Q");
     const std::string shown = prompt + "Q" + kept.substr(1);
@@ -161,7 +162,7 @@ TEST(LongLineInAShortTerminal, TheLineStopsWhereTheScreenEndsAndHomeEditsItsFirs
         std::string text;
         for (int row = 0; row < 5; ++row) {
             std::string cells = session.RowText(row);
-            cells.resize(80, ' ');
+            cells.resize(kColumns, ' ');
             text += cells;
         }
         while (!text.empty() && text.back() == ' ') text.pop_back();

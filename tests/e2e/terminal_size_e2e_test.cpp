@@ -24,23 +24,25 @@ TEST(TerminalSize, AResizeRedrawsAndReachesTheChildsTerminal) {
     session.Resize(30, 100);
     ASSERT_TRUE(session.WaitUntil([&] { return session.BytesReceived() > 0; }));
     session.Type("stty size\r");
-    ASSERT_TRUE(session.WaitForText("30 80")) << session.ScreenText();  // the child keeps 80 columns
+    ASSERT_TRUE(session.WaitForText("30 100")) << session.ScreenText();  // the child has the terminal's size
     ASSERT_TRUE(AtPrompt(session));
     session.Resize(20, 90);
     ASSERT_TRUE(session.WaitForText("SHELL V1.62")) << session.ScreenText();  // redrawn after the clear
     session.Type("stty size\r");
-    ASSERT_TRUE(session.WaitForText("20 80")) << session.ScreenText();
+    ASSERT_TRUE(session.WaitForText("20 90")) << session.ScreenText();
 }
 
-TEST(TerminalSize, ANarrowTerminalIsToldAndDrawnClipped) {
+// A narrow terminal is the whole screen: nothing to tell, and a line wraps at its width.
+TEST(TerminalSize, ANarrowTerminalIsTheScreenAndLinesWrapAtItsWidth) {
     TerminalSession session(25, 60);
     StartShell(session);
     ASSERT_TRUE(AtPrompt(session)) << session.ScreenText();
-    EXPECT_EQ(session.RowText(0), "SHELL: this terminal has 60 columns; 80 are needed");
+    EXPECT_EQ(session.RowText(0), "SHELL V1.62");
     session.Type("echo " + std::string(70, 'w') + "\r");
-    ASSERT_TRUE(session.WaitForText(std::string(60, 'w'))) << session.ScreenText();
-    ASSERT_TRUE(AtPrompt(session));
-    EXPECT_EQ(session.FindRow(std::string(61, 'w')), -1);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow(std::string(60, 'w')) >= 0; })) << session.ScreenText();
+    ASSERT_TRUE(AtPrompt(session)) << session.ScreenText();
+    int first = session.FindRow(std::string(60, 'w'));
+    EXPECT_EQ(session.RowText(first + 1), std::string(10, 'w')) << session.ScreenText();
 }
 
 TEST(Signals, SigtermPutsTheTerminalBack) {

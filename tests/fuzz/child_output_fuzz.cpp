@@ -25,9 +25,10 @@ using namespace host::tty;
 namespace {
 
 void RequireModelSound() {
-    Require(screen.rows >= 1 && screen.rows <= kVideoRows, "the model has 1 to 50 rows");
+    Require(screen.rows >= 1 && screen.rows <= kMaxVideoRows, "the model has 1 to the most rows");
+    Require(screen.columns >= 1 && screen.columns <= kMaxScreenColumns, "the model has 1 to the most columns");
     Require(screen.cursorRow < screen.rows, "the model's cursor is on a row of the model");
-    Require(screen.cursorColumn < kScreenColumns, "the model's cursor is on a column of the model");
+    Require(screen.cursorColumn < screen.columns, "the model's cursor is on a column of the model");
 }
 
 // As DrawFrame does, without a terminal to take the bytes.
@@ -56,7 +57,7 @@ void StartAfresh(int rows, int columns) {
     host::model::screenModes = host::model::ScreenModes();
     scrolledRows = ScrolledRows();
     SetSize(rows, columns);
-    ScreenReset(uint8_t(host::tty::ModelRows()));
+    ScreenReset(uint8_t(host::tty::ModelRows()), uint16_t(host::tty::ModelColumns()));
     ResetView(host::tty::terminal.view, screen, rows, columns);
     host::tty::terminal.pending.clear();
     host::emulation::InitialiseEmulator(answerFd, host::process::WriteAnswer);
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             resized = true;
             SetSize(newRows, columns);
             host::tty::FollowNewSize();
-            host::emulation::ResizeEmulator(screen.rows);  // as the child's terminal is resized
+            host::emulation::ResizeEmulator(screen.rows, screen.columns);  // as the child's terminal is resized
             SendFrame();
         }
     }

@@ -24,7 +24,7 @@ void RequireSound(const EditorState& state) {
     Require(state.line.Length() <= LineText::capacity, "line is within its capacity");
     Require(state.lastCompletion.Length() <= NameText::capacity, "lastCompletion is within its capacity");
     Require(state.clipboard.Length() <= ClipboardText::capacity, "clipboard is within its capacity");
-    Require(screen.cursorRow < screen.rows && screen.cursorColumn < kScreenColumns, "the screen cursor is on it");
+    Require(screen.cursorRow < screen.rows && screen.cursorColumn < screen.columns, "the screen cursor is on it");
 }
 
 // A tree with names to complete from the current directory and PATH.
@@ -58,7 +58,7 @@ void ScriptInput(ByteReader input) {
     while (!input.Done()) {
         uint8_t byte = input.Take();
         if (byte >= 0xF8) {
-            uint8_t column = uint8_t(1 + input.Take() % kScreenColumns), row = uint8_t(input.Take() % 25);
+            int column = 1 + input.Take() % screen.columns, row = input.Take() % screen.rows;
             held = byte & 3;
             sim::MouseStep(held, column, row, 1 + input.Take() % 3);
             continue;

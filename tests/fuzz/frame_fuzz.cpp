@@ -58,7 +58,8 @@ void Step(Run& run) {
         for (int n = in.Take() % 16; n > 0; --n) ScreenPutCharacter(in.Take());
         break;
     case 1: {
-        uint8_t row = uint8_t(in.Take() % screen.rows), column = uint8_t(in.Take() % kScreenColumns);
+        uint8_t row = uint8_t(in.Take() % screen.rows);
+        uint16_t column = uint16_t(in.Take() % screen.columns);
         screen.video[CellOffset(row, column)] = in.Take();
         screen.video[CellOffset(row, column) + 1] = in.Take();
         screen.written[row] = 1;  // as every write through the model marks its row
@@ -69,7 +70,7 @@ void Step(Run& run) {
         break;
     case 3:
         screen.cursorRow = uint8_t(in.Take() % screen.rows);
-        screen.cursorColumn = uint8_t(in.Take() % kScreenColumns);
+        screen.cursorColumn = uint16_t(in.Take() % screen.columns);
         break;
     case 4: SendFrame(run); break;
     case 5: {
@@ -94,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host::tty::terminal.columns = columns;
     host::tty::terminal.pending.clear();
     scrolledRows = ScrolledRows();  // nothing left over from the input before
-    ScreenReset(uint8_t(host::tty::ModelRows()));
+    ScreenReset(uint8_t(host::tty::ModelRows()), uint16_t(host::tty::ModelColumns()));
     ResetView(host::tty::terminal.view, screen, rows, columns);
     Run run{input, ReferenceTerminal(rows, columns)};
     while (!run.input.Done()) Step(run);

@@ -12,6 +12,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ using namespace host::process;
 namespace plain_text_check {
 
 struct Outcome {
-    TextScreen model;
+    std::shared_ptr<TextScreen> model;  // large: not on the stack
     std::vector<ScrolledRow> kept;
     std::string answers;
 };
@@ -48,13 +49,13 @@ inline Outcome Run(const std::vector<std::string>& reads, bool shortcut, int row
     scrolledRows.limit = limit;
     ScreenReset(uint8_t(rows));
     host::emulation::InitialiseEmulator(answers[1], host::process::WriteAnswer);
-    host::emulation::ResizeEmulator(rows);
+    host::emulation::ResizeEmulator(rows, screen.columns);
     host::emulation::UsePlainTextShortcut(shortcut);
     host::emulation::BeginChildOutput();
     for (const std::string& read : reads) host::emulation::TakeChildOutput(read.data(), read.size());
     host::emulation::TakeChildOutput("\x1b[6n", 4);  // where the emulator itself has its cursor
     Outcome outcome;
-    outcome.model = screen;
+    outcome.model = std::make_shared<TextScreen>(screen);
     for (size_t i = 0; i < scrolledRows.rows.size(); ++i) outcome.kept.push_back(scrolledRows.rows[i]);
     outcome.answers = ReadAll(answers[0]);
     host::emulation::EndChildOutput();
@@ -64,10 +65,10 @@ inline Outcome Run(const std::vector<std::string>& reads, bool shortcut, int row
     return outcome;
 }
 
-inline bool SameRow(const uint8_t* cellsA, const uint32_t* shownA, const uint32_t (*marksA)[kMarksPerCell],
+inline bool SameRow(int columns, const uint8_t* cellsA, const uint32_t* shownA, const uint32_t (*marksA)[kMarksPerCell],
                     const uint8_t* cellsB, const uint32_t* shownB, const uint32_t (*marksB)[kMarksPerCell]) {
-    if (memcmp(cellsA, cellsB, kRowBytes) != 0) return false;
-    for (int column = 0; column < kScreenColumns; ++column) {
+    if (memcmp(cellsA, cellsB, size_t(columns) * 2) != 0) return false;
+    for (int column = 0; column < columns; ++column) {
         if (shownA[column] != shownB[column]) return false;
         if ((shownA[column] & kShownMarked) && memcmp(marksA[column], marksB[column], sizeof marksA[column]) != 0)
             return false;
@@ -77,16 +78,16 @@ inline bool SameRow(const uint8_t* cellsA, const uint32_t* shownA, const uint32_
 
 // "" when the two agree, else the first difference.
 inline std::string Difference(const Outcome& with, const Outcome& without) {
-    const TextScreen& a = with.model;
-    const TextScreen& b = without.model;
-    if (a.rows != b.rows) return "rows";
+    const TextScreen& a = *with.model;
+    const TextScreen& b = *without.model;
+    if (a.rows != b.rows || a.columns != b.columns) return "size";
     if (a.cursorRow != b.cursorRow || a.cursorColumn != b.cursorColumn)
         return "cursor " + std::to_string(a.cursorRow) + "," + std::to_string(a.cursorColumn) + " against " +
                std::to_string(b.cursorRow) + "," + std::to_string(b.cursorColumn);
     if (a.scrolls != b.scrolls) return "scrolls " + std::to_string(a.scrolls) + " against " + std::to_string(b.scrolls);
     for (int row = 0; row < a.rows; ++row) {
-        if (!SameRow(a.video + CellOffset(uint8_t(row), 0), a.shown[row], a.marks[row], b.video + CellOffset(uint8_t(row), 0),
-                     b.shown[row], b.marks[row]))
+        if (!SameRow(a.columns, a.video + CellOffset(a, uint8_t(row), 0), a.shown[row], a.marks[row],
+                     b.video + CellOffset(b, uint8_t(row), 0), b.shown[row], b.marks[row]))
             return "model row " + std::to_string(row);
         if ((a.written[row] != 0) != (b.written[row] != 0)) return "written flag of row " + std::to_string(row);
     }
@@ -96,7 +97,9 @@ inline std::string Difference(const Outcome& with, const Outcome& without) {
         const ScrolledRow& x = with.kept[i];
         const ScrolledRow& y = without.kept[i];
         const uint32_t(*noMarks)[kMarksPerCell] = a.marks[0];  // any: only flagged cells are compared
-        if (!SameRow(x.cells, x.Shown(), x.Marks() ? x.Marks() : noMarks, y.cells, y.Shown(), y.Marks() ? y.Marks() : noMarks) ||
+        if (x.Columns() != y.Columns() ||
+            !SameRow(x.Columns(), x.cells.data(), x.Shown(), x.Marks() ? x.Marks() : noMarks, y.cells.data(), y.Shown(),
+                     y.Marks() ? y.Marks() : noMarks) ||
             x.written != y.written)
             return "kept row " + std::to_string(i);
     }

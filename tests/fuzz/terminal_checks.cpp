@@ -122,11 +122,11 @@ VTermScreenCell ReferenceTerminal::CellAt(int row, int column) const {
 
 bool ReferenceTerminal::Shows(const TextScreen& model, bool wantCursorVisible, std::string& why) const {
     char line[200];
-    int shownColumns = columns < kScreenColumns ? columns : kScreenColumns;
+    int shownColumns = columns < model.columns ? columns : model.columns;
     int shownRows = rows < model.rows ? rows : model.rows;
     for (int row = 0; row < shownRows; ++row) {
         for (int column = 0; column < shownColumns; ++column) {
-            uint16_t offset = CellOffset(uint8_t(row), uint8_t(column));
+            VideoOffset offset = CellOffset(model, uint8_t(row), uint16_t(column));
             uint8_t character = model.video[offset], attribute = model.video[offset + 1];
             VTermScreenCell cell;
             vterm_screen_get_cell(vtScreen, VTermPos{row, column}, &cell);

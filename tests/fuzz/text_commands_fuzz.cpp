@@ -88,7 +88,7 @@ void CheckScreenCommand(const std::string& line) {
     bool guarded = upper.find("SHELL") != std::string::npos &&
                    (upper.find("DEL") != std::string::npos || upper.find("REN") != std::string::npos);
     Require(refused == (upper == "HISTORY" || guarded), "ScreenCommand refuses just HISTORY and the guarded commands");
-    Require(screen.cursorRow < screen.rows && screen.cursorColumn < kScreenColumns, "the cursor stays on the screen");
+    Require(screen.cursorRow < screen.rows && screen.cursorColumn < screen.columns, "the cursor stays on the screen");
 }
 
 }  // namespace

@@ -97,13 +97,14 @@ uint8_t PenAttribute() {
 // Erased cells get the pen's background: libvterm passes no colour with erase.
 uint8_t EraseAttribute() { return uint8_t(0x07 | (PenAttribute() & 0x70)); }
 
-bool InModel(int row, int column) { return row >= 0 && row < screen.rows && column >= 0 && column < kScreenColumns; }
+bool InModel(int row, int column) { return row >= 0 && row < screen.rows && column >= 0 && column < screen.columns; }
 
 // `shown`: what the cell shows where CP437 has no such character (0: the
 // character itself), kept for display only.
 void PutCell(int row, int column, uint8_t character, uint8_t attribute, uint32_t shown = 0) {
     if (!InModel(row, column)) return;
-    RowPutCell(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], uint8_t(column), character, attribute, shown);
+    RowPutCell(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], uint16_t(column), screen.columns, character, attribute,
+               shown);
     screen.written[row] = 1;
 }
 
@@ -148,7 +149,7 @@ int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
     uint8_t code;
     uint32_t shown;
     CellOfCharacter(c, code, shown);
-    bool wide = info->width == 2 && pos.col + 1 < kScreenColumns;
+    bool wide = info->width == 2 && pos.col + 1 < screen.columns;
     uint8_t attribute = PenAttribute();
     PutCell(pos.row, pos.col, code, attribute, shown);
     PutMarks(pos.row, pos.col, info->chars + 1);
@@ -160,7 +161,7 @@ int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
 int OnMoveCursor(VTermPos pos, VTermPos, int, void*) {
     if (emulator.keepModelCursor) return 1;
     screen.cursorRow = uint8_t(std::min(std::max(pos.row, 0), screen.rows - 1));
-    screen.cursorColumn = uint8_t(std::min(std::max(pos.col, 0), kScreenColumns - 1));
+    screen.cursorColumn = uint16_t(std::min(std::max(pos.col, 0), screen.columns - 1));
     return 1;
 }
 
@@ -171,7 +172,7 @@ bool ClipToModel(VTermRect& rect) {
     rect.start_row = std::max(rect.start_row, 0);
     rect.start_col = std::max(rect.start_col, 0);
     rect.end_row = std::min(rect.end_row, int(screen.rows));
-    rect.end_col = std::min(rect.end_col, int(kScreenColumns));
+    rect.end_col = std::min(rect.end_col, int(screen.columns));
     return rect.start_row < rect.end_row && rect.start_col < rect.end_col;
 }
 
@@ -182,7 +183,7 @@ void FillRect(VTermRect rect, uint8_t attribute) {
 }
 
 bool CoversScreen(VTermRect rect) {
-    return rect.start_row <= 0 && rect.end_row >= screen.rows && rect.start_col <= 0 && rect.end_col >= kScreenColumns;
+    return rect.start_row <= 0 && rect.end_row >= screen.rows && rect.start_col <= 0 && rect.end_col >= screen.columns;
 }
 
 int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
@@ -211,7 +212,7 @@ int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
             Cell& cell = copy[size_t(r * columns + c)];
             cell = Cell{' ', attribute, 0, {}};
             if (!inside) continue;
-            uint16_t offset = CellOffset(uint8_t(sourceRow), uint8_t(sourceColumn));
+            VideoOffset offset = CellOffset(uint8_t(sourceRow), uint16_t(sourceColumn));
             cell = Cell{screen.video[offset], screen.video[offset + 1], screen.shown[sourceRow][sourceColumn], {}};
             memcpy(cell.marks, screen.marks[sourceRow][sourceColumn], sizeof cell.marks);
         }
@@ -220,7 +221,7 @@ int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
             const Cell& cell = copy[size_t(r * columns + c)];
             int row = rect.start_row + r, column = rect.start_col + c;
             if (!InModel(row, column)) continue;
-            uint16_t offset = CellOffset(uint8_t(row), uint8_t(column));
+            VideoOffset offset = CellOffset(uint8_t(row), uint16_t(column));
             screen.video[offset] = cell.character;
             screen.video[offset + 1] = cell.attribute;
             screen.shown[row][column] = cell.shown;
@@ -263,14 +264,15 @@ void EnterAlternateScreen() {
     model::screenModes.mainScreen = &emulator.mainScreen;
     model::screenModes.alternate = true;
     model::scrolledRows.keeping = false;
-    for (int row = 0; row < kVideoRows; ++row) ScreenFillRow(uint8_t(row), 0, 0x07);
+    for (int row = 0; row < screen.rows; ++row) ScreenFillRow(uint8_t(row), 0, 0x07);
 }
 
 void LeaveAlternateScreen() {
     if (!model::screenModes.alternate) return;
     model::screenModes.alternate = false;
     model::scrolledRows.keeping = true;
-    uint8_t row = screen.cursorRow, column = screen.cursorColumn;
+    uint8_t row = screen.cursorRow;
+    uint16_t column = screen.cursorColumn;
     screen = emulator.mainScreen;
     screen.cursorRow = row < screen.rows ? row : uint8_t(screen.rows - 1);
     screen.cursorColumn = column;
@@ -286,7 +288,8 @@ bool LeftMidScreen() {
 }
 
 struct CursorPlace {
-    uint8_t row, column;
+    uint8_t row;
+    uint16_t column;
 };
 
 // The cursor of the shell's own screen: as the child left it on the main
@@ -301,13 +304,13 @@ CursorPlace ShellCursor() {
 // nothing shown is written over.
 void PlaceCursorAfterTheText() {
     for (int row = screen.rows - 1; row >= screen.cursorRow; --row) {
-        for (int column = kScreenColumns - 1; column >= 0; --column) {
-            uint16_t offset = CellOffset(uint8_t(row), uint8_t(column));
+        for (int column = screen.columns - 1; column >= 0; --column) {
+            VideoOffset offset = CellOffset(uint8_t(row), uint16_t(column));
             if (screen.video[offset] == ' ' && screen.video[offset + 1] == 0x07 && screen.shown[row][column] == 0)
                 continue;
             if (row == screen.cursorRow && column < screen.cursorColumn) return;
             screen.cursorRow = uint8_t(row);
-            screen.cursorColumn = uint8_t(column + 1 < kScreenColumns ? column + 1 : column);
+            screen.cursorColumn = uint16_t(column + 1 < screen.columns ? column + 1 : column);
             return;
         }
     }
@@ -396,7 +399,7 @@ constexpr size_t kShortestTextRun = 8;
 bool StartTextRun(TextRun& run) {
     VTermPos pos;
     vterm_state_get_cursorpos(emulator.state, &pos);
-    if (pos.col >= kScreenColumns - 2 || pos.row < 0 || pos.row >= screen.rows || pos.col < 0) return false;
+    if (pos.col >= screen.columns - 2 || pos.row < 0 || pos.row >= screen.rows || pos.col < 0) return false;
     run.active = true;
     run.last = LastCharacter();
     run.cursor = TextCursor();
@@ -659,7 +662,7 @@ void InitialiseEmulator(int answerFd, AnswerWriter writeAnswer) {
     emulator.answerFd = answerFd;
     emulator.writeAnswer = writeAnswer;
     if (emulator.vt) vterm_free(emulator.vt);
-    emulator.vt = vterm_new(screen.rows, kScreenColumns);
+    emulator.vt = vterm_new(screen.rows, screen.columns);
     vterm_set_utf8(emulator.vt, 1);
     vterm_output_set_callback(emulator.vt, OnAnswer, nullptr);
     emulator.state = vterm_obtain_state(emulator.vt);
@@ -672,17 +675,17 @@ void InitialiseEmulator(int answerFd, AnswerWriter writeAnswer) {
 
 void UsePlainTextShortcut(bool use) { emulator.plainTextShortcut = use; }
 
-void ResizeEmulator(int rows) {
-    int oldRows, columns;
-    vterm_get_size(emulator.vt, &oldRows, &columns);
-    if (rows == oldRows) return;
+void ResizeEmulator(int rows, int columns) {
+    int oldRows, oldColumns;
+    vterm_get_size(emulator.vt, &oldRows, &oldColumns);
+    if (rows == oldRows && columns == oldColumns) return;
     // libvterm 0.1.4 keeps a scroll region that starts below the new last
     // row; its next scroll then does a memmove of negative size. The region
     // goes before the resize, as xterm drops it on a resize too, and the
     // emulator's cursor follows the model's, which the resize has placed.
     emulator.keepModelCursor = true;
     ApplyFilteredOutput("\x1b[r");
-    vterm_set_size(emulator.vt, rows, kScreenColumns);
+    vterm_set_size(emulator.vt, rows, columns);
     ApplyFilteredOutput(CursorAddress(screen.cursorRow, screen.cursorColumn));
     emulator.keepModelCursor = false;
 }

@@ -19,7 +19,7 @@ namespace host::emulation {
 using AnswerWriter = void (*)(int fd, const char* bytes, size_t count);
 // `answerFd` receives the emulator's replies, through `writeAnswer`.
 void InitialiseEmulator(int answerFd, AnswerWriter writeAnswer);
-void ResizeEmulator(int rows);
+void ResizeEmulator(int rows, int columns);
 // Places the emulator's cursor where the model's is and resets its pen.
 void BeginChildOutput();
 void TakeChildOutput(const char* bytes, size_t count);

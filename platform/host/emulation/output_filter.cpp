@@ -23,7 +23,7 @@ constexpr int kCombiningMarksPerCell = 4;
 // something else.
 constexpr int kMostParameters = 16;
 // libvterm 0.1.4 multiplies parameters by ten without an overflow check, and
-// a value that large means nothing on an 80-column screen anyway.
+// a value that large means nothing on any screen the model has anyway.
 constexpr long kLargestParameter = 9999;
 const char kReplacementCharacter[] = "\xEF\xBF\xBD";
 
@@ -119,13 +119,13 @@ void EmitPrivateModes(const Csi& csi, std::string& toEmulator, std::string& toTe
 // libvterm 0.1.4 repeats its last glyph for REP and advances by that glyph's
 // width until the count is reached: with no glyph yet, or after a lone
 // combining mark, the width is 0 and it loops for ever. The filter repeats
-// the last character itself, at most across one row, and never lets REP
+// the last character itself, at most across one row of the widest screen, and never lets REP
 // reach libvterm.
 void ExpandRepeat(OutputFilter& filter, const Csi& csi, std::string& toEmulator) {
     if (filter.lastCharacter.empty()) return;
     long count = csi.parameters.empty() ? 1 : std::stol(csi.parameters);
     if (count < 1) count = 1;
-    if (count > kScreenColumns) count = kScreenColumns;
+    if (count > kMaxScreenColumns) count = kMaxScreenColumns;
     for (long i = 0; i < count; ++i) toEmulator.append(filter.lastCharacter.bytes, filter.lastCharacter.length);
 }
 

@@ -20,6 +20,7 @@ namespace {
 template <typename Text, typename Character, typename NewRow>
 TextCursor Walk(const TextPiece* pieces, size_t count, const TextCharacter* characters, TextCursor cursor, int rows,
                 Text onText, Character onCharacter, NewRow onNewRow) {
+    const int columns = screen.columns;
     for (size_t p = 0; p < count; ++p) {
         const TextPiece& piece = pieces[p];
         const char* bytes = piece.bytes;
@@ -50,9 +51,9 @@ TextCursor Walk(const TextPiece* pieces, size_t count, const TextCharacter* char
             }
             if (byte >= 0x80) {
                 int width = character->width;
-                if (cursor.pendingWrap || cursor.column + width > kScreenColumns) wrap();
+                if (cursor.pendingWrap || cursor.column + width > columns) wrap();
                 onCharacter(cursor, bytes + i, *character, piece);
-                if (cursor.column + width >= kScreenColumns)
+                if (cursor.column + width >= columns)
                     cursor.pendingWrap = true;
                 else
                     cursor.column += width;
@@ -63,13 +64,13 @@ TextCursor Walk(const TextPiece* pieces, size_t count, const TextCharacter* char
             size_t end = i + text::PrintableRun(bytes + i, piece.count - i);
             while (i < end) {
                 if (cursor.pendingWrap) wrap();
-                int span = kScreenColumns - cursor.column;
+                int span = columns - cursor.column;
                 if (size_t(span) > end - i) span = int(end - i);
                 onText(cursor, bytes + i, span, piece);
                 cursor.column += span;
                 i += size_t(span);
-                if (cursor.column == kScreenColumns) {
-                    cursor.column = kScreenColumns - 1;
+                if (cursor.column == columns) {
+                    cursor.column = columns - 1;
                     cursor.pendingWrap = true;
                 }
             }
@@ -90,7 +91,7 @@ struct RowCells {
     // The cells from this one on are still the blanks the row came in with,
     // showing nothing of their own: text written there parts no double-width
     // character. Most rows of a burst come in blank and are written left to right.
-    int blankFrom = kScreenColumns;
+    int blankFrom = kMaxScreenColumns;
 };
 
 RowCells ModelRow(int row) {
@@ -99,7 +100,7 @@ RowCells ModelRow(int row) {
 
 RowCells KeptRow(model::ScrolledRow* row) {
     if (!row) return RowCells();
-    return RowCells{row->cells, row->anyShown ? row->shown : nullptr, nullptr, row};
+    return RowCells{row->cells.data(), row->anyShown ? row->shown.data() : nullptr, nullptr, row};
 }
 
 void MarkWritten(const RowCells& row) {
@@ -113,8 +114,8 @@ void PutSpan(RowCells& row, int column, const char* text, int count, uint8_t att
     if (!row.cells) return;
     int end = column + count;
     if (row.shown && column < row.blankFrom) {
-        RowCellRewritten(row.cells, row.shown, uint8_t(column));
-        RowCellRewritten(row.cells, row.shown, uint8_t(end - 1));
+        RowCellRewritten(row.cells, row.shown, uint16_t(column), screen.columns);
+        RowCellRewritten(row.cells, row.shown, uint16_t(end - 1), screen.columns);
         for (int c = column; c < end; ++c) row.shown[c] = 0;
     }
     // Through a pointer of its own: a store of a byte could change row.cells, to the compiler.
@@ -129,7 +130,7 @@ void PutSpan(RowCells& row, int column, const char* text, int count, uint8_t att
 
 void PutCharacter(RowCells& row, int column, const TextCharacter& character, uint8_t attribute) {
     if (!row.cells) return;
-    bool wide = character.width == 2 && column + 1 < kScreenColumns;
+    bool wide = character.width == 2 && column + 1 < screen.columns;
     int end = column + (wide ? 2 : 1);
     bool onBlanks = column >= row.blankFrom;
     if (end > row.blankFrom) row.blankFrom = end;
@@ -143,15 +144,11 @@ void PutCharacter(RowCells& row, int column, const TextCharacter& character, uin
         }
         return;
     }
-    if (!row.shown) {
-        memset(row.kept->shown, 0, sizeof row.kept->shown);
-        row.kept->anyShown = true;
-        row.shown = row.kept->shown;
-    }
+    if (!row.shown) row.shown = row.kept->StartShowing();
     uint32_t rightHalf = character.shown ? kShownContinuation : 0;
     if (!onBlanks) {
-        RowPutCell(row.cells, row.shown, uint8_t(column), character.code, attribute, character.shown);
-        if (wide) RowPutCell(row.cells, row.shown, uint8_t(column + 1), ' ', attribute, rightHalf);
+        RowPutCell(row.cells, row.shown, uint16_t(column), screen.columns, character.code, attribute, character.shown);
+        if (wide) RowPutCell(row.cells, row.shown, uint16_t(column + 1), screen.columns, ' ', attribute, rightHalf);
         return;
     }
     row.cells[column * 2] = character.code;
@@ -167,11 +164,11 @@ void PutCharacter(RowCells& row, int column, const TextCharacter& character, uin
 // A row of the model that a scroll brings in, blank in the pen's background then.
 RowCells BlankModelRow(int row, uint8_t attribute) {
     uint8_t* cells = screen.video + CellOffset(uint8_t(row), 0);
-    for (int column = 0; column < kScreenColumns; ++column) {
+    for (int column = 0; column < screen.columns; ++column) {
         cells[column * 2] = ' ';
         cells[column * 2 + 1] = attribute;
     }
-    memset(screen.shown[row], 0, sizeof screen.shown[row]);
+    memset(screen.shown[row], 0, sizeof screen.shown[row][0] * screen.columns);
     screen.written[row] = 1;
     RowCells blank = ModelRow(row);
     blank.blankFrom = 0;
@@ -213,10 +210,10 @@ void ScrollModel(int scrolls, const Keeping& keeping) {
                             screen.written[row] != 0);
     int staying = rows - leaving;
     if (staying > 0) {
-        memmove(screen.video, screen.video + size_t(leaving) * kRowBytes, size_t(staying) * kRowBytes);
+        size_t rowBytes = size_t(screen.columns) * 2;
+        memmove(screen.video, screen.video + size_t(leaving) * rowBytes, size_t(staying) * rowBytes);
         memmove(screen.written, screen.written + leaving, size_t(staying));
-        memmove(screen.shown[0], screen.shown[leaving], sizeof screen.shown[0] * size_t(staying));
-        if (screen.anyMarks) memmove(screen.marks[0], screen.marks[leaving], sizeof screen.marks[0] * size_t(staying));
+        ScreenMoveRowsUp(screen, leaving, staying);
     }
     for (int i = 0; i < scrolls && i <= rows; ++i) LogicalLinesScrolledUp(screen.lines, uint8_t(rows - 1));
     screen.scrolls += uint32_t(scrolls);
@@ -273,7 +270,7 @@ TextCursor WritePlainText(const TextPiece* pieces, size_t count, const TextChara
         memcpy(last.bytes, lastBytes, size_t(lastLength));
     }
     screen.cursorRow = uint8_t(end.row);
-    screen.cursorColumn = uint8_t(end.column);
+    screen.cursorColumn = uint16_t(end.column);
     return end;
 }
 

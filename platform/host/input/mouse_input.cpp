@@ -29,6 +29,12 @@ void ForgetMouseReports() {
     mouseDriver.buttons = 0;
 }
 
+void FitMouseToScreen(int columns, int rows) {
+    mouseDriver.xLeast = mouseDriver.yLeast = 0;
+    mouseDriver.xGreatest = (columns - 1) * 8;
+    mouseDriver.yGreatest = (rows - 1) * 8;
+}
+
 bool MouseButtonsHeld() { return mouseDriver.buttons != 0; }
 
 bool MouseReportQueued() { return !mouseDriver.reports.empty(); }

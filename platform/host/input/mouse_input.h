@@ -34,6 +34,8 @@ void QueueMouseReport(int code, int column, int row, bool release);
 // Reports stop coming: those not shown yet are dropped, and no button is held.
 void ForgetMouseReports();
 bool MouseButtonsHeld();
+// The pointer's ranges become the whole of a screen of this size.
+void FitMouseToScreen(int columns, int rows);
 // A report has come that the polls do not see yet.
 bool MouseReportQueued();
 // The oldest report not yet shown becomes the state that MouseState

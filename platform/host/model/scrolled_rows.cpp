@@ -8,9 +8,27 @@
 namespace host::model {
 
 ScrolledRows scrolledRows;
-const uint32_t kNothingShown[kScreenColumns] = {};
+const uint32_t kNothingShown[kMaxScreenColumns] = {};
 
-ScrolledRow& RowRing::emplace_back(size_t most) {
+uint32_t* ScrolledRow::StartShowing() {
+    shown.assign(cells.size() / 2, 0);
+    anyShown = true;
+    return shown.data();
+}
+
+void ScrolledRow::Fit(int columns) {
+    int before = Columns();
+    if (before == columns) return;
+    cells.resize(size_t(columns) * 2);
+    for (int column = before; column < columns; ++column) {
+        cells[size_t(column) * 2] = ' ';
+        cells[size_t(column) * 2 + 1] = 0x07;
+    }
+    if (anyShown) shown.resize(size_t(columns), 0);
+    if (!marks.empty()) marks.resize(size_t(columns) * kMarksPerCell, 0);
+}
+
+ScrolledRow& RowRing::emplace_back(size_t most, int columns) {
     if (count == slots.size()) {
         // Full: the slots grow, oldest first from the start again.
         std::rotate(slots.begin(), slots.begin() + long(head), slots.end());
@@ -21,6 +39,7 @@ ScrolledRow& RowRing::emplace_back(size_t most) {
     row.written = false;
     row.anyShown = false;
     row.marks.clear();
+    row.cells.resize(size_t(columns) * 2);
     return row;
 }
 
@@ -44,7 +63,7 @@ namespace {
 ScrolledRow* MakeRoom() {
     if (!ScrolledRowsKept()) return nullptr;
     MakeRoomForScrolledRows(1);
-    return &scrolledRows.rows.emplace_back(scrolledRows.limit);
+    return &scrolledRows.rows.emplace_back(scrolledRows.limit, screen.columns);
 }
 
 }  // namespace
@@ -53,22 +72,23 @@ ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const 
                              bool written) {
     ScrolledRow* row = MakeRoom();
     if (!row) return nullptr;
-    memcpy(row->cells, cells, kRowBytes);
+    int columns = row->Columns();
+    memcpy(row->cells.data(), cells, row->cells.size());
     row->written = written;
     // One pass with no early way out, which the compiler does in vectors: most rows show nothing of their own.
     uint32_t any = 0;
-    for (int column = 0; column < kScreenColumns; ++column) any |= shown[column];
+    for (int column = 0; column < columns; ++column) any |= shown[column];
     row->anyShown = any != 0;
     if (!row->anyShown) return row;
-    memcpy(row->shown, shown, sizeof row->shown);
-    if (any & kShownMarked) row->marks.assign(&marks[0][0], &marks[0][0] + kScreenColumns * kMarksPerCell);
+    row->shown.assign(shown, shown + columns);
+    if (any & kShownMarked) row->marks.assign(&marks[0][0], &marks[0][0] + columns * kMarksPerCell);
     return row;
 }
 
 ScrolledRow* KeepBlankRow(uint8_t attribute) {
     ScrolledRow* row = MakeRoom();
     if (!row) return nullptr;
-    for (int column = 0; column < kScreenColumns; ++column) {
+    for (int column = 0; column < row->Columns(); ++column) {
         row->cells[column * 2] = ' ';
         row->cells[column * 2 + 1] = attribute;
     }

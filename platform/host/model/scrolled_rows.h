@@ -18,25 +18,33 @@ constexpr size_t kDefaultScrollbackRows = 10000;
 // The environment variable that changes the limit.
 constexpr char kScrollbackVariable[] = "SHELL_SCROLLBACK_ROWS";
 
+// A row is as wide as the model was when it left: its slot keeps the room
+// of the widest row it held, so that a narrow terminal's rows cost only
+// their own columns and a slot used again allocates nothing.
 struct ScrolledRow {
-    uint8_t cells[kRowBytes];  // characters and attributes, as in video memory
-    bool written;              // else the terminal's own row, which it keeps as it is
+    std::vector<uint8_t> cells;  // characters and attributes, as in video memory
+    bool written;                // else the terminal's own row, which it keeps as it is
     // False while every cell shows the glyph of its CP437 code (most rows of
     // most output): `shown` is then neither filled nor read, so that a burst
     // of thousands of rows moves a third of the bytes through the cache.
     bool anyShown;
     // The row's TextScreen::marks, kept only when one of its cells had marks.
     std::vector<uint32_t> marks;
-    uint32_t shown[kScreenColumns];  // what each cell showed (see TextScreen::shown), read through Shown()
+    std::vector<uint32_t> shown;  // what each cell showed (see TextScreen::shown), read through Shown()
+    int Columns() const { return int(cells.size() / 2); }
     const uint32_t* Shown() const;
+    // `shown` in use, every cell showing its own glyph so far.
+    uint32_t* StartShowing();
+    // The row takes `columns`: cut, or with blanks after it in attribute 7.
+    void Fit(int columns);
     const uint32_t (*Marks() const)[kMarksPerCell] {
         return marks.empty() ? nullptr : reinterpret_cast<const uint32_t(*)[kMarksPerCell]>(marks.data());
     }
 };
 
 // What a row's cells show when none has a character of its own.
-extern const uint32_t kNothingShown[kScreenColumns];
-inline const uint32_t* ScrolledRow::Shown() const { return anyShown ? shown : kNothingShown; }
+extern const uint32_t kNothingShown[kMaxScreenColumns];
+inline const uint32_t* ScrolledRow::Shown() const { return anyShown ? shown.data() : kNothingShown; }
 
 // A ring of rows whose slots are used again: a fast child scrolls off
 // thousands of rows a second, and none of them costs an allocation.
@@ -54,10 +62,10 @@ public:
         count -= dropped;
         if (count == 0) head = 0;  // the slots used next are the ones still in the cache
     }
-    // A new row at the end, without marks or characters of its own, its
-    // cells to be filled in. The ring grows by doubling, to no more than `most` slots
-    // if it can.
-    ScrolledRow& emplace_back(size_t most);
+    // A new row of `columns` at the end, without marks or characters of its
+    // own, its cells to be filled in. The ring grows by doubling, to no more
+    // than `most` slots if it can.
+    ScrolledRow& emplace_back(size_t most, int columns);
 
 private:
     // The slot of the row `i` after the first: no division, as a burst asks it of every row.
@@ -89,7 +97,7 @@ void MakeRoomForScrolledRows(size_t incoming);
 
 // Keeps a row of the model that scrolls off (unless nothing is being kept),
 // dropping the oldest at the limit; `marks` are the row's TextScreen::marks.
-// Returns the row kept, or nullptr.
+// The row has the model's columns. Returns the row kept, or nullptr.
 ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const uint32_t (*marks)[kMarksPerCell],
                              bool written);
 // Keeps a row that came in blank, in `attribute`.

@@ -340,9 +340,9 @@ void ResizeChildTerminal() {
     if (ChildTerminalMaster() < 0) return;
     struct winsize size = {};
     size.ws_row = screen.rows;
-    size.ws_col = kScreenColumns;
+    size.ws_col = screen.columns;
     ioctl(ChildTerminalMaster(), TIOCSWINSZ, &size);
-    emulation::ResizeEmulator(screen.rows);
+    emulation::ResizeEmulator(screen.rows, screen.columns);
 }
 
 void HandTerminalToChild() {

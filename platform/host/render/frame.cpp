@@ -34,7 +34,7 @@ bool SameMarks(const uint32_t* a, const uint32_t* b) {
 // The terminal shows the model's cell: the same character and colours, and the same marks on it.
 bool ViewShows(const TerminalView& view, int row, int column, uint32_t cell, RowMarks marks) {
     if (view.cells[row][column] != cell) return false;
-    return !(cell & kShownMarked) || (marks && SameMarks(view.marks[row][column], marks[column]));
+    return !(cell & kShownMarked) || (marks && !view.marks.Empty() && SameMarks(view.marks[row][column], marks[column]));
 }
 
 // Of cells as ShownCell gives them, or of a row's TextScreen::shown: in one
@@ -56,7 +56,8 @@ bool IsLeftHalf(const uint32_t* shown, int column, int end) {
            (shown[column + 1] & kShownCharacterBits) == kShownContinuation;
 }
 
-int VisibleColumns(const TerminalView& view) { return view.columns < kScreenColumns ? view.columns : kScreenColumns; }
+// The columns that both the terminal and the model have.
+int VisibleColumns(const TerminalView& view) { return view.columns < view.modelColumns ? view.columns : view.modelColumns; }
 
 // The cursor address, in the fewest bytes from where the terminal has it.
 // After a row's last column the terminal waits to wrap; a CR that moves
@@ -131,7 +132,7 @@ bool RewriteShortGap(std::string& out, TerminalView& view, int row, int column, 
     size_t move = ForwardMoveLength(column - from);
     if (size_t(column - from) > move) return false;  // every cell costs a byte at least
     // The gap's last cell would be the left half of a double-width character, which takes the cursor past it.
-    if (column < kScreenColumns && IsContinuation(view.cells[row][column])) return false;
+    if (column < VisibleColumns(view) && IsContinuation(view.cells[row][column])) return false;
     std::string gap;
     int pen = view.attribute;
     for (int c = from; c < column; ++c) {
@@ -195,7 +196,7 @@ bool EraseRestOfRow(std::string& out, TerminalView& view, int row, int column, u
 void ShiftRowIfCheaper(std::string& out, TerminalView& view, int row, const uint32_t* want) {
     constexpr int kLongestShift = 4, kFewestMovedCells = 8;
     int columns = view.columns;
-    if (columns > kScreenColumns) return;
+    if (columns > view.modelColumns) return;
     uint32_t* shownRow = view.cells[row];
     if (RowHasMarks(want, columns) || RowHasMarks(shownRow, columns)) return;  // cells and marks would part
     int first = -1;
@@ -236,6 +237,7 @@ void ShiftRowIfCheaper(std::string& out, TerminalView& view, int row, const uint
 
 // The marks go straight after their base, which the terminal then shows them on.
 void AppendMarks(std::string& out, TerminalView& view, int row, int column, RowMarks marks) {
+    if (view.marks.Empty()) view.marks.Resize(view.cells.Rows(), view.cells.Columns(), 0);
     uint32_t* inView = view.marks[row][column];
     for (int mark = 0; mark < kMarksPerCell; ++mark) {
         inView[mark] = marks ? marks[column][mark] : 0;
@@ -279,10 +281,10 @@ int TextEnd(const uint8_t* cells, const uint32_t* shown, int columns) {
 // row, which the compiler does in vectors. False for any other row.
 bool DrawPlainRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, int end, bool keepView) {
     constexpr int kRunPadding = 4;  // so that the look for runs of blanks goes over whole vectors
-    char text[kScreenColumns + kRunPadding];
+    char text[kMaxScreenColumns + kRunPadding];
     uint8_t attribute = cells[1];
     uint8_t odd = 0;  // a cell before `end` that is not printable ASCII in the row's colour
-    for (int column = 0; column < kScreenColumns; ++column) {
+    for (int column = 0; column < end; ++column) {
         uint8_t code = cells[column * 2];
         text[column] = char(code);
         uint8_t unprintable = uint8_t(code - ' ') >= uint8_t(0x7F - ' ');
@@ -292,8 +294,8 @@ bool DrawPlainRow(std::string& out, TerminalView& view, int row, const uint8_t* 
     // Blanks in the default colours, more of them in a row than are written.
     static_assert(kLongestGapWritten == 4, "the look below is for runs of five blanks");
     uint8_t longGap = 0;
-    memset(text + kScreenColumns, 0, kRunPadding);
-    for (int column = 0; column < kScreenColumns; ++column) {
+    memset(text + end, 0, kRunPadding);
+    for (int column = 0; column < end; ++column) {
         auto blank = [&](int at) { return uint8_t(text[at] == ' '); };
         longGap |= uint8_t(blank(column) & blank(column + 1) & blank(column + 2) & blank(column + 3) & blank(column + 4) &
                            uint8_t(column + 5 <= end));
@@ -340,7 +342,7 @@ bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uin
     };
     int column = gapAt(0) > kLongestGapWritten ? gapAt(0) : 0;
     MoveTo(out, view, row, column);
-    char text[kScreenColumns * text::kLongestUtf8];
+    char text[kMaxScreenColumns * text::kLongestUtf8];
     bool afterLeftHalf = false;
     while (column < end) {
         uint8_t attribute = attributeAt(column);
@@ -398,9 +400,9 @@ bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint8
 
 void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown, RowMarks marks,
              bool written) {
-    uint32_t want[kScreenColumns];  // what each cell must show
-    for (int column = 0; column < kScreenColumns; ++column) want[column] = ShownCell(cells, shown, column);
     int columns = VisibleColumns(view);
+    uint32_t want[kMaxScreenColumns];  // what each cell must show
+    for (int column = 0; column < columns; ++column) want[column] = ShownCell(cells, shown, column);
     // Most rows of most frames have not changed.
     if (!RowHasMarks(want, columns) && memcmp(view.cells[row], want, sizeof want[0] * size_t(columns)) == 0) return;
     if (IsBlankRow(view.cells[row], columns) && DrawOntoBlankRow(out, view, row, cells, shown, true)) return;
@@ -452,11 +454,11 @@ void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = tr
     if (view.cursorRow != rows - 1 || view.wrapPending) MoveTo(out, view, rows - 1, 0);
     out += '\n';
     if (moveView) {
-        memmove(view.cells[0], view.cells[1], sizeof view.cells[0] * size_t(rows - 1));
-        if (view.anyMarks) memmove(view.marks[0], view.marks[1], sizeof view.marks[0] * size_t(rows - 1));
+        view.cells.MoveRows(0, 1, rows - 1);
+        if (view.anyMarks && !view.marks.Empty()) view.marks.MoveRows(0, 1, rows - 1);
     }
     if (moveView || blankBottom)
-        for (uint32_t& cell : view.cells[rows - 1]) cell = kBlankCell;
+        for (int column = 0; column < view.cells.Columns(); ++column) view.cells[rows - 1][column] = kBlankCell;
 }
 
 // A long burst's rows were kept thousands of rows ago, out of the cache by
@@ -465,7 +467,7 @@ void FetchRowAhead(const model::RowRing& rows, size_t drawing, size_t end) {
     constexpr size_t kRowsAhead = 4, kCacheLine = 64;
     if (drawing + kRowsAhead >= end) return;
     const model::ScrolledRow& ahead = rows[drawing + kRowsAhead];
-    for (size_t at = 0; at < sizeof ahead.cells; at += kCacheLine) __builtin_prefetch(ahead.cells + at);
+    for (size_t at = 0; at < ahead.cells.size(); at += kCacheLine) __builtin_prefetch(ahead.cells.data() + at);
 }
 
 // Sends the scrolls the model made since the last frame as line feeds at its
@@ -492,8 +494,11 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
     // them are drawn over, not sent to its scrollback.
     bool droppedAsOldest = scrolled.keeping && scrolled.limit > 0;
     for (uint32_t i = 0; !droppedAsOldest && i < unkept && i < uint32_t(rows); ++i) FeedLine(out, view, rows);
-    for (size_t i = 0; i < kept && i < size_t(rows); ++i) DrawRow(out, view, int(i), scrolled.rows[i].cells, scrolled.rows[i].Shown(), scrolled.rows[i].Marks(),
-                                                              scrolled.rows[i].written);
+    // A row kept at another width (before a resize) is drawn at the model's.
+    for (size_t i = 0; i < kept; ++i) scrolled.rows[i].Fit(model.columns);
+    for (size_t i = 0; i < kept && i < size_t(rows); ++i)
+        DrawRow(out, view, int(i), scrolled.rows[i].cells.data(), scrolled.rows[i].Shown(), scrolled.rows[i].Marks(),
+                scrolled.rows[i].written);
     // With a screen or more of rows, every row the terminal shows now goes
     // up to its scrollback, and so do those drawn at the bottom on the way:
     // it is left blank, and only its bottom row need be followed meanwhile.
@@ -506,14 +511,11 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
         const model::ScrolledRow& row = scrolled.rows[comingUp];
         FetchRowAhead(scrolled.rows, comingUp, kept);
         // The view's row is not kept in a burst: the next line feed blanks it.
-        bool plain = burst && row.written && DrawOntoBlankRow(out, view, rows - 1, row.cells, row.Shown(), false);
-        if (!plain) DrawRow(out, view, rows - 1, row.cells, row.Shown(), row.Marks(), row.written);
+        bool plain = burst && row.written && DrawOntoBlankRow(out, view, rows - 1, row.cells.data(), row.Shown(), false);
+        if (!plain) DrawRow(out, view, rows - 1, row.cells.data(), row.Shown(), row.Marks(), row.written);
         bottomInView = !plain;
     }
-    if (burst) {
-        for (int row = 0; row < rows; ++row)
-            for (uint32_t& cell : view.cells[row]) cell = kBlankCell;
-    }
+    if (burst) view.cells.Fill(kBlankCell);
     scrolled.rows.drop_front(kept);
     if (region) {
         out += "\x1b[r";
@@ -523,7 +525,7 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
 
 void DrawRows(std::string& out, TerminalView& view, const TextScreen& model, int from) {
     for (int row = from; row < model.rows; ++row)
-        DrawRow(out, view, row, model.video + CellOffset(uint8_t(row), 0), model.shown[row], model.marks[row],
+        DrawRow(out, view, row, model.video + CellOffset(model, uint8_t(row), 0), model.shown[row], model.marks[row],
                 model.written[row] != 0);
 }
 
@@ -533,7 +535,7 @@ void DrawRows(std::string& out, TerminalView& view, const TextScreen& model, int
 // alone) and some text still to go. -1 when there is none, or too few rows
 // change for it to pay.
 int FirstRowWorthAClear(const TerminalView& view, const TextScreen& model) {
-    if (model.rows != view.rows || view.columns > kScreenColumns) return -1;
+    if (model.rows != view.rows || view.columns > view.modelColumns) return -1;
     int lastWithText = -1;  // the terminal's rows with text to go, looked at first: after a burst there are none
     for (int row = 0; row < model.rows; ++row)
         for (int column = 0; column < view.columns; ++column)
@@ -541,7 +543,7 @@ int FirstRowWorthAClear(const TerminalView& view, const TextScreen& model) {
     if (lastWithText < 0) return -1;
     int first = -1, changed = 0;
     for (int row = 0; row < model.rows; ++row) {
-        const uint8_t* cells = model.video + CellOffset(uint8_t(row), 0);
+        const uint8_t* cells = model.video + CellOffset(model, uint8_t(row), 0);
         bool same = true;
         for (int column = 0; column < view.columns && same; ++column)
             same = view.cells[row][column] == ShownCell(cells, model.shown[row], column);
@@ -578,7 +580,7 @@ void DrawChangedCells(std::string& out, TerminalView& view, const TextScreen& mo
     }
     clearedBytes += "\x1b[J";
     for (int row = from; row < model.rows; ++row)
-        for (int column = 0; column < kScreenColumns; ++column) cleared.cells[row][column] = kBlankCell;
+        for (int column = 0; column < cleared.cells.Columns(); ++column) cleared.cells[row][column] = kBlankCell;
     DrawRows(clearedBytes, cleared, model, 0);  // the rows above `from` show already
     bool clear = clearedBytes.size() < inPlaceBytes.size();
     out += clear ? clearedBytes : inPlaceBytes;
@@ -617,8 +619,7 @@ void SwitchScreens(std::string& out, TerminalView& view, const TextScreen& model
         }
         mainView = view;
         out += view.enterAlternate;
-        for (auto& row : view.cells)
-            for (uint32_t& cell : row) cell = kBlankCell;
+        view.cells.Fill(kBlankCell);
         view.scrolls = model.scrolls;
     } else {
         out += view.exitAlternate;
@@ -644,8 +645,11 @@ int CursorShapeOf(const TextScreen& model) { return model.cursorStart <= 2 ? 2 :
 }  // namespace
 
 void ResetView(TerminalView& view, const TextScreen& model, int rows, int columns) {
-    for (auto& row : view.cells)
-        for (uint32_t& cell : row) cell = kBlankCell;
+    view.modelColumns = model.columns;
+    int gridRows = rows > model.rows ? rows : model.rows;
+    if (gridRows > kMaxVideoRows) gridRows = kMaxVideoRows;
+    view.cells.Resize(gridRows, model.columns, kBlankCell);
+    view.marks = CellGrid<kMarksPerCell>();
     view.anyMarks = false;
     view.scrolls = model.scrolls;
     view.bells = model.bells;
@@ -659,10 +663,7 @@ void ResetView(TerminalView& view, const TextScreen& model, int rows, int column
     view.columns = columns;
 }
 
-void ForgetCells(TerminalView& view) {
-    for (auto& row : view.cells)
-        for (uint32_t& cell : row) cell = kUnknownCell;
-}
+void ForgetCells(TerminalView& view) { view.cells.Fill(kUnknownCell); }
 
 void ForgetModes(TerminalView& view) { view.modesKnown = false; }
 

@@ -4,8 +4,10 @@
 #define SHELL_PLATFORM_HOST_FRAME_H
 
 #include <stdint.h>
+#include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/host/model/child_modes.h"
 #include "platform/host/model/scrolled_rows.h"
@@ -17,10 +19,65 @@ namespace host::render {
 // point) | attribute << 24.
 constexpr uint32_t kUnknownCell = 0xFFFFFFFF;  // no code point reaches 0xFFFFFF: never a real cell
 
+// Rows of `columns` cells of `kPerCell` words each, laid out one after the
+// other for the terminal's size only: a copy of the view costs what the
+// terminal shows, not the largest screen. grid[row] is the row's first cell.
+template <int kPerCell>
+class CellGrid {
+public:
+    using Cell = uint32_t[kPerCell];
+    void Resize(int rows, int columns, uint32_t value) {
+        width = columns;
+        words.assign(size_t(rows) * size_t(columns) * kPerCell, value);
+    }
+    void Fill(uint32_t value) { words.assign(words.size(), value); }
+    Cell* operator[](int row) { return reinterpret_cast<Cell*>(words.data() + size_t(row) * size_t(width) * kPerCell); }
+    const Cell* operator[](int row) const {
+        return reinterpret_cast<const Cell*>(words.data() + size_t(row) * size_t(width) * kPerCell);
+    }
+    int Columns() const { return width; }
+    int Rows() const { return width ? int(words.size() / kPerCell / size_t(width)) : 0; }
+    bool Empty() const { return words.empty(); }
+    // Moves rows `from` to `from + count - 1` up to `to`.
+    void MoveRows(int to, int from, int count) {
+        size_t row = size_t(width) * kPerCell;
+        memmove(words.data() + size_t(to) * row, words.data() + size_t(from) * row, sizeof(uint32_t) * row * size_t(count));
+    }
+
+private:
+    std::vector<uint32_t> words;
+    int width = 0;
+};
+
+// A cell's character as a row of a one-word grid gives it.
+template <>
+class CellGrid<1> {
+public:
+    void Resize(int rows, int columns, uint32_t value) {
+        width = columns;
+        words.assign(size_t(rows) * size_t(columns), value);
+    }
+    void Fill(uint32_t value) { words.assign(words.size(), value); }
+    uint32_t* operator[](int row) { return words.data() + size_t(row) * size_t(width); }
+    const uint32_t* operator[](int row) const { return words.data() + size_t(row) * size_t(width); }
+    int Columns() const { return width; }
+    int Rows() const { return width ? int(words.size() / size_t(width)) : 0; }
+    void MoveRows(int to, int from, int count) {
+        memmove(words.data() + size_t(to) * size_t(width), words.data() + size_t(from) * size_t(width),
+                sizeof(uint32_t) * size_t(width) * size_t(count));
+    }
+
+private:
+    std::vector<uint32_t> words;
+    int width = 0;
+};
+
 struct TerminalView {
-    uint32_t cells[kVideoRows][kScreenColumns];
-    // The marks drawn on the cells whose view cell has kShownMarked.
-    uint32_t marks[kVideoRows][kScreenColumns][kMarksPerCell];
+    // What each cell of the terminal shows, for the columns the model has.
+    CellGrid<1> cells;
+    // The marks drawn on the cells whose view cell has kShownMarked: none
+    // until the first are drawn.
+    CellGrid<kMarksPerCell> marks;
     // ResetView sets the rest but the modes and the screen shown, which a
     // resize leaves as they are: a view starts with none of them in force.
     bool anyMarks = false;                       // some were drawn: line feeds must move them
@@ -32,6 +89,7 @@ struct TerminalView {
     int cursorShape = -1;                        // DECSCUSR value in force, -1: unknown
     int cursorVisible = -1;                      // 1 shown, 0 hidden, -1: unknown
     int rows = 0, columns = 0;                   // the terminal's size
+    int modelColumns = 0;                        // the model's, when the view was reset: no more than `columns`
     uint32_t modes = 0;                          // of kChildModes, in force
     bool modesKnown = false;
     bool alternate = false;                      // the terminal shows its alternate screen

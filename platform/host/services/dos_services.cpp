@@ -51,14 +51,11 @@ void PassTerminalBetweenShellAndChild() {
 
 }  // namespace
 
-void InitialiseConsole() {
-    if (host::tty::terminal.columns < kScreenColumns) {
-        WriteText("SHELL: this terminal has ");
-        WriteNumber(host::tty::terminal.columns, 0);
-        WriteText(" columns; 80 are needed");
-        EndLine();
-    }
-}
+// The screen is the terminal's, whatever its size.
+void InitialiseConsole() {}
+
+// The video memory is the screen's rows: no more are kept than the terminal shows.
+uint8_t VideoRows() { return screen.rows; }
 
 // Ctrl+C reaches the shell as a key in raw mode: there is no break to check.
 void SetBreakCheck(bool) {}

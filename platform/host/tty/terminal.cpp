@@ -16,6 +16,7 @@ extern "C" {
 
 #include <atomic>
 
+#include "platform/host/input/mouse_input.h"
 #include "platform/host/model/child_modes.h"
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/host/render/terminal_writer.h"
@@ -304,7 +305,9 @@ void ApplyRawMode() {
     tcsetattr(terminal.in, TCSANOW, &raw);
 }
 
-int ModelRows() { return terminal.rows < kVideoRows ? terminal.rows : kVideoRows; }
+int ModelRows() { return terminal.rows < kMaxVideoRows ? terminal.rows : kMaxVideoRows; }
+
+int ModelColumns() { return terminal.columns < kMaxScreenColumns ? terminal.columns : kMaxScreenColumns; }
 
 bool OpenTerminal() {
     const char* name = getenv("TERM");
@@ -325,10 +328,10 @@ bool OpenTerminal() {
     originalFlags = fcntl(terminal.out, F_GETFL);
     SetOutputNonBlocking();
     render::StartTerminalWriter(terminal.out);
-    ScreenReset(uint8_t(ModelRows()));
+    ScreenReset(uint8_t(ModelRows()), uint16_t(ModelColumns()));
     if (row >= ModelRows()) row = ModelRows() - 1;
     screen.cursorRow = uint8_t(row < 0 ? 0 : row);
-    screen.cursorColumn = uint8_t(column < 0 || column >= kScreenColumns ? 0 : column);
+    screen.cursorColumn = uint16_t(column < 0 || column >= screen.columns ? 0 : column);
     render::ResetView(terminal.view, screen, terminal.rows, terminal.columns);
     render::ForgetCells(terminal.view);  // the terminal shows what it showed before
     render::ForgetModes(terminal.view);
@@ -415,7 +418,7 @@ bool mainScreenUnknown = false;
 void FollowTheScreenSwitch(bool wasAlternate) {
     if (terminal.view.alternate == wasAlternate) return;
     RefreshRestoreBytes();
-    bool sizeChanged = screen.rows != ModelRows() || terminal.view.columns != terminal.columns;
+    bool sizeChanged = screen.rows != ModelRows() || screen.columns != ModelColumns() || terminal.view.columns != terminal.columns;
     if (!terminal.view.alternate && (mainScreenUnknown || sizeChanged)) {
         mainScreenUnknown = false;
         FollowNewSize();
@@ -504,7 +507,10 @@ void FollowNewSize() {
         --last;
         if (first > 0) --first;
     }
-    screen.rows = uint8_t(rows);
+    ScreenResize(uint8_t(rows), uint16_t(ModelColumns()));
+    // The pointer reaches every cell of the new size, as a driver's ranges
+    // follow a change of the video mode.
+    input::FitMouseToScreen(screen.columns, screen.rows);
     // Cleared in the default colours, the terminal shows blanks: only what is not blank is drawn again.
     SendControl("\x1b[0m\x1b[H\x1b[2J");
     render::ResetView(terminal.view, screen, terminal.rows, terminal.columns);

@@ -38,8 +38,9 @@ extern std::string commandTail;
 bool OpenTerminal();
 // Idempotent; run by EndProgram, atexit and the fatal signal handlers.
 void CloseTerminal();
-// Model rows for the terminal's height: at most 50.
+// The model's size for the terminal's: its own, up to the largest screen.
 int ModelRows();
+int ModelColumns();
 // A long burst of scrolled rows goes a part a frame, so that the writer
 // thread writes one part while the next is drawn, instead of waiting for
 // them all; a frame shows the screen once it has drawn the rows before it.

@@ -29,7 +29,7 @@ protected:
         scrolledRows = ScrolledRows();
         ScreenReset(25);
         host::emulation::InitialiseEmulator(answers[1], host::process::WriteAnswer);
-        host::emulation::ResizeEmulator(25);
+        host::emulation::ResizeEmulator(25, screen.columns);
         ResetView(view, screen, 25, 80);
         host::emulation::BeginChildOutput();
     }
@@ -48,15 +48,15 @@ protected:
     // A model row as CP437 text, right-trimmed.
     static std::string RowText(int row) {
         std::string text;
-        for (int column = 0; column < kScreenColumns; ++column)
-            text += char(screen.video[CellOffset(uint8_t(row), uint8_t(column))]);
+        for (int column = 0; column < screen.columns; ++column)
+            text += char(screen.video[CellOffset(uint8_t(row), uint16_t(column))]);
         while (!text.empty() && text.back() == ' ') text.pop_back();
         return text;
     }
-    static int AttributeAt(int row, int column) { return screen.video[CellOffset(uint8_t(row), uint8_t(column)) + 1]; }
+    static int AttributeAt(int row, int column) { return screen.video[CellOffset(uint8_t(row), uint16_t(column)) + 1]; }
     void ExpectCursorInModel() {
         EXPECT_LT(screen.cursorRow, screen.rows);
-        EXPECT_LT(screen.cursorColumn, kScreenColumns);
+        EXPECT_LT(screen.cursorColumn, screen.columns);
     }
     int answers[2];
     TerminalView view;

@@ -54,7 +54,7 @@ TEST(HostileChildOutput, TheFilterMakesEverySequenceSafeForTheEmulator) {
         {"REP after a lone mark", "\xcc\x81\x1b[5b", "\xcc\x81"},
         {"REP repeats", "ab\x1b[3b", "abbbb"},
         {"REP with marks", "e\xcc\x81\x1b[2b", "e\xcc\x81" "e\xcc\x81" "e\xcc\x81"},
-        {"REP within a row", "x\x1b[9999b", std::string(81, 'x')},
+        {"REP within a row of the widest screen", "x\x1b[9999b", std::string(kMaxScreenColumns + 1, 'x')},
         {"REP after a line feed", "q\r\n\x1b[b", "q\r\nq"},
         {"status query", "\x1bP$qxy\x1b\\ok", "ok"},
         {"status query ended by BEL", "\x1bP$qm\x07ok", "ok"},
@@ -125,13 +125,13 @@ TEST_F(HostileChildOutputPath, AResizeBelowTheScrollRegionKeepsRectanglesInTheMo
     Feed("\x1b[5;20r\x1b[20;1Hbottom");
     host::tty::terminal.rows = 3;
     host::tty::FollowNewSize();
-    host::emulation::ResizeEmulator(screen.rows);
+    host::emulation::ResizeEmulator(screen.rows, screen.columns);
     Feed("\n\n\n\x1b[L\x1b[M\x1b[S\x1b[T\x1bM\x1b[2Jend");
     Frame();
     ExpectCursorInModel();
     host::tty::terminal.rows = 25;
     host::tty::FollowNewSize();
-    host::emulation::ResizeEmulator(screen.rows);
+    host::emulation::ResizeEmulator(screen.rows, screen.columns);
     Feed("\n\n\x1b[5;20r\x1b[20;1H\n\n\x1b[L");
     ExpectCursorInModel();
 }

@@ -297,7 +297,7 @@ TEST_F(FrameScrollback, ANewPageIsDrawnOnACleanScreenInAboutItsOwnBytes) {
     Frame();
     for (int row = 0; row < 24; ++row) {
         std::string expected;
-        for (int column = 0; column < kScreenColumns; ++column) expected += char(screen.video[CellOffset(uint8_t(row), uint8_t(column))]);
+        for (int column = 0; column < screen.columns; ++column) expected += char(screen.video[CellOffset(uint8_t(row), uint16_t(column))]);
         while (!expected.empty() && expected.back() == ' ') expected.pop_back();
         EXPECT_EQ(terminal.Row(row), expected) << "row " << row;
     }

@@ -155,8 +155,8 @@ TEST_F(TerminalWriter, ALongBurstsNextPartWaitsBehindThePartBeingWritten) {
     auto tag = [](int row) { return "row " + std::to_string(row) + " "; };
     for (int row = 0; row < kRows; ++row) {
         std::string text = tag(row) + std::string(60, '.');
-        uint8_t cells[kRowBytes];
-        for (int column = 0; column < kScreenColumns; ++column) {
+        uint8_t cells[kMaxScreenColumns * 2];
+        for (int column = 0; column < screen.columns; ++column) {
             cells[column * 2] = uint8_t(size_t(column) < text.size() ? text[size_t(column)] : ' ');
             cells[column * 2 + 1] = 0x07;
         }
