@@ -195,9 +195,17 @@ void WriteBackgroundOutput() {
 }
 void SetKeyboardFlags(uint8_t flags) { machine.keyboardFlags = flags; }
 
+// A driver's reset gives the pointer the whole screen of the mode in use.
+static void FitMouseToScreen() {
+    machine.xLeast = machine.yLeast = 0;
+    machine.xGreatest = screen.columns * 8 - 1;
+    machine.yGreatest = screen.rows * 8 - 1;
+}
+
 uint16_t MouseReset() {
     if (!machine.driver) return 0;
     machine.pointerLevel = -1;
+    FitMouseToScreen();
     return 0xFFFF;
 }
 
@@ -317,10 +325,18 @@ const char* RawEnvironmentEntry(uint16_t index) {
 
 namespace sim {
 
-void Reset(int columns, int rows) {
+struct ScreenSize {
+    int columns = kDefaultScreenColumns, rows = kDefaultScreenRows;
+};
+ScreenSize screenSize;
+
+void UseScreenSize(int columns, int rows) { screenSize = ScreenSize{columns, rows}; }
+
+void Reset() {
     machine.~Machine();
     new (&machine) Machine();
-    ScreenReset(uint8_t(rows), uint16_t(columns));
+    ScreenReset(uint8_t(screenSize.rows), uint16_t(screenSize.columns));
+    FitMouseToScreen();
     EnsureDrive('C');
 }
 

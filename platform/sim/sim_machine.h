@@ -12,9 +12,11 @@
 
 namespace sim {
 
-// A blank screen in attribute 7 (80x25 unless told), no driver, no
+// The text mode that Reset gives the machine from now on: 80x25 until told.
+void UseScreenSize(int columns, int rows);
+// A blank screen in attribute 7, of the size in use, no driver, no
 // environment, C:\ current.
-void Reset(int columns = kDefaultScreenColumns, int rows = kDefaultScreenRows);
+void Reset();
 
 void SetEnvironment(const std::vector<std::string>& entries);  // "NAME=value"
 void SetEnvironmentValue(const std::string& name, const std::string& value);

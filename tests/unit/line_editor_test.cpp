@@ -1,8 +1,9 @@
 #include "sim_session.h"
 
-class LineEditorTest : public SimTest {};
+// The editor at each size: nothing of it depends on how wide the screen is.
+class LineEditorTest : public SizedSimTest {};
 
-TEST_F(LineEditorTest, PromptInPromptColourThenTextInColour7) {
+TEST_P(LineEditorTest, PromptInPromptColourThenTextInColour7) {
     promptColour = 14;
     sim::SetCurrentDirectory("D:\\WORK");
     EXPECT_EQ(Edit("dir\r"), "dir");
@@ -13,7 +14,7 @@ TEST_F(LineEditorTest, PromptInPromptColourThenTextInColour7) {
     EXPECT_EQ(CursorColumn1(), 1);
 }
 
-TEST_F(LineEditorTest, PromptStartsANewLineOnlyWhenTheCursorIsNotInColumn1) {
+TEST_P(LineEditorTest, PromptStartsANewLineOnlyWhenTheCursorIsNotInColumn1) {
     WriteText("out");
     Edit("\r");
     EXPECT_EQ(Row(0), "out");
@@ -24,13 +25,13 @@ TEST_F(LineEditorTest, PromptStartsANewLineOnlyWhenTheCursorIsNotInColumn1) {
     EXPECT_EQ(Row(1), "C:\\>");
 }
 
-TEST_F(LineEditorTest, LeadingBlanksAreRemovedAndTrailingBlanksKept) {
+TEST_P(LineEditorTest, LeadingBlanksAreRemovedAndTrailingBlanksKept) {
     EXPECT_EQ(Edit("  dir \r"), "dir ");
     EXPECT_EQ(Edit("    \r"), "");
     EXPECT_EQ(Edit("\r"), "");
 }
 
-TEST_F(LineEditorTest, EveryPromptStartsInOverwriteModeWithItsCursorShape) {
+TEST_P(LineEditorTest, EveryPromptStartsInOverwriteModeWithItsCursorShape) {
     sim::SetKeyboardFlagsForTest(0x60);
     sim::AtThisPoint([] { EXPECT_EQ(screen.cursorStart, 4); EXPECT_EQ(screen.cursorEnd, 5); });
     Extended(kScanIns);
@@ -44,7 +45,7 @@ TEST_F(LineEditorTest, EveryPromptStartsInOverwriteModeWithItsCursorShape) {
     EXPECT_EQ(Edit("X\r"), "Xbc");
 }
 
-TEST_F(LineEditorTest, EditingKeysRedrawAsTheUserExpects) {
+TEST_P(LineEditorTest, EditingKeysRedrawAsTheUserExpects) {
     struct Case {
         const char* name;
         std::string keys;
@@ -81,7 +82,7 @@ TEST_F(LineEditorTest, EditingKeysRedrawAsTheUserExpects) {
     }
 }
 
-TEST_F(LineEditorTest, AFullLineStoresNothingMoreAtTheEndInEitherModeAndRings) {
+TEST_P(LineEditorTest, AFullLineStoresNothingMoreAtTheEndInEitherModeAndRings) {
     std::string full(127, 'x');
     EXPECT_EQ(Edit(full + "yz\r"), full);
     EXPECT_EQ(screen.bells, 2u);
@@ -101,7 +102,7 @@ TEST_F(LineEditorTest, AFullLineStoresNothingMoreAtTheEndInEitherModeAndRings) {
     EXPECT_EQ(screen.bells, 0u);  // up to the last place, nothing rings
 }
 
-TEST_F(LineEditorTest, EscClearsTheRowAndTheNextPromptUsesIt) {
+TEST_P(LineEditorTest, EscClearsTheRowAndTheNextPromptUsesIt) {
     EXPECT_EQ(Edit("some text\x1b"), "");
     EXPECT_EQ(Row(0), "");
     EXPECT_EQ(CursorColumn1(), 1);
@@ -109,8 +110,10 @@ TEST_F(LineEditorTest, EscClearsTheRowAndTheNextPromptUsesIt) {
     EXPECT_EQ(Row(0), "C:\\>dir");
 }
 
-TEST_F(LineEditorTest, Code127EndsTheProgram) {
+TEST_P(LineEditorTest, Code127EndsTheProgram) {
     Edit("ab\x7f");
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.exitCode, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LineEditorTest, ::testing::ValuesIn(TriedSizes()), SizeName);

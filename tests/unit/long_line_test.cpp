@@ -1,5 +1,8 @@
-// A prompt and line that reach past column 80: the rows the line wraps onto
-// show it as it is, and the cursor stands on the character it edits.
+// A prompt and line that reach past a row's last column: the rows the line
+// wraps onto show it as it is, and the cursor stands on the character it
+// edits, on screens of each width.
+#include <algorithm>
+
 #include "sim_session.h"
 
 namespace {
@@ -19,8 +22,11 @@ std::string Keys(uint8_t scan, int times) {
 
 }  // namespace
 
-class LongLineTest : public SimTest {
+class LongLineTest : public SizedSimTest {
 protected:
+    // Prompts that end early in a row, in its middle and in its last column
+    // (or as near it as a directory text of 127 characters reaches).
+    std::vector<int> PromptWidths() const { return {3, Columns() / 2, std::min(Columns() - 1, 127)}; }
     // A current directory whose prompt text has `width` characters.
     std::string PromptOf(int width) {
         std::string directory = "C:\\" + std::string(size_t(width - 3), 'D');
@@ -36,11 +42,11 @@ protected:
     };
     static LogicalLine ReadLogicalLine(const std::string& prompt) {
         LogicalLine line{"", -1, -1};
-        for (int row = 0; row < 25 && line.firstRow < 0; ++row)
+        for (int row = 0; row < screen.rows && line.firstRow < 0; ++row)
             if (sim::RowText(row).compare(0, prompt.size(), prompt) == 0) line.firstRow = row;
         if (line.firstRow < 0) return line;
-        for (int row = line.firstRow; row < 25; ++row) line.text += sim::RowText(row);
-        line.cursorCell = (sim::CursorRow() - line.firstRow) * 80 + CursorColumn1() - 1;
+        for (int row = line.firstRow; row < screen.rows; ++row) line.text += sim::RowText(row);
+        line.cursorCell = (sim::CursorRow() - line.firstRow) * screen.columns + CursorColumn1() - 1;
         return line;
     }
     // Runs `keys`, then checks the screen against the line that Enter returns.
@@ -58,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(LongLineTest, EveryEditOfAWrappedLineShowsTheLineThatRuns) {
+TEST_P(LongLineTest, EveryEditOfAWrappedLineShowsTheLineThatRuns) {
     const std::string t = Text(120);
     struct Case {
         const char* name;
@@ -85,7 +91,7 @@ TEST_F(LongLineTest, EveryEditOfAWrappedLineShowsTheLineThatRuns) {
         {"f1 copies to a long line", {t}, Keys(kScanF1, 100), t.substr(0, 100), 101},
         {"insert at home pushes every row on", {}, t + Key(kScanHome) + Key(kScanIns) + "12", "12" + t, 3},
     };
-    for (int width : {3, 40, 79}) {
+    for (int width : PromptWidths()) {
         for (const Case& c : cases) {
             sim::Reset();
             ResetGlobals();
@@ -96,12 +102,15 @@ TEST_F(LongLineTest, EveryEditOfAWrappedLineShowsTheLineThatRuns) {
     }
 }
 
-TEST_F(LongLineTest, ALineEndingAtARowsEdgePutsTheCursorOnTheNextRow) {
-    for (int width : {3, 40, 79}) {
+TEST_P(LongLineTest, ALineEndingAtARowsEdgePutsTheCursorOnTheNextRow) {
+    for (int width : PromptWidths()) {
         sim::Reset();
         std::string prompt = PromptOf(width);
-        // The line's last character in the last column of a row: 80 or 160.
-        std::string t = Text((prompt.size() + kLineCapacity) / 80 * 80 - prompt.size());
+        // The line's last character in the last column of a row: not on a
+        // screen wider than the prompt and the longest line together.
+        const size_t columns = size_t(Columns());
+        if (prompt.size() + kLineCapacity < columns) continue;
+        std::string t = Text((prompt.size() + kLineCapacity) / columns * columns - prompt.size());
         ExpectScreenTrue(prompt, t, t, int(t.size()) + 1, "to the edge, prompt " + std::to_string(width));
         sim::Reset();
         PromptOf(width);
@@ -110,15 +119,16 @@ TEST_F(LongLineTest, ALineEndingAtARowsEdgePutsTheCursorOnTheNextRow) {
     }
 }
 
-TEST_F(LongLineTest, EscOnAWrappedLineClearsAllItsRows) {
-    for (int width : {3, 40, 79}) {
+TEST_P(LongLineTest, EscOnAWrappedLineClearsAllItsRows) {
+    for (int width : PromptWidths()) {
         sim::Reset();
         std::string prompt = PromptOf(width);
         WriteText("kept above");
         EndLine();
         EXPECT_EQ(Edit(Text(150) + Key(kScanHome) + "\x1b"), "") << width;
         EXPECT_EQ(Row(0), "kept above") << width;
-        for (int row = 1; row < 5; ++row) EXPECT_EQ(Row(row), "") << width << " row " << row;
+        const int rowsOfLine = int(prompt.size() + 150) / Columns() + 1;
+        for (int row = 1; row <= rowsOfLine + 1 && row < Rows(); ++row) EXPECT_EQ(Row(row), "") << width << " row " << row;
         EXPECT_EQ(sim::CursorRow(), 1) << width;
         EXPECT_EQ(CursorColumn1(), 1) << width;
         // The next prompt takes the cleared row, and a short line keeps to it.
@@ -128,15 +138,17 @@ TEST_F(LongLineTest, EscOnAWrappedLineClearsAllItsRows) {
     }
 }
 
-TEST_F(LongLineTest, ALineThatScrollsTheScreenMovesItsStartUpWithIt) {
-    for (int width : {3, 40, 79}) {
+TEST_P(LongLineTest, ALineThatScrollsTheScreenMovesItsStartUpWithIt) {
+    for (int width : PromptWidths()) {
         sim::Reset();
         ResetGlobals();
         std::string prompt = PromptOf(width);
-        for (int i = 0; i < 24; ++i) EndLine();  // the prompt comes on the bottom row
+        for (int i = 0; i < Rows() - 1; ++i) EndLine();  // the prompt comes on the bottom row
         const std::string t = Text(120);
         const std::string line = t.substr(0, 10) + "+" + t.substr(10, 60) + t.substr(71);
         std::string name = "prompt " + std::to_string(width);
+        const size_t columns = size_t(Columns());
+        if (prompt.size() + line.size() < columns) continue;  // one row, which scrolls nothing
         ExpectScreenTrue(prompt, t + Key(kScanHome) + Keys(kScanRight, 10) + Key(kScanIns) + "+" + Key(kScanEnd) + Keys(kScanLeft, 50) +
                                      Key(kScanDel),
                          line, 72, name);
@@ -145,25 +157,35 @@ TEST_F(LongLineTest, ALineThatScrollsTheScreenMovesItsStartUpWithIt) {
         EXPECT_EQ(CursorColumn1(), 1) << name;
         EXPECT_EQ(Row(sim::CursorRow()), "") << name;
         std::string shown = prompt + line;
-        EXPECT_EQ(Row(sim::CursorRow() - 1), shown.substr(((shown.size() - 1) / 80) * 80)) << name;
+        // A line that fills its last row leaves the cursor on the row after
+        // it, and Enter goes on from there.
+        int lastRow = sim::CursorRow() - 1 - (shown.size() % columns == 0 ? 1 : 0);
+        EXPECT_EQ(Row(lastRow), shown.substr(((shown.size() - 1) / columns) * columns)) << name;
     }
 }
 
-TEST_F(LongLineTest, EnterInTheMiddleOfAWrappedLineEndsBelowAllItsRows) {
+TEST_P(LongLineTest, EnterInTheMiddleOfAWrappedLineEndsBelowAllItsRows) {
     const std::string t = Text(120);
     sim::ScriptRun(0, "child output\r\n");
     sim::TypeKeys(t + Key(kScanHome) + "\rbye\r");
     sim::RunShell();
-    EXPECT_EQ(Row(3), "C:\\>" + t.substr(0, 76));
-    EXPECT_EQ(Row(4), t.substr(76));  // a line of its own, not joined to the prompt's
-    EXPECT_EQ(Row(5), "child output");
-    EXPECT_EQ(Row(6), "C:\\>bye");
+    const std::string shown = "C:\\>" + t;
+    const size_t columns = size_t(Columns());
+    int row = 3;  // below the banner's three rows
+    for (size_t start = 0; start < shown.size(); start += columns) EXPECT_EQ(Row(row++), shown.substr(start, columns));
+    EXPECT_EQ(Row(row), "child output");  // a line of its own, not joined to the prompt's
+    EXPECT_EQ(Row(row + 1), "C:\\>bye");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LongLineTest, ::testing::ValuesIn(TriedSizes()), SizeName);
+
+// The screens of two or three rows are the PC's 80 columns.
+class ShortScreenLongLineTest : public LongLineTest {};
 
 // On a screen of two rows, a 40-character prompt leaves room for 118
 // characters: one more would push the prompt's row off the top, where Home
 // could not reach it. What would go past that rings the bell.
-TEST_F(LongLineTest, ALineNeverGrowsPastWhatTheScreenShowsFromItsPrompt) {
+TEST_P(ShortScreenLongLineTest, ALineNeverGrowsPastWhatTheScreenShowsFromItsPrompt) {
     const std::string t = Text(130);
     const std::string full = t.substr(0, 118);
     const std::string paste = Key(kScanPasteStart) + "123" + Key(kScanPasteEnd);
@@ -200,7 +222,7 @@ TEST_F(LongLineTest, ALineNeverGrowsPastWhatTheScreenShowsFromItsPrompt) {
 // resize does it: the screen moves up and the prompt's row leaves the top.
 // Until the line fits again only keys that touch no hidden character work;
 // once it does, it is shown whole again below and every key works.
-TEST_F(LongLineTest, ALineTallerThanTheScreenLeftTakesOnlyKeysThatTouchNoHiddenCharacter) {
+TEST_P(ShortScreenLongLineTest, ALineTallerThanTheScreenLeftTakesOnlyKeysThatTouchNoHiddenCharacter) {
     ScreenReset(3);
     std::string prompt = PromptOf(40);
     const std::string t = Text(127);
@@ -220,3 +242,5 @@ TEST_F(LongLineTest, ALineTallerThanTheScreenLeftTakesOnlyKeysThatTouchNoHiddenC
                      "shortened to fit, then home");
     EXPECT_EQ(bells, 5u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pc, ShortScreenLongLineTest, ::testing::Values(ScreenSize{80, 25}), SizeName);

@@ -2,16 +2,17 @@
 
 #include "sim_session.h"
 
-class MouseTest : public SimTest {
+// At each size: the columns a selection reaches are the screen's.
+class MouseTest : public SizedSimTest {
 public:
     void SetUp() override {
-        SimTest::SetUp();
+        SizedSimTest::SetUp();
         sim::InstallMouseDriver();
         MouseReset();
         MouseShow();
         screen.textAttribute = 0x1E;
-        // Row 0 ends in UVWXYZ at columns 75 to 80.
-        WriteText(("0123456789abcdefghij" + std::string(54, '.') + "UVWXYZ").c_str());
+        // Row 0 ends in UVWXYZ in its last six columns.
+        WriteText(("0123456789abcdefghij" + std::string(size_t(Columns() - 26), '.') + "UVWXYZ").c_str());
         screen.textAttribute = 0x07;
     }
     // Press at `from`, move to `to` (on `toRow`), release there. Each state
@@ -29,7 +30,7 @@ public:
     }
     std::string Highlighted(int row = 0) {
         std::string columns;
-        for (int column = 1; column <= 80; ++column)
+        for (int column = 1; column <= Columns(); ++column)
             columns += sim::AttributeAt(row, column) == kHighlightAttribute ? 'H' : '.';
         while (!columns.empty() && columns.back() == '.') columns.pop_back();
         return columns;
@@ -39,7 +40,7 @@ public:
     }
 };
 
-TEST_F(MouseTest, DraggingHighlightsUpToTheColumnBeforeTheReleaseAndPasteAppends) {
+TEST_P(MouseTest, DraggingHighlightsUpToTheColumnBeforeTheReleaseAndPasteAppends) {
     std::string highlight;
     Drag(5, 10);
     LookAtHighlight(highlight);
@@ -52,7 +53,7 @@ TEST_F(MouseTest, DraggingHighlightsUpToTheColumnBeforeTheReleaseAndPasteAppends
     EXPECT_FALSE(sim::MousePointerVisible());
 }
 
-TEST_F(MouseTest, TheCopyStopsBeforeACharacterTheLineCannotHold) {
+TEST_P(MouseTest, TheCopyStopsBeforeACharacterTheLineCannotHold) {
     // Column 8 shows a character of a child's that CP437 lacks; video memory holds '?' there.
     screen.video[CellOffset(0, 7)] = '?';
     screen.shown[0][7] = 0x65E5;
@@ -61,21 +62,29 @@ TEST_F(MouseTest, TheCopyStopsBeforeACharacterTheLineCannotHold) {
     EXPECT_EQ(Edit("\r"), "456");  // never the '?', which would be a wildcard
 }
 
-TEST_F(MouseTest, EnterPutsTheHighlightedRowBackWithoutAPaste) {
+TEST_P(MouseTest, EnterPutsTheHighlightedRowBackWithoutAPaste) {
     Drag(5, 10);
     EXPECT_EQ(Edit("ab\r"), "ab");
     EXPECT_EQ(Highlighted(), "");
     EXPECT_EQ(sim::AttributeAt(0, 5), 0x1E);
+    // And one that reaches the row's last columns, on a screen of any width.
+    std::string highlight;
+    Drag(Columns() - 5, Columns());
+    LookAtHighlight(highlight);
+    EXPECT_EQ(Edit("ab\r"), "ab");
+    EXPECT_EQ(highlight, std::string(size_t(Columns() - 6), '.') + "HHHHH");
+    EXPECT_EQ(Highlighted(), "");
+    for (int column = Columns() - 5; column <= Columns(); ++column) EXPECT_EQ(sim::AttributeAt(0, column), 0x1E) << column;
 }
 
-TEST_F(MouseTest, ARightButtonHeldForManyPollsPastesOnce) {
+TEST_P(MouseTest, ARightButtonHeldForManyPollsPastesOnce) {
     Drag(5, 8);
     sim::MouseStep(2, 40, 5, 25);
     sim::MouseStep(0, 40, 5, 1);
     EXPECT_EQ(Edit("\r"), "456");
 }
 
-TEST_F(MouseTest, SelectionsThatGiveOneCharacterOrNone) {
+TEST_P(MouseTest, SelectionsThatGiveOneCharacterOrNone) {
     struct Case {
         const char* name;
         std::function<void(MouseTest&)> gesture;
@@ -90,7 +99,11 @@ TEST_F(MouseTest, SelectionsThatGiveOneCharacterOrNone) {
              t.Drag(13, 4, 0);
          }, "", ""},
         {"onto another row", [](MouseTest& t) { t.Drag(5, 10, 0, 3); }, "....HHHHH", "45678"},
-        {"to column 80", [](MouseTest& t) { t.Drag(75, 80); }, std::string(74, '.') + "HHHHH", "UVWXY"},
+        {"to the last column", [](MouseTest& t) { t.Drag(t.Columns() - 5, t.Columns()); },
+         std::string(size_t(Columns() - 6), '.') + "HHHHH", "UVWXY"},
+        // All but the last column, as much as the line holds of it.
+        {"the whole row", [](MouseTest& t) { t.Drag(1, t.Columns()); }, std::string(size_t(Columns() - 1), 'H'),
+         ("0123456789abcdefghij" + std::string(size_t(Columns() - 26), '.') + "UVWXY").substr(0, kLineCapacity)},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -103,7 +116,7 @@ TEST_F(MouseTest, SelectionsThatGiveOneCharacterOrNone) {
     }
 }
 
-TEST_F(MouseTest, ASecondSelectionRemovesTheFirstHighlight) {
+TEST_P(MouseTest, ASecondSelectionRemovesTheFirstHighlight) {
     std::string first, second;
     Drag(2, 4);
     LookAtHighlight(first);
@@ -115,7 +128,7 @@ TEST_F(MouseTest, ASecondSelectionRemovesTheFirstHighlight) {
     EXPECT_EQ(second, ".......HH");
 }
 
-TEST_F(MouseTest, RightClicksRemoveTheHighlightAndAppendAtTheEndEachTime) {
+TEST_P(MouseTest, RightClicksRemoveTheHighlightAndAppendAtTheEndEachTime) {
     std::string afterPaste;
     Drag(1, 4);
     sim::TypeKeys("x");
@@ -128,7 +141,7 @@ TEST_F(MouseTest, RightClicksRemoveTheHighlightAndAppendAtTheEndEachTime) {
     EXPECT_EQ(afterPaste, "");
 }
 
-TEST_F(MouseTest, BothButtonsSelectThenPasteAtOnceWhenTheLeftComesUpFirst) {
+TEST_P(MouseTest, BothButtonsSelectThenPasteAtOnceWhenTheLeftComesUpFirst) {
     sim::MouseStep(3, 5, 0, 2);
     sim::MouseStep(3, 8, 0, 2);
     sim::MouseStep(2, 8, 0, 3);  // left released: the same pass pastes
@@ -136,7 +149,7 @@ TEST_F(MouseTest, BothButtonsSelectThenPasteAtOnceWhenTheLeftComesUpFirst) {
     EXPECT_EQ(Edit("\r"), "456");
 }
 
-TEST_F(MouseTest, TheMiddleButtonWithAnotherCountsAsNoButton) {
+TEST_P(MouseTest, TheMiddleButtonWithAnotherCountsAsNoButton) {
     Drag(5, 10, 0, -1, 1 | 4);
     sim::MouseStep(2 | 4, 40, 5, 2);
     sim::MouseStep(0, 40, 5, 1);
@@ -144,7 +157,7 @@ TEST_F(MouseTest, TheMiddleButtonWithAnotherCountsAsNoButton) {
     EXPECT_EQ(Highlighted(), "");
 }
 
-TEST_F(MouseTest, EscLeavesTheHighlightAndTheNextPromptStartsWithAnEmptyClipboard) {
+TEST_P(MouseTest, EscLeavesTheHighlightAndTheNextPromptStartsWithAnEmptyClipboard) {
     Drag(5, 8);
     Edit("\x1b");
     EXPECT_EQ(Highlighted(), "....HHH");
@@ -155,7 +168,7 @@ TEST_F(MouseTest, EscLeavesTheHighlightAndTheNextPromptStartsWithAnEmptyClipboar
 
 // The copied text is one row of the screen, which the user sees: what does
 // not fit is cut, and the line shows the cut before Enter runs it.
-TEST_F(MouseTest, APasteThatDoesNotFitIsCutToWhatFits) {
+TEST_P(MouseTest, APasteThatDoesNotFitIsCutToWhatFits) {
     struct Case {
         const char* name;
         std::string typed;
@@ -180,13 +193,15 @@ TEST_F(MouseTest, APasteThatDoesNotFitIsCutToWhatFits) {
         EXPECT_EQ(Edit("\r"), c.line) << c.name;
         EXPECT_EQ(screen.bells, 0u) << c.name;
         EXPECT_EQ(highlight, "") << c.name;
-        // The line's end, on the row it wraps onto after the prompt's 4 columns and 76 characters.
-        EXPECT_EQ(shown.row, c.line.substr(80 - 4)) << c.name;
-        EXPECT_EQ(shown.column, 4 + 127 + 1 - 80) << c.name;
+        // The line's end, on the last row it wraps onto after the prompt's 4 columns.
+        const std::string shownLine = "C:\\>" + c.line;
+        const size_t lastRowStart = shownLine.size() / size_t(Columns()) * size_t(Columns());
+        EXPECT_EQ(shown.row, shownLine.substr(lastRowStart)) << c.name;
+        EXPECT_EQ(shown.column, int(shownLine.size() - lastRowStart) + 1) << c.name;
     }
 }
 
-TEST_F(MouseTest, ThePointerIsHiddenWhileDraggingAndShownAfter) {
+TEST_P(MouseTest, ThePointerIsHiddenWhileDraggingAndShownAfter) {
     bool visibleDuring = true;
     sim::MouseStep(1, 5, 0, 2);
     sim::MouseStep(1, 7, 0, 1);
@@ -198,12 +213,23 @@ TEST_F(MouseTest, ThePointerIsHiddenWhileDraggingAndShownAfter) {
     EXPECT_FALSE(visibleDuring);
 }
 
+INSTANTIATE_TEST_SUITE_P(Sizes, MouseTest, ::testing::ValuesIn(TriedSizes()), SizeName);
+
+// Start-up gives the pointer the whole screen, at each size.
+TEST_P(MouseTest, StartUpGivesThePointerEveryColumnAndRowOfVideoMemory) {
+    sim::SetEnvironment({"KOMBA=C:\\KOMBA"});
+    sim::TypeKeys("bye\r");
+    sim::RunShell();
+    EXPECT_EQ(sim::MouseHorizontalGreatest(), (Columns() - 1) * 8);
+    EXPECT_EQ(sim::MouseVerticalGreatest(), (VideoRows() - 1) * 8);
+}
+
 class NoMouseDriverTest : public SimTest {};
 
 TEST_F(NoMouseDriverTest, EveryCallDoesNothingAndNoButtonIsEverDown) {
     EXPECT_EQ(MouseReset(), 0);
     MouseShow();
-    MouseHorizontalRange(1, 632);
+    MouseHorizontalRange(1, PointerRangeEnd(ScreenColumns()));
     EXPECT_FALSE(sim::MousePointerVisible());
     EXPECT_EQ(sim::MouseHorizontalGreatest(), 639);
     EXPECT_FALSE(MouseButtonDown(kScanLeft));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/shell.h"
 #include "editor/key_codes.h"
@@ -22,7 +23,7 @@ inline std::string Row(int row) { return TrimRight(sim::RowText(row)); }
 // Every non-blank row of the screen, top to bottom, right-trimmed.
 inline std::vector<std::string> ScreenLines() {
     std::vector<std::string> lines;
-    for (int row = 0; row < 25; ++row) lines.push_back(Row(row));
+    for (int row = 0; row < screen.rows; ++row) lines.push_back(Row(row));
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
 }
@@ -32,7 +33,7 @@ std::string Str(const CountedString<N>& text) {
     return std::string(reinterpret_cast<const char*>(text.chars), text.Length());
 }
 
-// The cursor's column on its screen row, 1 to 80.
+// The cursor's column on its screen row, from 1.
 inline int CursorColumn1() { return screen.cursorColumn + 1; }
 
 // What the prompt row shows at one moment of an edit.
@@ -45,14 +46,30 @@ inline Snapshot TakeSnapshot() { return Snapshot{Row(sim::CursorRow()), CursorCo
 
 inline std::string Key(uint8_t scan) { return std::string(1, '\0') + char(scan); }
 
-// A machine with KOMBA set, C:\ current, nothing typed yet.
+struct ScreenSize {
+    int columns, rows;
+};
+
+// The sizes the editor, the long lines and the mouse are tried at: the PC's
+// own, one narrower than any prompt here, and a wide VGA text mode.
+inline std::vector<ScreenSize> TriedSizes() { return {{80, 25}, {40, 12}, {132, 43}}; }
+inline std::string SizeName(const ::testing::TestParamInfo<ScreenSize>& info) {
+    return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+}
+
+// A machine with KOMBA set, C:\ current, nothing typed yet, at the size
+// that Size() gives (80x25 unless a test says otherwise).
 class SimTest : public ::testing::Test {
 protected:
+    virtual ScreenSize Size() const { return ScreenSize{kDefaultScreenColumns, kDefaultScreenRows}; }
     void SetUp() override {
+        sim::UseScreenSize(Size().columns, Size().rows);
         sim::Reset();
         sim::SetEnvironment({"KOMBA=C:\\KOMBA", "PATH=C:\\DOS"});
         ResetGlobals();
     }
+    // A test that runs the machine without this fixture gets the PC's size.
+    void TearDown() override { sim::UseScreenSize(kDefaultScreenColumns, kDefaultScreenRows); }
     static void ResetGlobals() {
         homeDir.Clear();
         searchPath.Clear();
@@ -88,6 +105,16 @@ protected:
     }
     std::string lineAfterEnter;
     sim::Outcome outcome{};
+};
+
+// The same machine at each of TriedSizes().
+class SizedSimTest : public SimTest, public ::testing::WithParamInterface<ScreenSize> {
+public:
+    int Columns() const { return GetParam().columns; }
+    int Rows() const { return GetParam().rows; }
+
+protected:
+    ScreenSize Size() const override { return GetParam(); }
 };
 
 #endif

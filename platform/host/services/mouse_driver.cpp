@@ -5,6 +5,7 @@
 #include "platform/host/input/mouse_input.h"
 #include "platform/host/tty/terminal.h"
 #include "platform/host/tty/terminal_modes.h"
+#include "platform/memory_screen/text_screen.h"
 #include "platform/platform.h"
 
 using host::input::mouseDriver;
@@ -13,6 +14,8 @@ uint16_t MouseReset() {
     mouseDriver.present = host::tty::terminal.speaksMouse;
     if (!mouseDriver.present) return 0;
     mouseDriver.hideLevel = -1;
+    // As a driver's reset does: the pointer reaches the whole screen.
+    host::input::FitMouseToScreen(screen.columns, screen.rows);
     host::tty::SetMouseReporting(true);
     return 0xFFFF;
 }
