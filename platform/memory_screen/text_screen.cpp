@@ -60,12 +60,81 @@ static void LayRowsOut(uint8_t rows, uint16_t from, uint16_t to) {
     }
 }
 
-void ScreenResize(uint8_t rows, uint16_t columns) {
+// The cursor's logical line (the edit line, while the editor waits), taken
+// out of its rows before a change of width and laid out again after it, so
+// that its text and the cursor keep their logical columns.
+struct HeldLine {
+    bool held;
+    uint8_t firstRow;
+    uint32_t length;  // cells, up to the last that is not blank or the cursor's
+    uint32_t cursor;  // the cursor's cell
+    uint8_t cells[kMaxVideoRows * kMaxScreenColumns * 2];
+    uint32_t shown[kMaxVideoRows * kMaxScreenColumns];
+};
+static HeldLine heldLine;
+
+static void HoldCursorLine() {
+    heldLine.held = false;
+    uint8_t first = LogicalLineStartRow(screen.lines, screen.cursorRow);
+    // A line whose first rows left the top is no longer the screen's to move.
+    if (first == 0 && screen.lines.continues[0]) return;
+    uint8_t last = LogicalLineEndRow(screen.lines, screen.cursorRow, screen.rows);
+    uint32_t length = 0, cell = 0;
+    for (uint8_t row = first; row <= last; ++row)
+        for (uint16_t column = 0; column < screen.columns; ++column, ++cell) {
+            VideoOffset offset = CellOffset(row, column);
+            heldLine.cells[cell * 2] = screen.video[offset];
+            heldLine.cells[cell * 2 + 1] = screen.video[offset + 1];
+            heldLine.shown[cell] = screen.shown[row][column];
+            if (screen.video[offset] != ' ' || screen.shown[row][column] != 0) length = cell + 1;
+        }
+    heldLine.cursor = uint32_t(screen.cursorRow - first) * screen.columns + screen.cursorColumn;
+    heldLine.length = length > heldLine.cursor + 1 ? length : heldLine.cursor + 1;
+    heldLine.firstRow = first;
+    heldLine.held = true;
+    for (uint8_t row = first; row <= last; ++row) FillRowCells(row, 0, 0x07);
+}
+
+// Lays the held line out again from its first row at the new width, as far
+// as the screen's rows reach; the cursor stands on the cell it stood on.
+static void PlaceHeldLine() {
+    if (!heldLine.held) return;
+    ScreenForgetLogicalLines();
+    // The screen moves up for a line that needs more rows below its first,
+    // as far as that row reaches the top.
+    uint32_t rowsNeeded = (heldLine.length + screen.columns - 1) / screen.columns;
+    while (heldLine.firstRow > 0 && heldLine.firstRow + rowsNeeded > screen.rows) {
+        ScreenScrollUp();
+        --heldLine.firstRow;
+    }
+    uint8_t row = heldLine.firstRow;
+    uint16_t column = 0;
+    for (uint32_t cell = 0; cell < heldLine.length; ++cell) {
+        if (cell == heldLine.cursor) {
+            screen.cursorRow = row;
+            screen.cursorColumn = column;
+        }
+        screen.video[CellOffset(row, column)] = heldLine.cells[cell * 2];
+        screen.video[CellOffset(row, column) + 1] = heldLine.cells[cell * 2 + 1];
+        screen.shown[row][column] = heldLine.shown[cell];
+        screen.written[row] = 1;
+        if (++column < screen.columns) continue;
+        if (row + 1 >= screen.rows) break;  // the rest would be below the screen
+        column = 0;
+        ++row;
+        FillRowCells(row, 0, 0x07);
+        RowContinues(screen.lines, row, true);
+    }
+    heldLine.held = false;
+}
+
+void ScreenResize(uint8_t rows, uint16_t columns, bool layOutCursorLine) {
     rows = RowsWithin(rows);
     columns = ColumnsWithin(columns);
     uint8_t oldVideoRows = VideoRows();
     uint16_t oldColumns = screen.columns;
     if (columns != oldColumns) {
+        if (layOutCursorLine) HoldCursorLine();
         LayRowsOut(oldVideoRows, oldColumns, columns);
         screen.columns = columns;
         for (uint8_t row = 0; row < oldVideoRows; ++row) {
@@ -77,7 +146,7 @@ void ScreenResize(uint8_t rows, uint16_t columns) {
             if (columns > oldColumns) FillRowCells(row, oldColumns, 0x07);
         }
         if (screen.cursorColumn >= columns) screen.cursorColumn = uint16_t(columns - 1);
-        // The rows that text wrapped onto no longer go on from a row's end.
+        // Other rows that text wrapped onto no longer go on from a row's end.
         ScreenForgetLogicalLines();
     }
     screen.rows = rows;
@@ -86,6 +155,7 @@ void ScreenResize(uint8_t rows, uint16_t columns) {
         screen.written[row] = 0;
     }
     if (screen.cursorRow >= rows) screen.cursorRow = uint8_t(rows - 1);
+    PlaceHeldLine();
 }
 
 void ScreenAdoptAttributeUnderCursor() {

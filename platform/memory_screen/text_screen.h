@@ -56,9 +56,14 @@ extern TextScreen screen;
 void ScreenReset(uint8_t rows, uint16_t columns = kDefaultScreenColumns);
 // The screen takes `rows` and `columns` (within the same bounds), keeping
 // what it shows: each row keeps its cells up to the new width, and cells and
-// rows that come into use are blank in attribute 7. Nothing scrolls: the
-// caller moves the screen up first when the cursor must stay on it.
-void ScreenResize(uint8_t rows, uint16_t columns);
+// rows that come into use are blank in attribute 7. With
+// `layOutCursorLine`, the cursor's logical line (the edit line, or the line
+// a child writes on its main screen) is laid out again at a new width, its
+// cursor on the same character, the screen moving up if it needs more
+// rows, as a terminal that reflows its lines does. Fewer rows scroll
+// nothing: the caller moves the screen up first when the cursor must stay
+// on it.
+void ScreenResize(uint8_t rows, uint16_t columns, bool layOutCursorLine = true);
 // Takes textAttribute from the cell under the cursor, as DOS does at start.
 void ScreenAdoptAttributeUnderCursor();
 void ScreenPutCharacter(uint8_t c);

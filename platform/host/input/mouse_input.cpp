@@ -30,6 +30,7 @@ void ForgetMouseReports() {
 }
 
 void FitMouseToScreen(int columns, int rows) {
+    if (columns < 1 || rows < 1) return;  // no screen yet: the ranges the driver starts with
     mouseDriver.xLeast = mouseDriver.yLeast = 0;
     mouseDriver.xGreatest = (columns - 1) * 8;
     mouseDriver.yGreatest = (rows - 1) * 8;

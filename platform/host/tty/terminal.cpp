@@ -494,6 +494,10 @@ void DrawFrameNow() {
 
 void FollowNewSize() {
     ReadSize();
+    // The new width first: the cursor's logical line is laid out again at
+    // it, on as many rows as it then needs; not on a child's alternate
+    // screen, which the child draws again for the new size itself.
+    if (ModelColumns() != screen.columns) ScreenResize(screen.rows, uint16_t(ModelColumns()), !model::screenModes.alternate);
     int rows = ModelRows();
     // The cursor's logical line (the edit line, when the editor waits) stays
     // whole where the fewer rows hold it: the screen moves up until its last
@@ -507,7 +511,7 @@ void FollowNewSize() {
         --last;
         if (first > 0) --first;
     }
-    ScreenResize(uint8_t(rows), uint16_t(ModelColumns()));
+    ScreenResize(uint8_t(rows), screen.columns);
     // The pointer reaches every cell of the new size, as a driver's ranges
     // follow a change of the video mode.
     input::FitMouseToScreen(screen.columns, screen.rows);
