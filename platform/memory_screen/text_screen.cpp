@@ -1,5 +1,7 @@
 #include "platform/memory_screen/text_screen.h"
 
+#include <stddef.h>
+
 #include "platform/memory_screen/background_line.h"
 
 TextScreen screen;
@@ -160,6 +162,16 @@ void ScreenResize(uint8_t rows, uint16_t columns, bool layOutCursorLine) {
 
 void ScreenAdoptAttributeUnderCursor() {
     screen.textAttribute = uint8_t(screen.video[CellOffset(screen.cursorRow, screen.cursorColumn) + 1] & 0x7F);
+}
+
+void ScreenCopy(TextScreen& to, const TextScreen& from) {
+    __builtin_memcpy(&to, &from, offsetof(TextScreen, video));
+    size_t rows = from.rows;
+    __builtin_memcpy(to.video, from.video, rows * from.columns * 2);
+    for (size_t row = 0; row < rows; ++row) {
+        __builtin_memcpy(to.shown[row], from.shown[row], sizeof from.shown[0][0] * from.columns);
+        if (from.anyMarks) __builtin_memcpy(to.marks[row], from.marks[row], sizeof from.marks[0][0] * from.columns);
+    }
 }
 
 void ScreenMoveRowsUp(TextScreen& of, int by, int staying) {

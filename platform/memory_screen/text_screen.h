@@ -22,8 +22,6 @@ constexpr uint16_t kDefaultScreenColumns = 80;
 constexpr uint8_t kDefaultScreenRows = 25;
 
 struct TextScreen {
-    // Rows of 2 * `columns` bytes, one after the other, as in video memory.
-    uint8_t video[kMaxVideoRows * kMaxScreenColumns * 2];
     uint8_t rows;          // rows in use: the cursor stays on them, the last one scrolls
     uint16_t columns;      // of every row
     uint8_t cursorRow;     // 0-based
@@ -36,17 +34,22 @@ struct TextScreen {
     // Rows written since the reset: the others still show, on a terminal,
     // whatever it showed before the system started.
     uint8_t written[kMaxVideoRows];
+    bool anyMarks;  // some cell was given marks since the reset: scrolls must move them
+    LogicalLines lines;
+    // The cells, last: they are sized for the largest screen, and only the
+    // first `columns` of the rows in use count. The rest are never touched,
+    // so that a smaller screen costs only the memory it uses, and ScreenCopy
+    // copies what is before them whole and of them the part in use (an
+    // array of cells added here is copied there too).
+    // Rows of 2 * `columns` bytes, one after the other, as in video memory.
+    uint8_t video[kMaxVideoRows * kMaxScreenColumns * 2];
     // For display only: the character a child wrote where CP437 has none, or
     // kShownContinuation on the right half of a double-width one; 0 shows
     // the cell's own CP437 character. The system reads only `video`.
-    // The first `columns` of each row count; the rest are never touched, so
-    // that a narrow screen costs only the memory it uses.
     uint32_t shown[kMaxVideoRows][kMaxScreenColumns];
     // The combining marks a child wrote on a cell, ended by 0 unless there
     // are four; they count only where the cell's `shown` has kShownMarked.
     uint32_t marks[kMaxVideoRows][kMaxScreenColumns][kMarksPerCell];
-    bool anyMarks;  // some cell was given marks since the reset: scrolls must move them
-    LogicalLines lines;
 };
 
 extern TextScreen screen;
@@ -70,6 +73,8 @@ void ScreenPutCharacter(uint8_t c);
 // Draws `c` whatever its code, as video memory holds every code as a glyph.
 void ScreenPutGlyph(uint8_t c);
 void ScreenScrollUp();
+// `to` becomes `from`, copying of the cells only the rows and columns in use.
+void ScreenCopy(TextScreen& to, const TextScreen& from);
 // What each cell shows (and its marks, when any) moves up `by` rows, for
 // the `staying` rows below them: a row at a time, only its columns in use.
 void ScreenMoveRowsUp(TextScreen& of, int by, int staying);

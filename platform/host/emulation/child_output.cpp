@@ -260,7 +260,7 @@ int OnSetPenAttr(VTermAttr attr, VTermValue* value, void*) {
 // emulator while a child has it, and the frame code switches the terminal.
 void EnterAlternateScreen() {
     if (model::screenModes.alternate) return;
-    emulator.mainScreen = screen;
+    ScreenCopy(emulator.mainScreen, screen);
     model::screenModes.mainScreen = &emulator.mainScreen;
     model::screenModes.alternate = true;
     model::scrolledRows.keeping = false;
@@ -273,7 +273,7 @@ void LeaveAlternateScreen() {
     model::scrolledRows.keeping = true;
     uint8_t row = screen.cursorRow;
     uint16_t column = screen.cursorColumn;
-    screen = emulator.mainScreen;
+    ScreenCopy(screen, emulator.mainScreen);
     screen.cursorRow = row < screen.rows ? row : uint8_t(screen.rows - 1);
     screen.cursorColumn = column;
 }

@@ -282,6 +282,7 @@ int TextEnd(const uint8_t* cells, const uint32_t* shown, int columns) {
 bool DrawPlainRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, int end, bool keepView) {
     constexpr int kRunPadding = 4;  // so that the look for runs of blanks goes over whole vectors
     char text[kMaxScreenColumns + kRunPadding];
+    if (end < 0 || end > kMaxScreenColumns) return false;  // never: a row is no wider than the largest
     uint8_t attribute = cells[1];
     uint8_t odd = 0;  // a cell before `end` that is not printable ASCII in the row's colour
     for (int column = 0; column < end; ++column) {
@@ -401,6 +402,7 @@ bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint8
 void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown, RowMarks marks,
              bool written) {
     int columns = VisibleColumns(view);
+    if (columns <= 0) return;
     uint32_t want[kMaxScreenColumns];  // what each cell must show
     for (int column = 0; column < columns; ++column) want[column] = ShownCell(cells, shown, column);
     // Most rows of most frames have not changed.
