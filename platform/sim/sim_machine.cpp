@@ -302,7 +302,7 @@ uint8_t RunProgram(const PathText& path, const TailText& tail) {
 void SwapInterruptVectors() {
     machine.vectorsSwapped = !machine.vectorsSwapped;
     // What the child wrote is its own: no row of it goes on with a line of the shell's,
-    // so a child's row that ends in column 80 leaves the cursor in column 1;
+    // so a child's row that ends in the last column leaves the cursor in column 1;
     // a line it left unfinished keeps its row, as on the host.
     if (!machine.vectorsSwapped) {
         ScreenForgetLogicalLines();

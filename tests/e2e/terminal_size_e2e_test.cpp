@@ -45,6 +45,19 @@ TEST(TerminalSize, ANarrowTerminalIsTheScreenAndLinesWrapAtItsWidth) {
     EXPECT_EQ(session.RowText(first + 1), std::string(10, 'w')) << session.ScreenText();
 }
 
+// Smaller than any a shell is used in, the terminal is still the screen:
+// the prompt and the line wrap on its few columns, and commands run.
+TEST(TerminalSize, ATinyTerminalKeepsWorking) {
+    TerminalSession session(3, 8);
+    StartShell(session);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; })) << session.ScreenText();
+    session.Type("stty size\r");
+    ASSERT_TRUE(session.WaitForText("3 8\n/tmp>")) << session.ScreenText();
+    session.Resize(4, 6);
+    session.Type("echo 123456789\r");
+    ASSERT_TRUE(session.WaitForText("123456\n789\n")) << session.ScreenText();
+}
+
 TEST(Signals, SigtermPutsTheTerminalBack) {
     TerminalSession session;
     StartShell(session);
