@@ -3,7 +3,7 @@
  * 64 KiB as they come, and keeps what it read in memory until the end, so
  * that the reader costs what a terminal's read costs and no more.
  *
- *     pty_reader FD [-g] [-m MARK] [-r RATE] [-c FILE] [-k COUNT] [-i MS] [-w SECONDS] [-t SECONDS]
+ *     pty_reader FD [-g] [-m MARK] [-r RATE] [-c FILE] [-k COUNT] [-i MS] [-w SECONDS] [-t SECONDS] [-s ROWS]
  *
  * FD is the master, inherited. -g types a carriage return first (the go);
  * -m stops once MARK has been read; -r reads at most RATE bytes a second,
@@ -12,7 +12,8 @@
  * -i milliseconds after the last one's echo or -w seconds without it (5
  * unless told), and stops after the last; -t
  * gives up after SECONDS (60 unless told). A request for the cursor's place
- * is answered as a terminal of 25 rows would, at its bottom row.
+ * is answered as a terminal of ROWS rows (-s, 25 unless told) would, at its
+ * bottom row.
  *
  * Prints "go T" (the clock time it typed the go), "mark T" when the mark was
  * read, "bytes N", and for each key "key S" (seconds to its echo, or "key -"
@@ -75,17 +76,18 @@ static void WriteAll(int fd, const char* bytes, size_t count) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: %s FD [-g] [-m MARK] [-r RATE] [-c FILE] [-k COUNT] [-i MS] [-w SECONDS] [-t SECONDS]\n",
+        fprintf(stderr,
+                "usage: %s FD [-g] [-m MARK] [-r RATE] [-c FILE] [-k COUNT] [-i MS] [-w SECONDS] [-t SECONDS] [-s ROWS]\n",
                 argv[0]);
         return 2;
     }
     int fd = atoi(argv[1]);
-    int go = 0, keys = 0, interval = 50;
+    int go = 0, keys = 0, interval = 50, rows = 25;
     const char *mark = NULL, *file = NULL;
     long rate = 0;
     double limit = 60, keyLimit = 5;
     optind = 2;
-    for (int option; (option = getopt(argc, argv, "gm:r:c:k:i:w:t:")) != -1;) {
+    for (int option; (option = getopt(argc, argv, "gm:r:c:k:i:w:t:s:")) != -1;) {
         switch (option) {
         case 'g': go = 1; break;
         case 'm': mark = optarg; break;
@@ -95,11 +97,14 @@ int main(int argc, char** argv) {
         case 'i': interval = atoi(optarg); break;
         case 'w': keyLimit = atof(optarg); break;
         case 't': limit = atof(optarg); break;
+        case 's': rows = atoi(optarg); break;
         default: return 2;
         }
     }
     size_t largest = LARGEST_READ;
     if (rate > 0) largest = rate / 100 < 64 ? 64 : rate / 100 > LARGEST_READ ? LARGEST_READ : (size_t)(rate / 100);
+    char cursorReport[32];
+    int cursorReportLength = snprintf(cursorReport, sizeof cursorReport, "\x1b[%d;1R", rows);
     static char buffer[LARGEST_READ];
     struct Capture capture = {NULL, 0, 0};
     double start = Clock(), deadline = start + limit;
@@ -141,7 +146,7 @@ int main(int argc, char** argv) {
         if (count <= 0) break;
         size_t from = capture.count;
         Keep(&capture, buffer, (size_t)count);
-        if (EndsIn(&capture, from, "\x1b[6n")) WriteAll(fd, "\x1b[25;1R", 7);
+        if (EndsIn(&capture, from, "\x1b[6n")) WriteAll(fd, cursorReport, (size_t)cursorReportLength);
         if (keyPending && memchr(buffer, KEY, (size_t)count)) {
             double seen = Clock();
             printf("key %.6f\n", seen - keyTime);
