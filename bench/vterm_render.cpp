@@ -5,7 +5,8 @@
 //     vterm_render STREAM ROWS COLUMNS
 //
 // Output: "scrollback N", N rows, "screen R", R rows; each row right-trimmed,
-// in UTF-8, a double-width character once, then a tab and its colours.
+// in UTF-8, a double-width character once, then a tab and its renditions
+// (colours and the attributes libvterm keeps).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,6 +20,25 @@ using namespace host::text;
 
 namespace {
 
+// The level of each component in the 6x6x6 cube of the 256-colour palette.
+const int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
+// The palette index (16 to 255) of an RGB colour that is exactly one of the
+// palette's cube or grey entries, else -1: a terminal without direct colour
+// shows such an RGB colour as that index, and the render must not tell the
+// two apart.
+int PaletteIndex(int red, int green, int blue) {
+    int levels[3] = {-1, -1, -1}, components[3] = {red, green, blue};
+    for (int c = 0; c < 3; ++c) {
+        for (int level = 0; level < 6; ++level) {
+            if (kCubeLevels[level] == components[c]) levels[c] = level;
+        }
+    }
+    if (levels[0] >= 0 && levels[1] >= 0 && levels[2] >= 0) return 16 + 36 * levels[0] + 6 * levels[1] + levels[2];
+    if (red == green && green == blue && red >= 8 && red <= 238 && (red - 8) % 10 == 0) return 232 + (red - 8) / 10;
+    return -1;
+}
+
 // One colour as a terminal of 16 colours shows it: bold on one of the
 // first eight is its bright twin, and the defaults are grey on black, so
 // that "\e[1;31m" and "\e[91m", "\e[0m" and "\e[37;40m" look alike.
@@ -29,15 +49,28 @@ std::string ColourName(const VTermColor& colour, bool foreground, bool bold) {
     } else if (VTERM_COLOR_IS_INDEXED(&colour)) {
         int index = colour.indexed.idx;
         snprintf(name, sizeof name, index < 16 ? "%x" : "i%d", index + (foreground && bold && index < 8 ? 8 : 0));
+    } else if (int index = PaletteIndex(colour.rgb.red, colour.rgb.green, colour.rgb.blue); index >= 0) {
+        snprintf(name, sizeof name, "i%d", index);
     } else {
         snprintf(name, sizeof name, "#%02x%02x%02x", colour.rgb.red, colour.rgb.green, colour.rgb.blue);
     }
     return name;
 }
 
+// The attributes beside the colours, a letter each, none for a plain cell
+// (libvterm keeps no dim; bold is in the foreground's colour).
+std::string AttributeNames(const VTermScreenCellAttrs& attributes) {
+    std::string names;
+    if (attributes.italic) names += 'i';
+    if (attributes.underline) names += 'u';
+    if (attributes.blink) names += 'k';
+    if (attributes.strike) names += 's';
+    return names.empty() ? names : "+" + names;
+}
+
 // A blank cell reads as a space so that gaps inside a row survive the trim;
 // after a tab come the colours of the cells up to the end of the text, as
-// runs of foreground/background*count.
+// runs of foreground/background[+attributes]*count.
 std::string RowText(const VTermScreenCell* cells, int columns) {
     std::string row, colours, run, textColours;
     size_t length = 0;
@@ -52,7 +85,8 @@ std::string RowText(const VTermScreenCell* cells, int columns) {
         }
         const VTermColor& foreground = cell.attrs.reverse ? cell.bg : cell.fg;
         const VTermColor& background = cell.attrs.reverse ? cell.fg : cell.bg;
-        std::string colour = ColourName(foreground, true, cell.attrs.bold) + "/" + ColourName(background, false, false);
+        std::string colour = ColourName(foreground, true, cell.attrs.bold) + "/" + ColourName(background, false, false) +
+                             AttributeNames(cell.attrs);
         if (colour != run) {
             if (runLength) colours += run + "*" + std::to_string(runLength) + " ";
             run = colour;
