@@ -68,38 +68,56 @@ std::string AttributeNames(const VTermScreenCellAttrs& attributes) {
     return names.empty() ? names : "+" + names;
 }
 
+std::string RenditionName(const VTermScreenCell& cell) {
+    const VTermColor& foreground = cell.attrs.reverse ? cell.bg : cell.fg;
+    const VTermColor& background = cell.attrs.reverse ? cell.fg : cell.bg;
+    return ColourName(foreground, true, cell.attrs.bold) + "/" + ColourName(background, false, false) +
+           AttributeNames(cell.attrs);
+}
+
+// Cells alike in all that RenditionName shows: most cells are like the one
+// before, and naming each one's colours would be most of the render's time.
+bool SameRendition(const VTermScreenCell& a, const VTermScreenCell& b) {
+    return vterm_color_is_equal(&a.fg, &b.fg) && vterm_color_is_equal(&a.bg, &b.bg) && a.attrs.bold == b.attrs.bold &&
+           a.attrs.reverse == b.attrs.reverse && a.attrs.italic == b.attrs.italic &&
+           a.attrs.underline == b.attrs.underline && a.attrs.blink == b.attrs.blink && a.attrs.strike == b.attrs.strike;
+}
+
+bool IsBlank(const VTermScreenCell& cell) { return cell.chars[0] == 0 || cell.chars[0] == ' '; }
+
+int CellWidth(const VTermScreenCell& cell) { return cell.width > 1 ? cell.width : 1; }
+
 // A blank cell reads as a space so that gaps inside a row survive the trim;
 // after a tab come the colours of the cells up to the end of the text, as
 // runs of foreground/background[+attributes]*count.
 std::string RowText(const VTermScreenCell* cells, int columns) {
-    std::string row, colours, run, textColours;
-    size_t length = 0;
+    int end = 0;  // past the row's last cell with text
+    for (int column = 0; column < columns; column += CellWidth(cells[column])) {
+        if (!IsBlank(cells[column])) end = column + 1;
+    }
+    std::string row, colours, run;
     int runLength = 0;
-    for (int column = 0; column < columns; column += cells[column].width > 1 ? cells[column].width : 1) {
+    const VTermScreenCell* named = nullptr;  // the cell `run` was named from
+    for (int column = 0; column < end; column += CellWidth(cells[column])) {
         const VTermScreenCell& cell = cells[column];
-        bool blank = cell.chars[0] == 0 || cell.chars[0] == ' ';
         if (cell.chars[0] == 0) {
             row += ' ';
         } else {
             for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) AppendUtf8(row, cell.chars[i]);
         }
-        const VTermColor& foreground = cell.attrs.reverse ? cell.bg : cell.fg;
-        const VTermColor& background = cell.attrs.reverse ? cell.fg : cell.bg;
-        std::string colour = ColourName(foreground, true, cell.attrs.bold) + "/" + ColourName(background, false, false) +
-                             AttributeNames(cell.attrs);
-        if (colour != run) {
-            if (runLength) colours += run + "*" + std::to_string(runLength) + " ";
-            run = colour;
-            runLength = 0;
+        if (!named || !SameRendition(*named, cell)) {
+            std::string colour = RenditionName(cell);
+            if (colour != run) {
+                if (runLength) colours += run + "*" + std::to_string(runLength) + " ";
+                run = colour;
+                runLength = 0;
+            }
+            named = &cell;
         }
         ++runLength;
-        if (!blank) {
-            length = row.size();
-            textColours = colours + run + "*" + std::to_string(runLength);
-        }
     }
-    row.erase(length);
-    return row + "\t" + textColours;
+    if (runLength) colours += run + "*" + std::to_string(runLength);
+    return row + "\t" + colours;
 }
 
 // libvterm 0.1.4 turns a UTF-8 sequence split across two writes into
