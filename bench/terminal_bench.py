@@ -35,7 +35,33 @@ READER = os.path.join(BUILD, "bench", "pty_reader")
 PTY_COPY = os.path.join(BUILD, "bench", "pty_copy")
 PTY_SPAWN = os.path.join(BUILD, "bench", "pty_spawn")
 QUICK = bool(os.environ.get("BENCH_QUICK"))
-ROWS, COLUMNS = 25, 80
+
+
+def parse_sizes(text):
+    sizes = []
+    for word in text.replace(",", " ").split():
+        columns, rows = word.lower().split("x")
+        sizes.append((int(columns), int(rows)))
+    return sizes
+
+
+SIZES = parse_sizes(os.environ.get("BENCH_SIZES", "80x25 200x60"))
+# The size of every terminal started now; set_size changes it.
+COLUMNS, ROWS = SIZES[0]
+# What the table adds to a section's name at a size other than the first.
+SIZE_TAG = ""
+
+
+def set_size(columns, rows):
+    global COLUMNS, ROWS, SIZE_TAG
+    COLUMNS, ROWS = columns, rows
+    SIZE_TAG = "" if (columns, rows) == SIZES[0] else f" {columns}x{rows}"
+
+
+def size_name():
+    return f"{COLUMNS}x{ROWS}"
+
+
 # What the shell gives its children, so every contestant's programs see the same.
 TERM = "xterm-256color"
 MARK = b"END-OF-BENCH"
@@ -59,8 +85,8 @@ def now():
 
 
 class Terminal:
-    """A program in a pseudo-terminal of 80 by 25: this object is the user's
-    terminal, reading what the program writes."""
+    """A program in a pseudo-terminal of the current size: this object is
+    the user's terminal, reading what the program writes."""
 
     def __init__(self, argv, env=None, cwd="/tmp"):
         self.pid, self.fd = pty.fork()
@@ -124,7 +150,8 @@ class Terminal:
         capture = os.path.join(WORK, "reader-capture")
         if os.path.exists(capture):
             os.remove(capture)
-        result = subprocess.run([READER, str(self.fd), "-c", capture, *map(str, options)], pass_fds=(self.fd,),
+        result = subprocess.run([READER, str(self.fd), "-c", capture, "-s", str(ROWS), *map(str, options)],
+                                pass_fds=(self.fd,),
                                 capture_output=True, text=True)
         with open(capture, "rb") as f:
             data = f.read()
@@ -172,7 +199,7 @@ def remove_tmux_socket():
 def tmux_config():
     path = os.path.join(WORK, "tmux.conf")
     with open(path, "w") as config:
-        # The whole 80x25 for the pane, as the shell and the bare pty have it.
+        # The whole terminal for the pane, as the shell and the bare pty have it.
         config.write("set -g status off\nset -g history-limit 10000\n"
                      "set -g default-terminal tmux-256color\nset -g escape-time 10\n")
     return path
@@ -275,9 +302,11 @@ def plain_line(i):
 
 
 def long_line(i):
-    # 1,001 columns, never a multiple of 80: twelve full rows and a part,
-    # each row tagged with the line and its place, so that no two rows match.
-    rows = [f"{i:09d}.{k:02d} " + FILLER[:COLUMNS - 13] for k in range(12)]
+    # 1,001 columns, never a multiple of 80: twelve full rows of 80 columns
+    # and a part, each row tagged with the line and its place, so that no
+    # two rows match; the same bytes at every size (a wider terminal breaks
+    # it elsewhere, and its rows are still unlike each other).
+    rows = [f"{i:09d}.{k:02d} " + FILLER[:80 - 13] for k in range(12)]
     return "".join(rows) + f"{i:09d}.12 " + FILLER[:41 - 13] + "\n"
 
 
@@ -410,13 +439,15 @@ EXPECTED = {}
 def check_render(capture, stream):
     """What the user's terminal shows after the run, against what it must:
     "ok" when the final screen ends with the stream's last rows and the mark
-    and every row of the stream, in its colours, is in the scrollback or on
+    and every row of the stream, in its colours and attributes, is in the scrollback or on
     the screen once, in order; "oldest dropped" when the final screen is
     right and the rows there are right and in order, but some are missing;
     else "FAIL" and what is wrong."""
-    if stream.name not in EXPECTED:
-        EXPECTED[stream.name] = stream.expected_rows()
-    expected = EXPECTED[stream.name]
+    key = (stream.name, COLUMNS, ROWS)
+    if key not in EXPECTED:
+        rows = stream.expected_rows()
+        EXPECTED[key] = rows, {row: i for i, row in enumerate(rows)}, {text(row) for row in rows}
+    expected, index, texts = EXPECTED[key]
     scrollback, screen = render(capture)
     mark = [i for i, row in enumerate(screen) if text(row) == MARK.decode()]
     if not mark:
@@ -428,8 +459,6 @@ def check_render(capture, stream):
         problems.append("final screen wrong")
     seen = scrollback + above
     # The rows before the stream (a banner, the command line) are not its.
-    index = {row: i for i, row in enumerate(expected)}
-    texts = {text(row) for row in expected}
     begin = 0
     while begin < len(seen) and text(seen[begin]) not in texts:
         begin += 1
