@@ -310,9 +310,55 @@ def long_line(i):
     return "".join(rows) + f"{i:09d}.12 " + FILLER[:41 - 13] + "\n"
 
 
-def sgr_line(i):
+def sgr16_line(i):
     words = [f"\x1b[{30 + (i + n) % 8};{40 + (i + 3 * n) % 8}{';1' if n % 3 == 0 else ''}m{word}"
              for n, word in enumerate(SGR_WORDS)]
+    return f"\x1b[0m{i:09d} " + " ".join(words) + "\x1b[0m\n"
+
+
+# The component levels of the 256-colour palette's cube. The RGB colours
+# are drawn from them, so that a terminal without direct colour (the
+# user's terminal here, by its terminfo) shows each as a palette index a
+# program can fall back to exactly; the render names both alike.
+CUBE_LEVELS = (0, 95, 135, 175, 215, 255)
+# Each attribute's on and off: bold, dim, italic, underline, strike.
+ATTRIBUTES = ((1, 22), (2, 22), (3, 23), (4, 24), (9, 29))
+
+
+def rgb(a, b, c):
+    red, green, blue = CUBE_LEVELS[a % 6], CUBE_LEVELS[b % 6], CUBE_LEVELS[c % 6]
+    if red == green == blue:
+        # A grey could be fallen back to on the grey ramp or the cube.
+        blue = CUBE_LEVELS[(c + 1) % 6]
+    return f"{red};{green};{blue}"
+
+
+def rich_colour(i, n, base):
+    """One of the four ways of writing a colour, foreground (base 30) or background (base 40)."""
+    k = (i + n + base // 10) % 4
+    if k == 0:
+        return str(base + (i + 3 * n) % 8)
+    if k == 1:
+        return f"{base + 8};5;{16 + (7 * i + 13 * n + base) % 240}"
+    if k == 2:
+        return f"{base + 8};2;{rgb(i + n, 5 * i + 2 * n + base, 3 * i + 5 * n)}"
+    return str(base + 60 + (i + n) % 8)
+
+
+def sgr_line(i):
+    """Each word in a rendition of its own, as a colour theme writes them:
+    16-colour, 256-colour and RGB foregrounds and backgrounds and some of
+    bold, dim, italic, underline and strike; every other word ends its
+    attributes one by one instead of starting over with a reset."""
+    words = []
+    for n, word in enumerate(SGR_WORDS):
+        chosen = [on_off for bit, on_off in enumerate(ATTRIBUTES) if (i * 3 + n * 7) >> bit & 1]
+        codes = [rich_colour(i, n, 30), rich_colour(i, n, 40)] + [str(on) for on, _ in chosen]
+        if n % 2:
+            ends = sorted({off for _, off in chosen})
+            words.append(f"\x1b[{';'.join(codes)}m{word}" + (f"\x1b[{';'.join(map(str, ends))}m" if ends else ""))
+        else:
+            words.append(f"\x1b[0;{';'.join(codes)}m{word}")
     return f"\x1b[0m{i:09d} " + " ".join(words) + "\x1b[0m\n"
 
 
@@ -473,7 +519,7 @@ def check_render(capture, stream):
     if foreign:
         problems.append(f"{foreign} wrong rows")
     if recoloured:
-        problems.append(f"{recoloured} rows in wrong colours")
+        problems.append(f"{recoloured} rows in wrong colours or attributes")
     if not in_order:
         problems.append("rows out of order or twice")
     if not problems:
@@ -563,6 +609,7 @@ def throughput():
         Stream("plain", f"plain {PLAIN_BYTES // MB} MB", plain_line, PLAIN_BYTES),
         Stream("seq", f"seq 1-{SEQ_LINES}", seq_line, 0, SEQ_LINES),
         Stream("long", f"long lines {OTHER_BYTES // MB} MB", long_line, OTHER_BYTES),
+        Stream("sgr16", f"SGR, 16 colours {OTHER_BYTES // MB} MB", sgr16_line, OTHER_BYTES),
         Stream("sgr", f"heavy SGR {OTHER_BYTES // MB} MB", sgr_line, OTHER_BYTES),
         Stream("utf8", f"UTF-8 {OTHER_BYTES // MB} MB", utf8_line, OTHER_BYTES),
     ]
@@ -857,10 +904,10 @@ def key_echo():
 
 def profile():
     """Where the shell's time goes on the plain lines (or the stream that
-    PROFILE_STREAM names: sgr, utf8, long), by function; PERF_HZ sets the
+    PROFILE_STREAM names: sgr, sgr16, utf8, long), by function; PERF_HZ sets the
     sampling rate, PERF_G=1 records call graphs (not in the default run: `terminal_bench.py BUILD profile`)."""
     name = os.environ.get("PROFILE_STREAM", "plain")
-    line = {"plain": plain_line, "sgr": sgr_line, "utf8": utf8_line, "long": long_line}[name]
+    line = {"plain": plain_line, "sgr": sgr_line, "sgr16": sgr16_line, "utf8": utf8_line, "long": long_line}[name]
     stream = Stream(name, name, line, PLAIN_BYTES)
     data = os.path.join(WORK, "perf.data")
     figures = run_output("shell", stream, profile=data)
