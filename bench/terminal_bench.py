@@ -13,7 +13,15 @@ those ratios and their spread. Every captured output stream is rendered
 through libvterm and checked against the final screen and the scrollback it
 must leave. Run by `make bench` (`BENCH_QUICK=1` for fewer rounds and
 shorter slow-reader streams; the fast streams are as long); prints one
-table."""
+table, then the figures that have goals, each against its goal.
+
+The terminal is 80x25 unless BENCH_SIZES says otherwise: a list of sizes,
+COLUMNSxROWS, "80x25 200x60" by default. Every section runs at the first;
+`other_sizes` runs the cases with goals again at each of the others, and
+`goals` runs only those cases, at every size:
+
+    python3 bench/terminal_bench.py build goals
+    BENCH_SIZES=132x43 python3 bench/terminal_bench.py build throughput"""
 import fcntl
 import os
 import pty
@@ -573,8 +581,37 @@ TABLE = []
 
 
 def row(section, what, *cells):
+    section += SIZE_TAG
     TABLE.append((section, what, cells))
     print(f"  {section:<24} {what:<36} " + "  ".join(str(c) for c in cells), flush=True)
+
+
+# The figures that have a goal: (size, what, figure, at most, how it was found).
+GOALS = []
+
+
+def goal(what, figure, at_most, detail=""):
+    GOALS.append((size_name(), what, figure, at_most, detail))
+
+
+def goal_ratio(what, values, at_most, detail=""):
+    """A goal on the median of per-round ratios."""
+    known = [v for v in values if v is not None]
+    spread = f"rounds {' '.join(f'{v:.2f}' if v is not None else '-' for v in values)}" if known else "no rounds"
+    goal(what, median(known) if known else None, at_most, spread + (f"; {detail}" if detail else ""))
+
+
+def print_goals():
+    if not GOALS:
+        return
+    print(f"\nGOALS (each figure against the most it may be; load now {os.getloadavg()[0]:.1f})")
+    order = [f"{c}x{r}" for c, r in SIZES]
+    for size, what, figure, at_most, detail in sorted(GOALS, key=lambda g: order.index(g[0]) if g[0] in order else 0):
+        if figure is None:
+            verdict, shown = "NOT MEASURED", "-"
+        else:
+            verdict, shown = ("met" if figure <= at_most else "NOT MET"), f"{figure:.2f}"
+        print(f"  {size:<8} {what:<44} {shown:>8}  goal <= {at_most:<5g} {verdict:<12} {detail}")
 
 
 def fmt(value, unit="s", digits=2):
@@ -587,43 +624,110 @@ def checks(results, kind):
     return "ok" if not failed else f"{len(failed)}/{len(verdicts)} {failed[0]}"
 
 
-def output_section(stream, rate, count, label):
-    results = rounds(count, lambda kind: run_output(kind, stream, rate))
-    times = {kind: median(r.get("time") for r in results[kind]) for kind in KINDS}
-    row(label, f"{stream.label}: time s", *(f"{NAMES[kind]} {fmt(times[kind])}" for kind in KINDS))
-    for other in KINDS[1:]:
+def output_section(stream, rate, count, label, kinds=KINDS):
+    results = rounds(count, lambda kind: run_output(kind, stream, rate), kinds)
+    times = {kind: median(r.get("time") for r in results[kind]) for kind in kinds}
+    row(label, f"{stream.label}: time s", *(f"{NAMES[kind]} {fmt(times[kind])}" for kind in kinds))
+    for other in kinds[1:]:
         row(label, f"{stream.label}: shell/{NAMES[other]}", ratio_cell(ratios(results, "time", other)))
-    row(label, f"{stream.label}: pty copy/bare", ratio_cell(ratios(results, "time", "bare", of="copy")))
-    delays = {kind: median(r.get("delay") for r in results[kind]) for kind in KINDS}
-    row(label, f"{stream.label}: final screen after child", *(f"{NAMES[kind]} {fmt(delays[kind])}" for kind in KINDS))
-    written = {kind: median(r["bytes"] for r in results[kind]) for kind in KINDS}
-    writes = {kind: median(r["writes"] for r in results[kind]) for kind in ("shell", "tmux", "copy")}
-    row(label, f"{stream.label}: MB to the terminal", *(f"{NAMES[kind]} {fmt(written[kind] / MB, 'MB')}" for kind in KINDS),
-        f"write calls: shell {writes['shell']:.0f}, tmux server {writes['tmux']:.0f}, pty copy {writes['copy']:.0f}")
-    row(label, f"{stream.label}: render check", *(f"{NAMES[kind]} {checks(results, kind)}" for kind in KINDS))
+    if "copy" in kinds:
+        row(label, f"{stream.label}: pty copy/bare", ratio_cell(ratios(results, "time", "bare", of="copy")))
+    delays = {kind: median(r.get("delay") for r in results[kind]) for kind in kinds}
+    row(label, f"{stream.label}: final screen after child", *(f"{NAMES[kind]} {fmt(delays[kind])}" for kind in kinds))
+    written = {kind: median(r["bytes"] for r in results[kind]) for kind in kinds}
+    writers = {"shell": "shell", "tmux": "tmux server", "copy": "pty copy"}
+    writes = ", ".join(f"{writers[kind]} {median(r['writes'] for r in results[kind]):.0f}" for kind in kinds if kind in writers)
+    row(label, f"{stream.label}: MB to the terminal", *(f"{NAMES[kind]} {fmt(written[kind] / MB, 'MB')}" for kind in kinds),
+        f"write calls: {writes}")
+    row(label, f"{stream.label}: render check", *(f"{NAMES[kind]} {checks(results, kind)}" for kind in kinds))
     return results
 
 
+STREAMS = {}
+
+
+def stream(name):
+    """The streams by name, each written once."""
+    if name not in STREAMS:
+        kinds = {
+            "plain": (f"plain {PLAIN_BYTES // MB} MB", plain_line, PLAIN_BYTES, 0),
+            "seq": (f"seq 1-{SEQ_LINES}", seq_line, 0, SEQ_LINES),
+            "long": (f"long lines {OTHER_BYTES // MB} MB", long_line, OTHER_BYTES, 0),
+            "sgr16": (f"SGR, 16 colours {OTHER_BYTES // MB} MB", sgr16_line, OTHER_BYTES, 0),
+            "sgr": (f"heavy SGR {OTHER_BYTES // MB} MB", sgr_line, OTHER_BYTES, 0),
+            "utf8": (f"UTF-8 {OTHER_BYTES // MB} MB", utf8_line, OTHER_BYTES, 0),
+        }
+        label, line, size, lines = kinds[name]
+        STREAMS[name] = Stream(name, label, line, size, lines)
+    return STREAMS[name]
+
+
+# The shell's peak resident size after the plain stream, in MB, before
+# cells kept the child's whole rendition (measured at 2886a7f; at 200x60
+# the shell's screen was then 80x50); BENCH_RSS_BEFORE="80x25=4.2 ..."
+# gives others.
+RSS_BEFORE = {"80x25": None, "200x60": None}
+RSS_BEFORE.update({size: float(mb) for size, mb in
+                   (word.split("=") for word in os.environ.get("BENCH_RSS_BEFORE", "").split())})
+# The contestants of the cases with goals: the pty copier has none.
+GOAL_KINDS = ("shell", "tmux", "bare")
+
+
+def fast_reader(names, kinds):
+    """The streams as fast as the terminal reads, with the goals for the
+    plain lines, heavy SGR and UTF-8, and the peak resident size after
+    the plain lines."""
+    results = {}
+    for name in names:
+        results[name] = output_section(stream(name), None, ROUNDS, "fast reader", kinds)
+    for name, other, at_most in (("plain", "tmux", 0.75), ("plain", "bare", 1.3), ("sgr", "tmux", 0.5),
+                                 ("utf8", "tmux", 0.5)):
+        if name in results:
+            goal_ratio(f"{stream(name).label}: shell/{other} time", ratios(results[name], "time", other), at_most,
+                       f"shell's render {checks(results[name], 'shell')}")
+    plain = results.get("plain")
+    if plain:
+        shell_rss = median(r["rss"] for r in plain["shell"])
+        row("memory", f"peak RSS after {PLAIN_BYTES // MB} MB (tmux: server)",
+            fmt(shell_rss, "MB", 1), fmt(median(r["rss"] for r in plain["tmux"]), "MB", 1))
+        before = RSS_BEFORE.get(size_name())
+        goal(f"peak RSS after {PLAIN_BYTES // MB} MB: shell/before", shell_rss / before if before else None, 1.5,
+             f"shell {shell_rss:.1f} MB, before {fmt(before, 'MB', 1)}")
+
+
 def throughput():
-    streams = [
-        Stream("plain", f"plain {PLAIN_BYTES // MB} MB", plain_line, PLAIN_BYTES),
-        Stream("seq", f"seq 1-{SEQ_LINES}", seq_line, 0, SEQ_LINES),
-        Stream("long", f"long lines {OTHER_BYTES // MB} MB", long_line, OTHER_BYTES),
-        Stream("sgr16", f"SGR, 16 colours {OTHER_BYTES // MB} MB", sgr16_line, OTHER_BYTES),
-        Stream("sgr", f"heavy SGR {OTHER_BYTES // MB} MB", sgr_line, OTHER_BYTES),
-        Stream("utf8", f"UTF-8 {OTHER_BYTES // MB} MB", utf8_line, OTHER_BYTES),
-    ]
-    plain = None
-    for stream in streams:
-        results = output_section(stream, None, ROUNDS, "fast reader")
-        if stream.name == "plain":
-            plain = results
-    row("memory", f"peak RSS after {PLAIN_BYTES // MB} MB (tmux: server)",
-        fmt(median(r["rss"] for r in plain["shell"]), "MB", 1), fmt(median(r["rss"] for r in plain["tmux"]), "MB", 1))
+    fast_reader(("plain", "seq", "long", "sgr16", "sgr", "utf8"), KINDS)
     for rate, name in ((1 * MB, "1 MB/s"), (100 * 1000, "100 KB/s"), (10 * 1000, "10 KB/s")):
         size = int(rate * SLOW_SECONDS)
-        stream = Stream(f"slow{rate}", f"plain {size // 1000} KB", plain_line, size)
-        output_section(stream, rate, SLOW_ROUNDS, f"reader {name}")
+        slow = Stream(f"slow{rate}", f"plain {size // 1000} KB", plain_line, size)
+        output_section(slow, rate, SLOW_ROUNDS, f"reader {name}")
+
+
+def key_cases():
+    """The cases with goals, at the current size."""
+    fast_reader(("plain", "sgr", "utf8"), GOAL_KINDS)
+    vim_paging()
+    bytes_per_key(("shell", "tmux"))
+
+
+def other_sizes():
+    """The cases with goals at each size but the first, where the other sections ran."""
+    try:
+        for columns, rows in SIZES[1:]:
+            set_size(columns, rows)
+            key_cases()
+    finally:
+        set_size(*SIZES[0])
+
+
+def goals():
+    """The cases with goals alone, at every size."""
+    try:
+        for columns, rows in SIZES:
+            set_size(columns, rows)
+            key_cases()
+    finally:
+        set_size(*SIZES[0])
 
 
 def backlog_memory():
@@ -732,17 +836,18 @@ def key_figures(kind, tab_word):
     return figures
 
 
-def bytes_per_key():
+def bytes_per_key(peers=("shell", "bash", "tmux")):
     tab_file = f"sbench-tab-{os.getpid()}-notes.txt"
     open(os.path.join("/tmp", tab_file), "w").close()
     try:
-        peers = ("shell", "bash", "tmux")
         # Bytes do not vary with load; one round is the figure.
         figures = {kind: key_figures(kind, tab_file[:-7]) for kind in peers}
     finally:
         os.remove(os.path.join("/tmp", tab_file))
     for key in figures["shell"]:
         row("bytes per key", key, *(f"{kind} {figures[kind][key]}" for kind in peers))
+    goal("insert at the start of a line: shell's bytes", figures["shell"]["insert at the start"], 8,
+         ", ".join(f"{kind} {figures[kind]['insert at the start']}" for kind in peers[1:]))
 
 
 # ---------------------------------------------------------------- vim paging
@@ -775,6 +880,8 @@ def vim_paging():
     sizes = {kind: median(results[kind]) for kind in kinds}
     row("vim paging", f"bytes for {pages} Ctrl+F", *(f"{kind} {int(sizes[kind])}" for kind in kinds),
         f"shell/tmux {sizes['shell'] / sizes['tmux']:.2f}")
+    goal(f"vim paging, {pages} Ctrl+F: shell/tmux bytes", sizes["shell"] / sizes["tmux"], 1.0,
+         f"shell {int(sizes['shell'])}, tmux {int(sizes['tmux'])}, bare {int(sizes['bare'])}")
 
 
 # ---------------------------------------------------------------- idle
@@ -947,20 +1054,22 @@ def completion():
 
 
 SECTIONS = ["throughput", "backlog_memory", "bytes_per_key", "vim_paging", "idle_wakeups", "paste_writes",
-            "command_overhead", "key_echo", "completion"]
+            "command_overhead", "key_echo", "completion", "other_sizes"]
 
 
 def main(names):
     prepare()
     started = now()
     print(f"shell {SHELL}; peers tmux {tmux('-V') or subprocess.run(['tmux', '-V'], capture_output=True, text=True).stdout.strip()}, "
-          f"bash, a bare pty; {ROWS}x{COLUMNS}, TERM={TERM}; {ROUNDS} rounds ({SLOW_ROUNDS} for slow readers)"
+          f"bash, a bare pty; {size_name()} (the cases with goals also at "
+          f"{', '.join(f'{c}x{r}' for c, r in SIZES[1:]) or 'no other size'}), TERM={TERM}; "
+          f"{ROUNDS} rounds ({SLOW_ROUNDS} for slow readers)"
           f"{'; quick' if QUICK else ''}; load {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores", flush=True)
     try:
         for name in names or SECTIONS:
             begun = now()
             globals()[name]()
-            print(f"  [{name}: {now() - begun:.0f} s]", flush=True)
+            print(f"  [{name}: {now() - begun:.0f} s, load {os.getloadavg()[0]:.1f}]", flush=True)
     finally:
         shutil.rmtree(WORK, ignore_errors=True)
         tmux("kill-server")
@@ -972,6 +1081,7 @@ def main(names):
             print(f"{s}")
             section = s
         print(f"  {what:<40} " + " | ".join(str(c) for c in cells))
+    print_goals()
 
 
 if __name__ == "__main__":
