@@ -663,10 +663,10 @@ def stream(name):
 
 
 # The shell's peak resident size after the plain stream, in MB, before
-# cells kept the child's whole rendition (measured at 2886a7f; at 200x60
-# the shell's screen was then 80x50); BENCH_RSS_BEFORE="80x25=4.2 ..."
-# gives others.
-RSS_BEFORE = {"80x25": None, "200x60": None}
+# cells kept the child's whole rendition: the medians of five rounds at
+# 2886a7f, whose screen was 80 columns and at most 50 rows on any terminal.
+# BENCH_RSS_BEFORE="80x25=12.8 132x43=13.1" gives others.
+RSS_BEFORE = {"80x25": 12.8, "200x60": 12.7}
 RSS_BEFORE.update({size: float(mb) for size, mb in
                    (word.split("=") for word in os.environ.get("BENCH_RSS_BEFORE", "").split())})
 # The contestants of the cases with goals: the pty copier has none.
