@@ -80,6 +80,9 @@ SCROLLBACK_VARIABLE = "SHELL_SCROLLBACK_ROWS"
 
 MB = 1000 * 1000
 ROUNDS = 3 if QUICK else 5
+# The streams with goals are timed in more rounds: their ratios to a bare
+# pty spread by half their value on a busy machine.
+GOAL_ROUNDS = 3 if QUICK else 7
 SLOW_ROUNDS = 2 if QUICK else 3
 PLAIN_BYTES = 50 * MB
 OTHER_BYTES = 5 * MB
@@ -671,6 +674,7 @@ RSS_BEFORE.update({size: float(mb) for size, mb in
                    (word.split("=") for word in os.environ.get("BENCH_RSS_BEFORE", "").split())})
 # The contestants of the cases with goals: the pty copier has none.
 GOAL_KINDS = ("shell", "tmux", "bare")
+GOAL_STREAMS = ("plain", "sgr", "utf8")
 
 
 def fast_reader(names, kinds):
@@ -679,7 +683,8 @@ def fast_reader(names, kinds):
     the plain lines."""
     results = {}
     for name in names:
-        results[name] = output_section(stream(name), None, ROUNDS, "fast reader", kinds)
+        count = GOAL_ROUNDS if name in GOAL_STREAMS else ROUNDS
+        results[name] = output_section(stream(name), None, count, "fast reader", kinds)
     for name, other, at_most in (("plain", "tmux", 0.75), ("plain", "bare", 1.3), ("sgr", "tmux", 0.5),
                                  ("utf8", "tmux", 0.5)):
         if name in results:
@@ -705,7 +710,7 @@ def throughput():
 
 def key_cases():
     """The cases with goals, at the current size."""
-    fast_reader(("plain", "sgr", "utf8"), GOAL_KINDS)
+    fast_reader(GOAL_STREAMS, GOAL_KINDS)
     vim_paging()
     bytes_per_key(("shell", "tmux"))
 
@@ -1063,7 +1068,7 @@ def main(names):
     print(f"shell {SHELL}; peers tmux {tmux('-V') or subprocess.run(['tmux', '-V'], capture_output=True, text=True).stdout.strip()}, "
           f"bash, a bare pty; {size_name()} (the cases with goals also at "
           f"{', '.join(f'{c}x{r}' for c, r in SIZES[1:]) or 'no other size'}), TERM={TERM}; "
-          f"{ROUNDS} rounds ({SLOW_ROUNDS} for slow readers)"
+          f"{ROUNDS} rounds ({GOAL_ROUNDS} for the streams with goals, {SLOW_ROUNDS} for slow readers)"
           f"{'; quick' if QUICK else ''}; load {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores", flush=True)
     try:
         for name in names or SECTIONS:
