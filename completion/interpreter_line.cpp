@@ -63,14 +63,14 @@ struct Reader {
 
 Frame& Top(Reader& r) { return r.frames[r.depth - 1]; }
 
-bool IsNameStart(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsNameCharacter(uint8_t c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
-bool IsBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsNameStart(LineChar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool IsNameCharacter(LineChar c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
+bool IsBlank(LineChar c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsCommandFrame(FrameKind kind) {
     return kind == kTopLevel || kind == kCommandSubstitution || kind == kBackquotes;
 }
 // Values that sh would split into words or take as patterns when unquoted.
-bool SplitsOrMatches(uint8_t c) { return IsBlank(c) || c == '*' || c == '?' || c == '['; }
+bool SplitsOrMatches(LineChar c) { return IsBlank(c) || c == '*' || c == '?' || c == '['; }
 
 void NewWord(Reader& r) {
     r.text.Clear();
@@ -120,7 +120,7 @@ bool LookedUpAsWritten(const CountedString<kVariableNameCapacity>& name) {
 }
 
 // $NAME/ or ${NAME}/ at the start of the search: the variable's value stands for it.
-void ResolveVariable(Reader& r, uint8_t c) {
+void ResolveVariable(Reader& r, LineChar c) {
     r.variable = kNoVariable;
     char name[kVariableNameCapacity + 1];
     for (uint16_t i = 0; i < r.variableName.Length(); ++i) name[i] = char(r.variableName.At(uint16_t(i + 1)));
@@ -137,7 +137,7 @@ void ResolveVariable(Reader& r, uint8_t c) {
     r.text.Append(value);
 }
 
-void Append(Reader& r, uint8_t c) {
+void Append(Reader& r, LineChar c) {
     if (r.variable == kVariableEnd) ResolveVariable(r, c);
     if (r.tildeWaits) {
         r.tildeWaits = false;
@@ -153,7 +153,7 @@ void Append(Reader& r, uint8_t c) {
     r.begun = true;
 }
 
-void EndWord(Reader& r, const Frame& f, uint8_t c) {
+void EndWord(Reader& r, const Frame& f, LineChar c) {
     if (f.kind == kCommandSubstitution && r.text.Equals("case"))
         r.unmodelled = true;  // its patterns end in ')' that do not end the substitution
     if (c == '\n' && r.hereDocument) r.unmodelled = true;
@@ -167,7 +167,7 @@ void PushBackquotes(Reader& r, bool inDoubleQuotes) {
 }
 
 // The character after an unescaped '$'; true when it belongs to the '$'.
-bool ReadAfterDollar(Reader& r, uint8_t c, bool unquoted, bool inDoubleQuotes) {
+bool ReadAfterDollar(Reader& r, LineChar c, bool unquoted, bool inDoubleQuotes) {
     bool atStart = SearchPartEmpty(r);
     if (c == '(') {
         r.expanded = true;
@@ -224,7 +224,7 @@ void CloseParenthesis(Reader& r, Frame& f) {
     }
 }
 
-void ReadInCommand(Reader& r, Frame& f, uint8_t c) {
+void ReadInCommand(Reader& r, Frame& f, LineChar c) {
     if (f.comment) {
         if (c == '\n') {
             f.comment = false;
@@ -293,7 +293,7 @@ void ReadInCommand(Reader& r, Frame& f, uint8_t c) {
     }
 }
 
-void ReadInDoubleQuotes(Reader& r, Frame& f, uint8_t c) {
+void ReadInDoubleQuotes(Reader& r, Frame& f, LineChar c) {
     if (f.escape) {
         f.escape = false;
         if (c == '\n') return;  // an escaped line break joins the lines
@@ -312,7 +312,7 @@ void ReadInDoubleQuotes(Reader& r, Frame& f, uint8_t c) {
     }
 }
 
-void ReadInDollarSingle(Reader& r, Frame& f, uint8_t c) {
+void ReadInDollarSingle(Reader& r, Frame& f, LineChar c) {
     if (f.escape) {
         f.escape = false;  // the escape sequences are not followed: no completion in this word
     } else if (c == '\\') {
@@ -334,7 +334,7 @@ void CloseBrace(Reader& r) {
     AfterSubstitution(r);
 }
 
-void ReadBraceHead(Reader& r, Frame& f, uint8_t c) {
+void ReadBraceHead(Reader& r, Frame& f, LineChar c) {
     bool operatorCharacter = c == '-' || c == '=' || c == '+' || c == '?';
     if (f.bracePart == kBraceName) {
         if (c == '}') return CloseBrace(r);
@@ -360,7 +360,7 @@ void ReadBraceHead(Reader& r, Frame& f, uint8_t c) {
     }
 }
 
-void ReadBraceWord(Reader& r, Frame& f, uint8_t c) {
+void ReadBraceWord(Reader& r, Frame& f, LineChar c) {
     bool quoted = f.inDoubleQuotes;
     if (f.escape) {
         f.escape = false;
@@ -392,7 +392,7 @@ void ReadBraceWord(Reader& r, Frame& f, uint8_t c) {
     }
 }
 
-void ReadInArithmetic(Reader& r, Frame& f, uint8_t c) {
+void ReadInArithmetic(Reader& r, Frame& f, LineChar c) {
     if (c == '(') {
         ++f.parens;
     } else if (c == ')') {
@@ -411,7 +411,7 @@ bool InUnquotedFrame(const Frame& f) {
 
 // One character for the innermost frame, after every `...` around it has
 // taken its level of backslashes away.
-void Read(Reader& r, uint8_t c) {
+void Read(Reader& r, LineChar c) {
     Frame& f = Top(r);
     if (r.variable == kVariableName) {
         if (IsNameCharacter(c) && r.variableName.Length() + 1 < kVariableNameCapacity) {
@@ -446,11 +446,11 @@ void Read(Reader& r, uint8_t c) {
     }
 }
 
-bool BackquoteEscapes(const Frame& f, uint8_t c) { return IsEscapedInBackquotes(c, f.inDoubleQuotes); }
+bool BackquoteEscapes(const Frame& f, LineChar c) { return IsEscapedInBackquotes(c, f.inDoubleQuotes); }
 
 // A character of the line at frame `from` and above: each `...` takes one
 // level of backslashes away and ends at its unescaped backquote.
-void Deliver(Reader& r, uint8_t from, uint8_t c) {
+void Deliver(Reader& r, uint8_t from, LineChar c) {
     for (uint8_t j = from; j < r.depth; ++j) {
         Frame& f = r.frames[j];
         if (f.kind != kBackquotes) continue;

@@ -3,7 +3,7 @@
 // its level of backslashes.
 #include "completion/interpreter_quoting.h"
 
-bool IsInterpreterSpecial(uint8_t c) {
+bool IsInterpreterSpecial(LineChar c) {
     switch (c) {
     case ' ': case '\t': case '\n':
     case '!': case '"': case '#': case '$': case '&': case '\'': case '(': case ')':
@@ -22,7 +22,7 @@ struct Written {
     CompletionText text;
     bool fits;
 
-    void Put(uint8_t c) {
+    void Put(LineChar c) {
         if (text.Length() == CompletionText::capacity) fits = false;
         text.AppendCharacter(c);
     }
@@ -41,7 +41,7 @@ bool HoldsControlCharacter(const NameText& name) {
 
 void WriteUnquoted(Written& out, const NameText& name, bool escapePending) {
     for (uint16_t i = 1; i <= name.Length(); ++i) {
-        uint8_t c = name.At(i);
+        LineChar c = name.At(i);
         // The line's own final backslash already escapes the first character.
         if (IsInterpreterSpecial(c) && !(i == 1 && escapePending)) out.Put('\\');
         out.Put(c);
@@ -50,7 +50,7 @@ void WriteUnquoted(Written& out, const NameText& name, bool escapePending) {
 
 void WriteInDoubleQuotes(Written& out, const NameText& name, bool escapePending, bool inBrace) {
     for (uint16_t i = 1; i <= name.Length(); ++i) {
-        uint8_t c = name.At(i);
+        LineChar c = name.At(i);
         if (inBrace ? IsSpecialInQuotedBrace(c) : IsSpecialInDoubleQuotes(c)) {
             // After the line's final backslash, one more makes it the literal
             // backslash that the word holds.
@@ -63,7 +63,7 @@ void WriteInDoubleQuotes(Written& out, const NameText& name, bool escapePending,
 
 void WriteInSingleQuotes(Written& out, const NameText& name, uint16_t from) {
     for (uint16_t i = from; i <= name.Length(); ++i) {
-        uint8_t c = name.At(i);
+        LineChar c = name.At(i);
         if (c == '\'')
             out.Put("'\\''");  // close, an escaped quote, open again
         else
@@ -76,7 +76,7 @@ void WriteInSingleQuotes(Written& out, const NameText& name, uint16_t from) {
 // know $'...' and by those that read it as '$' and '...'.
 void WriteInDollarSingleQuotes(Written& out, const NameText& name) {
     for (uint16_t i = 1; i <= name.Length(); ++i) {
-        uint8_t c = name.At(i);
+        LineChar c = name.At(i);
         if (c != '\\' && c != '\'') {
             out.Put(c);
             continue;
@@ -108,7 +108,7 @@ bool WriteName(Written& out, const NameText& name, const InterpreterWord& word) 
 // The backslashes that one `...` takes away again before its command is read.
 void EscapeForBackquotes(Written& out, const CompletionText& inner, bool inDoubleQuotes) {
     for (uint16_t i = 1; i <= inner.Length(); ++i) {
-        uint8_t c = inner.At(i);
+        LineChar c = inner.At(i);
         if (IsEscapedInBackquotes(c, inDoubleQuotes)) out.Put('\\');
         out.Put(c);
     }

@@ -36,11 +36,11 @@ struct InterpreterWord {
 };
 
 // Characters that a backslash escapes inside "...", and inside "${...}" also '}'.
-inline bool IsSpecialInDoubleQuotes(uint8_t c) { return c == '$' || c == '`' || c == '"' || c == '\\'; }
-inline bool IsSpecialInQuotedBrace(uint8_t c) { return IsSpecialInDoubleQuotes(c) || c == '}'; }
+inline bool IsSpecialInDoubleQuotes(LineChar c) { return c == '$' || c == '`' || c == '"' || c == '\\'; }
+inline bool IsSpecialInQuotedBrace(LineChar c) { return IsSpecialInDoubleQuotes(c) || c == '}'; }
 // What a backslash escapes inside `...`: the one level of backslashes that
 // the backquotes take away before their command is read.
-inline bool IsEscapedInBackquotes(uint8_t c, bool inDoubleQuotes) {
+inline bool IsEscapedInBackquotes(LineChar c, bool inDoubleQuotes) {
     return c == '\\' || c == '`' || c == '$' || (inDoubleQuotes && c == '"');
 }
 
@@ -48,7 +48,7 @@ InterpreterWord LastInterpreterWord(const LineText& line);
 
 // Characters that sh would read as syntax (blanks, operators, quotes,
 // expansions, patterns) rather than as part of a word.
-bool IsInterpreterSpecial(uint8_t c);
+bool IsInterpreterSpecial(LineChar c);
 // Appends `name` so that, after the line's end as `word` leaves it, sh reads
 // exactly these characters, then closes the quote that the word stands in.
 // False, with `out` as it was, when that cannot be written or does not fit.

@@ -6,6 +6,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+// LineChar, the character of every text: each platform says what it is.
+#include "platform_constants.h"
+
 inline uint16_t TextLength(const char* text) {
     uint16_t length = 0;
     while (text[length] != 0 && length < 0xFFFF) ++length;
@@ -14,28 +17,35 @@ inline uint16_t TextLength(const char* text) {
 
 inline uint8_t UpperCaseLetter(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; }
 inline uint8_t LowerCaseLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c; }
+// The same on a character of any platform: only a to z and A to Z change.
+template <typename Char>
+inline Char UpperCaseCharacter(Char c) { return (c >= 'a' && c <= 'z') ? Char(c - 32) : c; }
+template <typename Char>
+inline Char LowerCaseCharacter(Char c) { return (c >= 'A' && c <= 'Z') ? Char(c + 32) : c; }
 
 template <uint16_t Capacity>
 struct CountedString {
     uint16_t length;
-    uint8_t chars[Capacity];
+    LineChar chars[Capacity];
 
     static constexpr uint16_t capacity = Capacity;
 
     uint16_t Length() const { return length; }
     bool IsEmpty() const { return length == 0; }
     // Character at a 1-based position; 0 outside the text.
-    uint8_t At(uint16_t position) const {
+    LineChar At(uint16_t position) const {
         return (position >= 1 && position <= length) ? chars[position - 1] : 0;
     }
-    uint8_t Last() const { return At(length); }
+    LineChar Last() const { return At(length); }
 
     void Clear() { length = 0; }
-    void SetAt(uint16_t position, uint8_t c) {
+    void SetAt(uint16_t position, LineChar c) {
         if (position >= 1 && position <= length) chars[position - 1] = c;
     }
 
-    void AssignBytes(const uint8_t* bytes, uint32_t count) {
+    // From characters of any width: bytes (a literal, ASCII) or LineChars.
+    template <typename Char>
+    void AssignBytes(const Char* bytes, uint32_t count) {
         length = 0;
         AppendBytes(bytes, count);
     }
@@ -46,10 +56,11 @@ struct CountedString {
         AssignBytes(other.chars, other.length);
     }
 
-    void AppendBytes(const uint8_t* bytes, uint32_t count) {
-        for (uint32_t i = 0; i < count && length < Capacity; ++i) chars[length++] = bytes[i];
+    template <typename Char>
+    void AppendBytes(const Char* bytes, uint32_t count) {
+        for (uint32_t i = 0; i < count && length < Capacity; ++i) chars[length++] = LineChar(bytes[i]);
     }
-    void AppendCharacter(uint8_t c) {
+    void AppendCharacter(LineChar c) {
         if (length < Capacity) chars[length++] = c;
     }
     void Append(const char* text) { AppendBytes(reinterpret_cast<const uint8_t*>(text), TextLength(text)); }
@@ -62,7 +73,7 @@ struct CountedString {
 
     // Inserts before `position`; a position past the end appends. The last
     // character falls out when the text is full.
-    void InsertCharacter(uint16_t position, uint8_t c) {
+    void InsertCharacter(uint16_t position, LineChar c) {
         if (position < 1) position = 1;
         if (position > length + 1) position = length + 1;
         if (position > Capacity) return;
@@ -93,10 +104,11 @@ struct CountedString {
         return result;
     }
 
-    bool EqualsBytes(const uint8_t* bytes, uint16_t count) const {
+    template <typename Char>
+    bool EqualsBytes(const Char* bytes, uint16_t count) const {
         if (count != length) return false;
         for (uint16_t i = 0; i < count; ++i)
-            if (chars[i] != bytes[i]) return false;
+            if (chars[i] != LineChar(bytes[i])) return false;
         return true;
     }
     bool Equals(const char* text) const {
@@ -108,11 +120,12 @@ struct CountedString {
     }
 
     // 1-based position of the first occurrence, 0 when absent; the empty text is found nowhere.
-    uint16_t FindBytes(const uint8_t* bytes, uint16_t count) const {
+    template <typename Char>
+    uint16_t FindBytes(const Char* bytes, uint16_t count) const {
         if (count == 0 || count > length) return 0;
         for (uint16_t start = 0; start + count <= length; ++start) {
             uint16_t i = 0;
-            while (i < count && chars[start + i] == bytes[i]) ++i;
+            while (i < count && chars[start + i] == LineChar(bytes[i])) ++i;
             if (i == count) return uint16_t(start + 1);
         }
         return 0;
@@ -124,8 +137,8 @@ struct CountedString {
     uint16_t Find(const CountedString<N>& other) const {
         return FindBytes(other.chars, other.length);
     }
-    uint16_t FindCharacter(uint8_t c) const { return FindBytes(&c, 1); }
-    uint16_t FindLastCharacter(uint8_t c) const {
+    uint16_t FindCharacter(LineChar c) const { return FindBytes(&c, 1); }
+    uint16_t FindLastCharacter(LineChar c) const {
         for (uint16_t i = length; i >= 1; --i)
             if (chars[i - 1] == c) return i;
         return 0;
@@ -144,10 +157,10 @@ struct CountedString {
     }
 
     void ToUpper() {
-        for (uint16_t i = 0; i < length; ++i) chars[i] = UpperCaseLetter(chars[i]);
+        for (uint16_t i = 0; i < length; ++i) chars[i] = UpperCaseCharacter(chars[i]);
     }
     void ToLower() {
-        for (uint16_t i = 0; i < length; ++i) chars[i] = LowerCaseLetter(chars[i]);
+        for (uint16_t i = 0; i < length; ++i) chars[i] = LowerCaseCharacter(chars[i]);
     }
 };
 

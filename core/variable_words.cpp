@@ -19,8 +19,8 @@ struct Words {
     bool plain;  // no unquoted operator: a single simple command
 };
 
-bool IsOperator(uint8_t c) { return c == ';' || c == '&' || c == '|' || c == '<' || c == '>'; }
-bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
+bool IsOperator(LineChar c) { return c == ';' || c == '&' || c == '|' || c == '<' || c == '>'; }
+bool IsBlank(LineChar c) { return c == ' ' || c == '\t'; }
 
 // The blank-separated words, quotes and backslashes kept inside their word.
 Words SplitWords(const CommandText& command) {
@@ -34,7 +34,7 @@ Words SplitWords(const CommandText& command) {
         uint16_t start = i;
         uint8_t quote = 0;
         for (; i <= length; ++i) {
-            uint8_t c = command.At(i);
+            LineChar c = command.At(i);
             if (quote != 0) {
                 if (c == quote)
                     quote = 0;
@@ -66,7 +66,7 @@ bool WordIs(const CommandText& command, const Word& word, const char* text) {
     return true;
 }
 
-bool IsNameCharacter(uint8_t c, bool first) {
+bool IsNameCharacter(LineChar c, bool first) {
     bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
     return letter || (!first && c >= '0' && c <= '9');
 }
@@ -74,7 +74,7 @@ bool IsNameCharacter(uint8_t c, bool first) {
 // NAME=value, the name unquoted.
 bool IsAssignment(const CommandText& command, const Word& word) {
     for (uint16_t k = 0; k < word.length; ++k) {
-        uint8_t c = command.At(uint16_t(word.start + k));
+        LineChar c = command.At(uint16_t(word.start + k));
         if (c == '=') return k > 0;
         if (!IsNameCharacter(c, k == 0)) return false;
     }

@@ -18,7 +18,7 @@ static void RedrawLine(const EditorState& state, bool eraseOneMore) {
 
 void TypeCharacter(EditorState& state) {
     EndCompletion();
-    uint8_t c = state.lastKey;
+    LineChar c = state.lastKey;
     uint16_t room = LineRoom(state);
     bool full = state.line.Length() >= room;
     // A character typed at the end of a full line has no place: the line stays

@@ -17,7 +17,7 @@ typedef CountedString<kCompletionCapacity> CompletionText;
 struct EditorState {
     uint16_t cursor;      // 1-based index in line of the character under the screen cursor
     uint8_t scratchByte;  // work byte of one key handler, never carried to the next key
-    uint8_t lastKey;      // last code read; after a 0 prefix, the scan code
+    LineChar lastKey;     // last code read; after a 0 prefix, the scan code
     LineText line;
     CompletionText lastCompletion;  // what the last Tab appended
     uint8_t browseIndex;      // history slot that the next Up or Down shows

@@ -53,7 +53,7 @@ void CopyHistoryCharacter(EditorState& state) {
         WriteCharacter(7);
         return;
     }
-    uint8_t c = newest.At(state.cursor);
+    LineChar c = newest.At(state.cursor);
     if (state.cursor > state.line.Length())
         state.line.AppendCharacter(c);
     else

@@ -38,7 +38,9 @@ void EndLine();
 void ClearToEndOfLine();
 void SetTextColour(uint8_t colour);
 bool KeyWaiting();
-uint8_t ReadKeyCode();
+// An ordinary key is one whole character of the line; an extended key is
+// kExtendedPrefix, then its scan code.
+LineChar ReadKeyCode();
 // The editor has nothing to do until something comes: a key, a change of
 // the mouse, a job's output. A platform that can sleep waits here, and the
 // mouse state that the polls read changes only here; one whose editor
@@ -49,19 +51,15 @@ void SetBreakCheck(bool on);
 inline void WriteText(const char* text) {
     WriteBytes(reinterpret_cast<const uint8_t*>(text), TextLength(text));
 }
-template <uint16_t N>
-void WriteText(const CountedString<N>& text) {
-    WriteBytes(text.chars, text.length);
-}
 // Draws every character as its glyph, control codes included, and advances
 // like any drawn character: the edit line shows the characters it holds, and
 // nothing that a name or a paste put into it can move the cursor or ring.
-void WriteGlyphs(const uint8_t* bytes, uint16_t count);
+void WriteGlyphs(const LineChar* characters, uint16_t count);
 template <uint16_t N>
 void WriteGlyphs(const CountedString<N>& text) {
     WriteGlyphs(text.chars, text.length);
 }
-inline void WriteGlyph(uint8_t c) { WriteGlyphs(&c, 1); }
+inline void WriteGlyph(LineChar c) { WriteGlyphs(&c, 1); }
 
 // --- BIOS video, video memory, BIOS data --------------------------------
 // Columns count along the cursor's logical line: past the row's last they

@@ -77,7 +77,7 @@ void WriteBytes(const uint8_t* bytes, uint16_t count) {
 
 void WriteCharacter(uint8_t c) { WriteBytes(&c, 1); }
 
-void WriteGlyphs(const uint8_t* bytes, uint16_t count) {
+void WriteGlyphs(const LineChar* bytes, uint16_t count) {
     ScreenPoint cursor = ReadCursor();
     for (uint16_t i = 0; i < count; ++i) PutGlyph(cursor, bytes[i]);
     SetCursor(cursor);

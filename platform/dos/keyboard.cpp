@@ -30,7 +30,7 @@ bool KeyWaiting() { return scanCodePending || BiosKeyReady(); }
 // what their interrupts keep.
 void WaitWhileIdle() {}
 
-uint8_t ReadKeyCode() {
+LineChar ReadKeyCode() {
     if (scanCodePending) {
         scanCodePending = false;
         return pendingScanCode;

@@ -4,6 +4,9 @@
 
 #include <stdint.h>
 
+// A character of the line and of every text: the screen's CP437 byte.
+typedef uint8_t LineChar;
+
 constexpr uint8_t kDirectorySeparator = '/';
 constexpr uint8_t kPathListSeparator = ':';
 constexpr uint16_t kPathCapacity = 4095;

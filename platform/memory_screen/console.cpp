@@ -9,7 +9,7 @@ void WriteBytes(const uint8_t* bytes, uint16_t count) {
 
 void WriteCharacter(uint8_t c) { ScreenPutCharacter(c); }
 
-void WriteGlyphs(const uint8_t* bytes, uint16_t count) {
+void WriteGlyphs(const LineChar* bytes, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) ScreenPutGlyph(bytes[i]);
 }
 

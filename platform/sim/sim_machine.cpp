@@ -175,7 +175,7 @@ bool KeyWaiting() {
 // The simulated machine's input is scripted by poll: there is nothing to wait for.
 void WaitWhileIdle() {}
 
-uint8_t ReadKeyCode() {
+LineChar ReadKeyCode() {
     while (!KeyWaiting()) {
     }
     uint8_t key = machine.input.front().key;

@@ -96,7 +96,7 @@ void WaitWhileIdle() {
     host::input::ShowNextMouseReport();
 }
 
-uint8_t ReadKeyCode() {
+LineChar ReadKeyCode() {
     while (!host::input::KeyCodesQueued()) WaitWhileIdle();
     return host::input::DequeueKeyCode();
 }
