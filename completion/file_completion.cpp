@@ -137,7 +137,7 @@ void CompleteAtEndOfLine(EditorState& state) {
     state.lastCompletion = CompleteFileName(state.line);
     uint16_t before = state.line.Length();
     state.line.Append(state.lastCompletion);
-    uint16_t room = LineRoom(state);
+    uint16_t room = LineRoomFor(state, state.line);
     if (kQuoteCompletions) TakeBackWhatDoesNotFitWhole(state, before, room);
     if (state.line.Length() > room) state.line.Truncate(room > before ? room : before);
     // Remember only what fitted, so that the next Tab removes no typed character.

@@ -15,6 +15,14 @@ inline uint16_t TextLength(const char* text) {
     return length;
 }
 
+// The same for a text of any platform's characters, ended by 0.
+template <typename Char>
+inline uint16_t CharacterCount(const Char* text) {
+    uint16_t length = 0;
+    while (text[length] != 0 && length < 0xFFFF) ++length;
+    return length;
+}
+
 inline uint8_t UpperCaseLetter(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; }
 inline uint8_t LowerCaseLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c; }
 // The same on a character of any platform: only a to z and A to Z change.

@@ -14,7 +14,8 @@ static void ShowPrompt(EditorState& state) {
     // A host directory name may hold control characters: show them, never obey them.
     WriteGlyphs(directory);
     WriteCharacter('>');
-    state.promptWidth = uint8_t(directory.Length());
+    // Where characters take their own columns, the prompt's are what the cursor passed.
+    state.promptWidth = kCharactersHaveWidths ? uint16_t(CursorColumn() - 2) : uint16_t(directory.Length());
     SetTextColour(7);
 }
 
@@ -87,7 +88,25 @@ static void BeginPaste(EditorState& state) {
     state.pasteRefused = false;
 }
 
+// The line as typing the paste would leave it: each character of it
+// overwrites a character of the screen (a mark goes in), or goes in before
+// the cursor. False when that would not fit the line's capacity.
+static bool LineAfterPaste(const EditorState& state, LineText& after) {
+    uint16_t rest = state.cursor;
+    for (uint16_t i = 1; i <= state.pasted.Length() && !state.insertMode; ++i)
+        if (CharacterColumns(state.pasted.At(i)) != 0 && rest <= state.line.Length())
+            rest = NextScreenCharacter(state.line, rest);
+    after = state.line.Substring(1, uint16_t(state.cursor - 1));
+    after.Append(state.pasted);
+    after.Append(state.line.Substring(rest, kLineCapacity));
+    return uint32_t(state.cursor - 1) + state.pasted.Length() + uint32_t(state.line.Length() + 1 - rest) <= kLineCapacity;
+}
+
 static bool PasteFits(const EditorState& state) {
+    if (kCharactersHaveWidths) {
+        LineText after;
+        return !state.pasteRefused && LineAfterPaste(state, after) && FitsAfterPrompt(state, after);
+    }
     uint32_t length = state.line.Length(), count = state.pasted.Length();
     uint32_t after = length + count;
     if (!state.insertMode) {
@@ -103,6 +122,21 @@ static void FinishPaste(EditorState& state) {
     state.pasting = false;
     if (!PasteFits(state)) {
         WriteCharacter(7);
+        return;
+    }
+    if (kCharactersHaveWidths) {
+        // In one step, as typing it would leave the line, drawn once.
+        EndCompletion();
+        uint16_t oldEnd = EndColumn(state);
+        LineText after;
+        LineAfterPaste(state, after);
+        state.line = after;
+        state.cursor = uint16_t(state.cursor + state.pasted.Length());
+        MoveCursorToColumn(FirstInputColumn(state));
+        WriteGlyphs(state.line);
+        for (uint16_t column = EndColumn(state); column < oldEnd; ++column) WriteCharacter(' ');
+        MoveCursorToColumn(ColumnOfPosition(state, state.cursor));
+        state.lastKey = kScanPasteEnd;
         return;
     }
     for (uint16_t i = 1; i <= state.pasted.Length(); ++i) {
@@ -185,7 +219,7 @@ static bool KeyWorksOnAHiddenLine(const EditorState& state) {
     }
 }
 
-static bool LineFitsScreen(const EditorState& state) { return state.line.Length() <= LineRoom(state); }
+static bool LineFitsScreen(const EditorState& state) { return FitsAfterPrompt(state, state.line); }
 
 // Its first rows may be off the top: the line is shown whole again below.
 static void ShowLineAgain(EditorState& state) {

@@ -55,11 +55,17 @@ ClipboardText MouseSelect(EditorState& state) {
     state.selEnd = ScreenCoordinate(column - 1);
     ClipboardText text;
     text.Clear();
-    // The copy stops before a character the line cannot hold: a stand-in
-    // such as '?' would be another character (a wildcard, even).
-    for (ScreenCoordinate c = state.selStart; c <= state.selEnd; ++c) {
-        if (!CellShowsItsCharacter(CharacterOffset(state.selRowOffset, c))) break;
-        text.AppendCharacter(VideoByte(CharacterOffset(state.selRowOffset, c)));
+    // Each cell as the line holds it: where characters take their own
+    // columns, a wide one once and a character with its marks.
+    for (ScreenCoordinate column = state.selStart; column <= state.selEnd; ++column) {
+        VideoOffset offset = CharacterOffset(state.selRowOffset, column);
+        if (!kCharactersHaveWidths) {
+            if (!CellShowsItsCharacter(offset)) break;
+            text.AppendCharacter(VideoByte(offset));
+            continue;
+        }
+        LineChar shown[kMostCellCharacters];
+        text.AppendBytes(shown, CellCharacters(offset, shown));
     }
     return text;
 }
@@ -69,12 +75,20 @@ bool SelectionHighlighted(const EditorState& state) {
     return VideoByte(AttributeOffset(state.selRowOffset, state.selStart)) == kHighlightAttribute;
 }
 
+// Characters of the line and the clipboard after it that fit after the prompt.
+static uint16_t RoomForClipboard(const EditorState& state) {
+    if (!kCharactersHaveWidths) return LineRoom(state);
+    LineText whole = state.line;
+    whole.Append(state.clipboard);
+    return LineRoomFor(state, whole);
+}
+
 // Appends what fits of the clipboard at the end of the line: a text that
 // does not fit is cut, and the line shows the cut before Enter runs it.
 void PasteClipboard(EditorState& state) {
     RestoreRowAttributes(state, 1);
     MoveCursorToColumn(ColumnOfPosition(state, uint16_t(state.line.Length() + 1)));
-    uint16_t before = state.line.Length(), room = LineRoom(state);
+    uint16_t before = state.line.Length(), room = RoomForClipboard(state);
     uint16_t fits = before < room ? uint16_t(room - before) : 0;
     uint16_t added = state.clipboard.Length() < fits ? state.clipboard.Length() : fits;
     state.line.AppendBytes(state.clipboard.chars, added);

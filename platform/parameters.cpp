@@ -4,7 +4,7 @@
 
 namespace {
 
-int HexDigitValue(uint8_t c) {
+int HexDigitValue(LineChar c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -35,7 +35,7 @@ bool FindWord(uint8_t index, const uint8_t*& start, uint16_t& count) {
 
 }  // namespace
 
-bool ParseInteger(const uint8_t* text, uint16_t count, int32_t& value) {
+bool ParseInteger(const LineChar* text, uint16_t count, int32_t& value) {
     value = 0;
     uint16_t i = 0;
     while (i < count && text[i] == ' ') ++i;
@@ -87,12 +87,12 @@ PathText EnvironmentValue(const char* name) {
     value.Clear();
     uint16_t keyLength = key.Length();
     for (uint16_t index = 0;; ++index) {
-        const char* entry = RawEnvironmentEntry(index);
+        const LineChar* entry = RawEnvironmentEntry(index);
         if (entry == 0) break;
         uint16_t i = 0;
-        while (i < keyLength && uint8_t(entry[i]) == key.At(uint16_t(i + 1))) ++i;
+        while (i < keyLength && entry[i] == key.At(uint16_t(i + 1))) ++i;
         if (i == keyLength) {
-            value.Assign(entry + keyLength);
+            value.AssignBytes(entry + keyLength, CharacterCount(entry + keyLength));
             break;
         }
     }

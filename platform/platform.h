@@ -77,6 +77,12 @@ void SetVideoByte(VideoOffset offset, uint8_t value);
 // VideoByte cannot give (a host terminal showing what a child wrote in
 // Unicode): copying it would put a different character into the line.
 bool CellShowsItsCharacter(VideoOffset offset);
+// What the cell at this character's offset shows, as characters of the line:
+// its character and the marks on it, none for the right half of a wide one.
+// For the platforms whose characters take their own columns; on the others
+// a cell's character is its byte of video memory.
+constexpr uint8_t kMostCellCharacters = 5;
+uint8_t CellCharacters(VideoOffset offset, LineChar* characters);
 void SetKeyboardFlags(uint8_t flags);
 
 // --- mouse driver (interrupt 33h) ----------------------------------------
@@ -100,7 +106,7 @@ void SwapInterruptVectors();
 void EndProgram(uint8_t exitCode);
 uint8_t ParameterCount();
 CountedString<127> ParameterText(uint8_t index);
-bool ParseInteger(const uint8_t* text, uint16_t count, int32_t& value);
+bool ParseInteger(const LineChar* text, uint16_t count, int32_t& value);
 
 template <uint16_t N>
 bool ParseInteger(const CountedString<N>& text, int32_t& value) {
@@ -117,6 +123,7 @@ void WriteBackgroundOutput();
 // The program's command tail, as DOS keeps it in the PSP.
 const uint8_t* RawCommandTail(uint16_t& count);
 // Environment string `index` ("NAME=value"), or 0 after the last.
-const char* RawEnvironmentEntry(uint16_t index);
+// In the platform's characters, ended by 0.
+const LineChar* RawEnvironmentEntry(uint16_t index);
 
 #endif

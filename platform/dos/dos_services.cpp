@@ -8,7 +8,7 @@ extern "C" uint16_t DosExec(const char* path, const void* parameterBlock);
 namespace {
 
 // The environment string the shared lookup is reading, copied near.
-char environmentEntry[256];
+LineChar environmentEntry[256];
 
 // The command tail as DOS left it at PSP:80h, before anything can reuse that place.
 uint8_t commandTail[127];
@@ -63,7 +63,7 @@ const uint8_t* RawCommandTail(uint16_t& count) {
     return commandTail;
 }
 
-const char* RawEnvironmentEntry(uint16_t index) {
+const LineChar* RawEnvironmentEntry(uint16_t index) {
     uint16_t segment = EnvironmentSegment();
     if (segment == 0) return 0;
     uint16_t offset = 0;
@@ -76,7 +76,7 @@ const char* RawEnvironmentEntry(uint16_t index) {
     if (offset >= 0x8000 || FarByte(segment, offset) == 0) return 0;
     uint16_t length = 0;
     while (length < sizeof environmentEntry - 1 && FarByte(segment, uint16_t(offset + length)) != 0) {
-        environmentEntry[length] = char(FarByte(segment, uint16_t(offset + length)));
+        environmentEntry[length] = LineChar(FarByte(segment, uint16_t(offset + length)));
         ++length;
     }
     environmentEntry[length] = 0;

@@ -4,8 +4,11 @@
 
 #include <stdint.h>
 
-// A character of the line and of every text: the screen's CP437 byte.
+// A character of the line and of every text: the screen's CP437 byte, one
+// column wide, each one a character of the screen by itself.
 typedef uint8_t LineChar;
+constexpr bool kCharactersHaveWidths = false;
+inline uint8_t CharacterColumns(LineChar) { return 1; }
 
 constexpr uint8_t kDirectorySeparator = '\\';
 constexpr uint8_t kPathListSeparator = ';';

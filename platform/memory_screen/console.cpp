@@ -49,6 +49,21 @@ bool CellShowsItsCharacter(VideoOffset offset) {
     return InVideoMemory(offset) && screen.shown[offset / RowBytes()][offset % RowBytes() / 2] == 0;
 }
 
+uint8_t CellCharacters(VideoOffset offset, LineChar* characters) {
+    if (!InVideoMemory(offset)) return 0;
+    uint8_t row = uint8_t(offset / RowBytes());
+    uint16_t column = uint16_t(offset % RowBytes() / 2);
+    uint32_t shown = screen.shown[row][column];
+    uint32_t own = shown & kShownCharacterBits;
+    if (own == kShownContinuation) return 0;
+    characters[0] = own != 0 ? LineChar(own) : LineChar(screen.video[offset - offset % 2]);
+    uint8_t count = 1;
+    if (shown & kShownMarked)
+        for (int mark = 0; mark < kMarksPerCell && screen.marks[row][column][mark] != 0; ++mark)
+            characters[count++] = LineChar(screen.marks[row][column][mark]);
+    return count;
+}
+
 uint8_t VideoByte(VideoOffset offset) { return InVideoMemory(offset) ? screen.video[offset] : 0; }
 
 void SetVideoByte(VideoOffset offset, uint8_t value) {

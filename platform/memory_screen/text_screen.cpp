@@ -227,17 +227,66 @@ void ScreenPutCharacter(uint8_t c) {
     }
 }
 
-void ScreenPutGlyph(uint8_t c) {
-    uint16_t offset = CellOffset(screen.cursorRow, screen.cursorColumn);
+// One cell at the cursor, which then moves on, to the next row after the last column.
+static void PutCellAtCursor(uint8_t code, uint32_t shownValue) {
+    VideoOffset offset = CellOffset(screen.cursorRow, screen.cursorColumn);
     ScreenCellRewritten(screen.cursorRow, screen.cursorColumn);
-    screen.video[offset] = c;
+    screen.video[offset] = code;
     screen.video[offset + 1] = screen.textAttribute;
+    screen.shown[screen.cursorRow][screen.cursorColumn] = shownValue;
     screen.written[screen.cursorRow] = 1;
     if (++screen.cursorColumn == screen.columns) {
         screen.cursorColumn = 0;
         NextRow();
         RowContinues(screen.lines, screen.cursorRow, true);
     }
+}
+
+// A mark goes onto the character before the cursor, as a terminal shows it;
+// with none before it on its line, or with four marks there, it shows nowhere.
+static void PutMarkBeforeCursor(LineChar mark) {
+    ScreenPoint cursor{screen.cursorRow, screen.cursorColumn};
+    ScreenPoint before = PointBefore(screen.lines, cursor);
+    if (before.row == cursor.row && before.column == cursor.column) return;
+    uint32_t* shown = &screen.shown[before.row][before.column];
+    if ((*shown & kShownCharacterBits) == kShownContinuation && before.column > 0) --shown, --before.column;
+    uint32_t* marks = screen.marks[before.row][before.column];
+    int kept = 0;
+    if (*shown & kShownMarked)
+        while (kept < kMarksPerCell && marks[kept] != 0) ++kept;
+    if (kept == kMarksPerCell) return;
+    marks[kept] = mark;
+    for (int rest = kept + 1; rest < kMarksPerCell; ++rest) marks[rest] = 0;
+    *shown |= kShownMarked;
+    screen.anyMarks = true;
+}
+
+void ScreenPutGlyph(LineChar c) {
+    if (!kCharactersHaveWidths) {
+        PutCellAtCursor(uint8_t(c), 0);
+        return;
+    }
+    // A character past ASCII keeps its code point in `shown`; its byte of
+    // video memory only stands in for it.
+    uint8_t columns = CharacterColumns(c);
+    if (columns == 0) {
+        PutMarkBeforeCursor(c);
+        return;
+    }
+    uint8_t code = c < 0x80 ? uint8_t(c) : uint8_t('?');
+    uint32_t shownValue = c < 0x80 ? 0 : uint32_t(c);
+    if (columns == 1) {
+        PutCellAtCursor(code, shownValue);
+        return;
+    }
+    // A wide character never splits across two rows: from the last column it
+    // goes to the next row, as terminals put it.
+    if (screen.cursorColumn + 1 == screen.columns) PutCellAtCursor(' ', 0);
+    uint8_t row = screen.cursorRow;
+    uint16_t column = screen.cursorColumn;
+    PutCellAtCursor(code, shownValue);
+    RowCellRewritten(screen.video + CellOffset(row, 0), screen.shown[row], uint16_t(column + 1), screen.columns);
+    PutCellAtCursor(' ', kShownContinuation);
 }
 
 uint16_t ScreenLogicalColumn() { return LogicalColumn(screen.lines, ScreenPoint{screen.cursorRow, screen.cursorColumn}); }

@@ -71,7 +71,7 @@ void ScreenResize(uint8_t rows, uint16_t columns, bool layOutCursorLine = true);
 void ScreenAdoptAttributeUnderCursor();
 void ScreenPutCharacter(uint8_t c);
 // Draws `c` whatever its code, as video memory holds every code as a glyph.
-void ScreenPutGlyph(uint8_t c);
+void ScreenPutGlyph(LineChar c);
 void ScreenScrollUp();
 // `to` becomes `from`, copying of the cells only the rows and columns in use.
 void ScreenCopy(TextScreen& to, const TextScreen& from);

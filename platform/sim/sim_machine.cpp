@@ -14,7 +14,7 @@ namespace {
 
 struct InputEvent {
     bool isMouse;
-    uint8_t key;
+    LineChar key;
     uint16_t buttons, x, y;
     int polls;
     std::function<void()> probe;
@@ -33,6 +33,7 @@ struct Entry {
 
 struct Machine {
     std::vector<std::string> environment;
+    std::vector<LineChar> environmentEntry;  // the one RawEnvironmentEntry gave last
     std::string commandTail;
     std::deque<InputEvent> input;
     long idlePolls = 0;
@@ -65,6 +66,51 @@ constexpr long kIdleLimit = 100000;
 
 void CountIdlePoll() {
     if (++machine.idlePolls > kIdleLimit) Stop(false, 0, true);
+}
+
+// The machine's texts are UTF-8 in the tests; its characters are bytes or,
+// in the Unicode variant, code points.
+std::vector<LineChar> Characters(const std::string& text) {
+    std::vector<LineChar> out;
+    for (size_t i = 0; i < text.size();) {
+        uint8_t lead = uint8_t(text[i]);
+        int following = !kCharactersHaveWidths || lead < 0xC0 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        uint32_t c = following == 0 ? lead : lead & (0x3F >> following);
+        for (int k = 1; k <= following && i + k < text.size(); ++k) c = (c << 6) | (uint8_t(text[i + k]) & 0x3F);
+        out.push_back(LineChar(c));
+        i += size_t(following) + 1;
+    }
+    out.push_back(0);
+    return out;
+}
+
+template <uint16_t N>
+void AssignText(CountedString<N>& text, const std::string& utf8) {
+    std::vector<LineChar> chars = Characters(utf8);
+    text.AssignBytes(chars.data(), uint32_t(chars.size() - 1));
+}
+
+std::string Utf8(const LineChar* chars, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t c = chars[i];
+        if (!kCharactersHaveWidths || c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
 std::string Upper(std::string text) {
@@ -137,8 +183,21 @@ bool AttributesAdmitted(uint8_t attributes, uint8_t mask) {
 bool DeliverNext(SearchRecord& record) {
     const std::vector<std::string>& names = machine.searches[record.handle];
     if (record.position >= names.size()) return false;
-    record.foundName.Assign(names[record.position++].c_str());
+    AssignText(record.foundName, names[record.position++]);
     return true;
+}
+
+// A child's output: controls act, every other character is shown as itself,
+// wide ones and marks too in the Unicode variant.
+void WriteAsChild(const std::string& output) {
+    std::vector<LineChar> chars = Characters(output);
+    chars.pop_back();
+    for (LineChar c : chars) {
+        if (c < 0x20)
+            WriteCharacter(uint8_t(c));
+        else
+            WriteGlyph(c);
+    }
 }
 
 }  // namespace
@@ -178,7 +237,7 @@ void WaitWhileIdle() {}
 LineChar ReadKeyCode() {
     while (!KeyWaiting()) {
     }
-    uint8_t key = machine.input.front().key;
+    LineChar key = machine.input.front().key;
     machine.input.pop_front();
     return key;
 }
@@ -250,12 +309,12 @@ void MouseVerticalRange(uint16_t least, uint16_t greatest) {
 
 DirectoryText CurrentDirectory() {
     DirectoryText text;
-    text.Assign(ResolveDirectory("").c_str());
+    AssignText(text, ResolveDirectory(""));
     return text;
 }
 
 uint8_t FindFirstEntry(const PathText& pattern, uint8_t attributeMask, SearchRecord& record) {
-    std::string text(reinterpret_cast<const char*>(pattern.chars), pattern.Length());
+    std::string text = Utf8(pattern.chars, pattern.Length());
     size_t cut = text.find_last_of("\\:");
     std::string directoryPart = cut == std::string::npos ? "" : text.substr(0, cut + 1);
     std::string namePattern = cut == std::string::npos ? text : text.substr(cut + 1);
@@ -286,16 +345,16 @@ uint8_t FindNextEntry(SearchRecord& record) {
 
 uint8_t RunProgram(const PathText& path, const TailText& tail) {
     sim::ChildRun run;
-    run.path.assign(reinterpret_cast<const char*>(path.chars), std::min<int>(path.Length(), 79));
-    run.tail.assign(reinterpret_cast<const char*>(tail.chars), std::min<int>(tail.Length(), 126));
-    run.passedTail.assign(reinterpret_cast<const char*>(tail.chars), tail.Length());
+    run.path = Utf8(path.chars, std::min<int>(path.Length(), 79));
+    run.tail = Utf8(tail.chars, std::min<int>(tail.Length(), 126));
+    run.passedTail = Utf8(tail.chars, tail.Length());
     run.vectorsSwapped = machine.vectorsSwapped;
     machine.runs.push_back(run);
     if (machine.scriptedRuns.empty()) return 0;
     ScriptedRun scripted = machine.scriptedRuns.front();
     machine.scriptedRuns.pop_front();
     if (scripted.during) scripted.during();
-    if (scripted.code == 0) WriteText(scripted.output.c_str());
+    if (scripted.code == 0) WriteAsChild(scripted.output);
     return scripted.code;
 }
 
@@ -317,8 +376,10 @@ const uint8_t* RawCommandTail(uint16_t& count) {
     return reinterpret_cast<const uint8_t*>(machine.commandTail.data());
 }
 
-const char* RawEnvironmentEntry(uint16_t index) {
-    return index < machine.environment.size() ? machine.environment[index].c_str() : nullptr;
+const LineChar* RawEnvironmentEntry(uint16_t index) {
+    if (index >= machine.environment.size()) return nullptr;
+    machine.environmentEntry = Characters(machine.environment[index]);
+    return machine.environmentEntry.data();
 }
 
 // --- test controls ------------------------------------------------------------
@@ -355,7 +416,9 @@ void SetEnvironmentValue(const std::string& name, const std::string& value) {
 void SetCommandTail(const std::string& tail) { machine.commandTail = tail; }
 
 void TypeKeys(const std::string& bytes) {
-    for (char c : bytes) machine.input.push_back(InputEvent{false, uint8_t(c), 0, 0, 0, 0, {}});
+    std::vector<LineChar> keys = Characters(bytes);
+    keys.pop_back();
+    for (LineChar c : keys) machine.input.push_back(InputEvent{false, c, 0, 0, 0, 0, {}});
 }
 
 void TypeExtended(uint8_t scanCode) {
@@ -426,6 +489,15 @@ Outcome RunShell() { return RunOnMachine([] { ProgramMain(); }); }
 std::string RowText(int row) {
     std::string text;
     for (int column = 0; column < screen.columns; ++column) text += char(screen.video[CellOffset(uint8_t(row), uint16_t(column))]);
+    return text;
+}
+
+std::string RowCharacters(int row) {
+    std::string text;
+    for (int column = 0; column < ScreenColumns(); ++column) {
+        LineChar shown[kMostCellCharacters];
+        text += Utf8(shown, CellCharacters(CellOffset(uint8_t(row), uint16_t(column)), shown));
+    }
     return text;
 }
 

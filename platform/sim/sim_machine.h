@@ -22,7 +22,8 @@ void SetEnvironment(const std::vector<std::string>& entries);  // "NAME=value"
 void SetEnvironmentValue(const std::string& name, const std::string& value);
 void SetCommandTail(const std::string& tail);
 
-// Input script: keys and mouse states, taken in order.
+// Input script: keys and mouse states, taken in order. Texts are UTF-8:
+// in the Unicode variant each character is one key.
 void TypeKeys(const std::string& bytes);
 void TypeExtended(uint8_t scanCode);
 // Runs `probe` when the input script reaches this point, so a test can look
@@ -70,6 +71,8 @@ Outcome RunOnMachine(const std::function<void()>& body);
 void WriteFromBackgroundJob(const std::string& output);
 
 std::string RowText(int row);  // as many characters as the screen has columns
+// What the row shows, in UTF-8: each character once, with its marks.
+std::string RowCharacters(int row);
 uint8_t AttributeAt(int row, int column);  // column 1-based
 int CursorRow();
 

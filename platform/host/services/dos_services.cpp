@@ -99,7 +99,7 @@ const uint8_t* RawCommandTail(uint16_t& count) {
     return reinterpret_cast<const uint8_t*>(host::tty::commandTail.data());
 }
 
-const char* RawEnvironmentEntry(uint16_t index) {
+const LineChar* RawEnvironmentEntry(uint16_t index) {
     // Every look-up starts at entry 0: the copy is taken afresh then, so that
     // a variable changed since (COMSPEC for the next run) is seen.
     if (index == 0) {
@@ -112,5 +112,5 @@ const char* RawEnvironmentEntry(uint16_t index) {
             if (host::text::Utf8TextToCp437(*entry, converted)) environmentCopy.push_back(converted);
         }
     }
-    return index < environmentCopy.size() ? environmentCopy[index].c_str() : nullptr;
+    return index < environmentCopy.size() ? reinterpret_cast<const LineChar*>(environmentCopy[index].c_str()) : nullptr;
 }

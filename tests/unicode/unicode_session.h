@@ -1,0 +1,111 @@
+// The simulated machine with the characters of a Unicode terminal: texts in
+// and out of the tests are UTF-8, each character of them one key.
+#ifndef SHELL_TESTS_UNICODE_SESSION_H
+#define SHELL_TESTS_UNICODE_SESSION_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/shell.h"
+#include "editor/key_codes.h"
+#include "editor/line_editor.h"
+#include "history/history_list.h"
+#include "platform/memory_screen/text_screen.h"
+#include "platform/sim/sim_machine.h"
+
+inline void AppendUtf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+template <uint16_t N>
+std::string Utf8(const CountedString<N>& text) {
+    std::string out;
+    for (uint16_t i = 1; i <= text.Length(); ++i) AppendUtf8(out, text.At(i));
+    return out;
+}
+
+// The row as it shows, right-trimmed.
+inline std::string ShownRow(int row) {
+    std::string text = sim::RowCharacters(row);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+inline std::string Key(uint8_t scan) { return std::string(1, '\0') + char(scan); }
+
+// The cursor's column in the prompt's logical line, from 1.
+inline int LogicalCursorColumn() { return CursorColumn(); }
+
+class UnicodeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim::Reset();
+        sim::SetEnvironment({"KOMBA=C:\\KOMBA", "PATH="});
+        homeDir.Clear();
+        searchPath.Clear();
+        promptColour = 9;
+        commandText.Clear();
+        for (auto& slot : history) slot.Clear();
+        historyCount = 0;
+    }
+    static void Record(const std::vector<std::string>& commands) {
+        for (const std::string& command : commands) {
+            commandText.Clear();
+            std::vector<uint32_t> chars = CodePoints(command);
+            commandText.AssignBytes(chars.data(), uint32_t(chars.size()));
+            AddToHistory();
+        }
+    }
+    static std::vector<uint32_t> CodePoints(const std::string& text) {
+        std::vector<uint32_t> out;
+        for (size_t i = 0; i < text.size();) {
+            uint8_t lead = uint8_t(text[i]);
+            int following = lead < 0xC0 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+            uint32_t c = following == 0 ? lead : lead & (0x3F >> following);
+            for (int k = 1; k <= following; ++k) c = (c << 6) | (uint8_t(text[i + k]) & 0x3F);
+            out.push_back(c);
+            i += size_t(following) + 1;
+        }
+        return out;
+    }
+    // Runs one edit; the keys must end it with Enter or Esc.
+    std::string Edit(const std::string& keys = "") {
+        if (!keys.empty()) sim::TypeKeys(keys);
+        std::string result;
+        outcome = sim::RunOnMachine([&] { result = Utf8(ReadCommandLine()); });
+        EXPECT_FALSE(outcome.inputRanOut) << "the keys ran out before the edit ended";
+        return result;
+    }
+    // What the prompt's row shows and where the cursor stands, after `keys`.
+    struct Look {
+        std::string row;
+        int column;
+    };
+    Look EditAndLook(const std::string& keys, int row = 0) {
+        Look look;
+        sim::TypeKeys(keys);
+        sim::AtThisPoint([&] { look = Look{ShownRow(row), LogicalCursorColumn()}; });
+        lineAfterEnter = Edit("\r");
+        return look;
+    }
+    std::string lineAfterEnter;
+    sim::Outcome outcome{};
+};
+
+#endif
