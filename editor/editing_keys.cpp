@@ -55,7 +55,7 @@ static void TypeCharacterOfItsWidth(EditorState& state) {
     bool inPlace = replaced == 1 && CharacterColumns(state.line.At(state.cursor)) == CharacterColumns(c);
     bool atEnd = state.cursor > length && !mark;
     state.line = after;
-    ++state.cursor;
+    state.cursor = ScreenCharacterFrom(state.line, uint16_t(state.cursor + 1));
     if (inPlace || atEnd) {
         // Nothing after it moves: the character alone is written.
         WriteGlyph(c);

@@ -88,6 +88,13 @@ uint16_t NextScreenCharacter(const CountedString<N>& text, uint16_t position) {
     while (position <= text.Length() && CharacterColumns(text.At(position)) == 0);
     return position;
 }
+// The position itself when a character of the screen begins there, else the
+// next one that does: where the cursor stands after marks went in before it.
+template <uint16_t N>
+uint16_t ScreenCharacterFrom(const CountedString<N>& text, uint16_t position) {
+    while (position > 1 && position <= text.Length() && CharacterColumns(text.At(position)) == 0) ++position;
+    return position;
+}
 template <uint16_t N>
 uint16_t PreviousScreenCharacter(const CountedString<N>& text, uint16_t position) {
     if (!kCharactersHaveWidths) return uint16_t(position - 1);

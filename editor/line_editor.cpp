@@ -131,7 +131,7 @@ static void FinishPaste(EditorState& state) {
         LineText after;
         LineAfterPaste(state, after);
         state.line = after;
-        state.cursor = uint16_t(state.cursor + state.pasted.Length());
+        state.cursor = ScreenCharacterFrom(state.line, uint16_t(state.cursor + state.pasted.Length()));
         MoveCursorToColumn(FirstInputColumn(state));
         WriteGlyphs(state.line);
         for (uint16_t column = EndColumn(state); column < oldEnd; ++column) WriteCharacter(' ');

@@ -62,7 +62,7 @@ static void CopyScreenCharacter(EditorState& state, const CommandText& newest) {
         return;
     }
     state.line = after;
-    state.cursor = cursor;
+    state.cursor = ScreenCharacterFrom(after, cursor);
     MoveCursorToColumn(FirstInputColumn(state));
     WriteGlyphs(state.line);
     for (uint16_t column = EndColumn(state); column < oldEnd; ++column) WriteCharacter(' ');
@@ -108,6 +108,7 @@ void CompleteFromHistory(EditorState& state) {
     // drawn again whole, no more of it than the screen holds.
     state.line.Truncate(LineRoomFor(state, state.line));
     if (state.cursor > state.line.Length() + 1) state.cursor = uint16_t(state.line.Length() + 1);
+    state.cursor = ScreenCharacterFrom(state.line, state.cursor);
     MoveCursorToColumn(FirstInputColumn(state));
     ClearToEndOfLine();
     WriteGlyphs(state.line);

@@ -60,7 +60,6 @@ ClipboardText MouseSelect(EditorState& state) {
     for (ScreenCoordinate column = state.selStart; column <= state.selEnd; ++column) {
         VideoOffset offset = CharacterOffset(state.selRowOffset, column);
         if (!kCharactersHaveWidths) {
-            if (!CellShowsItsCharacter(offset)) break;
             text.AppendCharacter(VideoByte(offset));
             continue;
         }

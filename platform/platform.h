@@ -73,10 +73,6 @@ uint16_t ScreenLineSpan();
 void SetCursorShape(uint8_t startLine, uint8_t endLine);
 uint8_t VideoByte(VideoOffset offset);
 void SetVideoByte(VideoOffset offset, uint8_t value);
-// False when the screen shows, at this character's offset, a character that
-// VideoByte cannot give (a host terminal showing what a child wrote in
-// Unicode): copying it would put a different character into the line.
-bool CellShowsItsCharacter(VideoOffset offset);
 // What the cell at this character's offset shows, as characters of the line:
 // its character and the marks on it, none for the right half of a wide one.
 // For the platforms whose characters take their own columns; on the others

@@ -108,7 +108,6 @@ uint16_t ScreenLineSpan() { return uint16_t(screenRows * ScreenColumns()); }
 
 void SetCursorShape(uint8_t startLine, uint8_t endLine) { SetBiosCursorShape(startLine, endLine); }
 
-bool CellShowsItsCharacter(VideoOffset) { return true; }  // the screen shows its video memory
 uint8_t CellCharacters(VideoOffset offset, LineChar* characters) {  // the screen shows its video memory
     characters[0] = VideoByte(offset);
     return 1;

@@ -4,11 +4,13 @@
 
 #include <stdint.h>
 
-// A character of the line and of every text: the screen's CP437 byte, one
-// column wide, each one a character of the screen by itself.
-typedef uint8_t LineChar;
-constexpr bool kCharactersHaveWidths = false;
-inline uint8_t CharacterColumns(LineChar) { return 1; }
+// A character of the line and of every text: a Unicode scalar value, as
+// the terminal, file names, the environment and the interpreter speak
+// UTF-8; it takes the columns that a terminal gives it.
+typedef uint32_t LineChar;
+constexpr bool kCharactersHaveWidths = true;
+#include "platform/character_width.h"
+inline uint8_t CharacterColumns(LineChar c) { return UnicodeCharacterColumns(c); }
 
 constexpr uint8_t kDirectorySeparator = '/';
 constexpr uint8_t kPathListSeparator = ':';

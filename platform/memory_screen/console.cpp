@@ -45,10 +45,6 @@ void SetCursorShape(uint8_t startLine, uint8_t endLine) {
     screen.cursorEnd = endLine;
 }
 
-bool CellShowsItsCharacter(VideoOffset offset) {
-    return InVideoMemory(offset) && screen.shown[offset / RowBytes()][offset % RowBytes() / 2] == 0;
-}
-
 uint8_t CellCharacters(VideoOffset offset, LineChar* characters) {
     if (!InVideoMemory(offset)) return 0;
     uint8_t row = uint8_t(offset / RowBytes());

@@ -203,6 +203,21 @@ static void NextRow() {
         ScreenScrollUp();
 }
 
+// One cell at the cursor, which then moves on, to the next row after the last column.
+static void PutCellAtCursor(uint8_t code, uint32_t shownValue) {
+    VideoOffset offset = CellOffset(screen.cursorRow, screen.cursorColumn);
+    ScreenCellRewritten(screen.cursorRow, screen.cursorColumn);
+    screen.video[offset] = code;
+    screen.video[offset + 1] = screen.textAttribute;
+    screen.shown[screen.cursorRow][screen.cursorColumn] = shownValue;
+    screen.written[screen.cursorRow] = 1;
+    if (++screen.cursorColumn == screen.columns) {
+        screen.cursorColumn = 0;
+        NextRow();
+        RowContinues(screen.lines, screen.cursorRow, true);
+    }
+}
+
 void ScreenPutCharacter(uint8_t c) {
     switch (c) {
     case 7:
@@ -222,23 +237,9 @@ void ScreenPutCharacter(uint8_t c) {
         screen.cursorColumn = 0;
         return;
     default:
-        ScreenPutGlyph(c);
+        // A byte of the console's own text is the cell's CP437 glyph.
+        PutCellAtCursor(c, 0);
         return;
-    }
-}
-
-// One cell at the cursor, which then moves on, to the next row after the last column.
-static void PutCellAtCursor(uint8_t code, uint32_t shownValue) {
-    VideoOffset offset = CellOffset(screen.cursorRow, screen.cursorColumn);
-    ScreenCellRewritten(screen.cursorRow, screen.cursorColumn);
-    screen.video[offset] = code;
-    screen.video[offset + 1] = screen.textAttribute;
-    screen.shown[screen.cursorRow][screen.cursorColumn] = shownValue;
-    screen.written[screen.cursorRow] = 1;
-    if (++screen.cursorColumn == screen.columns) {
-        screen.cursorColumn = 0;
-        NextRow();
-        RowContinues(screen.lines, screen.cursorRow, true);
     }
 }
 
@@ -261,6 +262,16 @@ static void PutMarkBeforeCursor(LineChar mark) {
     screen.anyMarks = true;
 }
 
+// Characters that would act on the terminal's text rather than show: the
+// C1 controls (shown as '?') and the format characters that reorder or
+// hide text (not shown). The joiners and marks show on their character.
+static bool IsC1Control(LineChar c) { return c >= 0x80 && c <= 0x9F; }
+static bool IsHiddenFormatCharacter(LineChar c) {
+    return (c >= 0x200B && c <= 0x200F && c != 0x200D) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+           c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) || c == 0x061C || c == 0x180E ||
+           (c >= 0xE0000 && c <= 0xE007F);
+}
+
 void ScreenPutGlyph(LineChar c) {
     if (!kCharactersHaveWidths) {
         PutCellAtCursor(uint8_t(c), 0);
@@ -270,11 +281,11 @@ void ScreenPutGlyph(LineChar c) {
     // video memory only stands in for it.
     uint8_t columns = CharacterColumns(c);
     if (columns == 0) {
-        PutMarkBeforeCursor(c);
+        if (!IsHiddenFormatCharacter(c)) PutMarkBeforeCursor(c);
         return;
     }
     uint8_t code = c < 0x80 ? uint8_t(c) : uint8_t('?');
-    uint32_t shownValue = c < 0x80 ? 0 : uint32_t(c);
+    uint32_t shownValue = c < 0x80 || IsC1Control(c) ? 0 : uint32_t(c);
     if (columns == 1) {
         PutCellAtCursor(code, shownValue);
         return;

@@ -69,6 +69,8 @@ void ScreenReset(uint8_t rows, uint16_t columns = kDefaultScreenColumns);
 void ScreenResize(uint8_t rows, uint16_t columns, bool layOutCursorLine = true);
 // Takes textAttribute from the cell under the cursor, as DOS does at start.
 void ScreenAdoptAttributeUnderCursor();
+// A byte of the console's text: 7, 8, 10 and 13 act, any other is the
+// cell's CP437 glyph.
 void ScreenPutCharacter(uint8_t c);
 // Draws `c` whatever its code, as video memory holds every code as a glyph.
 void ScreenPutGlyph(LineChar c);

@@ -111,10 +111,14 @@ TEST(TextInATerminal, AccentedLettersReachTheCommandAndFileNamesAsUtf8) {
     session.Type("echo na\xc3\xafve\r");
     ASSERT_TRUE(session.WaitForText("\nna\xc3\xafve\n")) << session.ScreenText();
     session.Type("cat \t");
-    // The name CP437 cannot show is not offered: the first Tab gives the other.
+    // Names in any script are offered, in the order of their characters.
     ASSERT_TRUE(session.WaitForText(">cat caf\xc3\xa9.txt")) << session.ScreenText();
     session.Type("\r");
     ASSERT_TRUE(session.WaitForText("\ncoffee\n")) << session.ScreenText();
+    session.Type("cat \t\t");
+    ASSERT_TRUE(session.WaitForText(">cat \xe6\x97\xa5.txt")) << session.ScreenText();
+    session.Type("\r");
+    ASSERT_TRUE(session.WaitForText("\nsun\n")) << session.ScreenText();
 }
 
 }  // namespace

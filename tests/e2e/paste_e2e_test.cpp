@@ -35,18 +35,20 @@ TEST(PasteInATerminal, AThreeLinePasteRunsOnceOnEnterWithItsTabsAsText) {
     EXPECT_GT(tail.rfind("\x1b[?2004h"), tail.rfind("\x1b[?2004l"));  // on again at the prompt
 }
 
-// A paste holding a character that no line can hold would run a command that
-// was never pasted if the character were dropped: the paste is refused with the
-// bell, and a typed one rings too.
-TEST(PasteInATerminal, APasteHoldingACharacterNoLineHoldsIsRefusedWithTheBell) {
+// A paste in any script goes in as pasted. Bytes that are no UTF-8 would
+// run a command that was never pasted if they were dropped: such a paste is
+// refused with the bell, and such typed bytes ring and leave nothing.
+TEST(PasteInATerminal, APasteInAnyScriptGoesInAndOneOfBadUtf8IsRefused) {
     TerminalSession session;
     session.Start({BinaryPath("shell")}, {"KOMBA=" + SourcePath("komba")}, "/tmp");
     ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }))
         << session.ScreenText();
-    session.Type("echo [200~xâ¬y[201~zð.");
-    ASSERT_TRUE(session.WaitForText("/tmp>echo z.")) << session.ScreenText();
+    session.Type("echo \x1b[200~x\xe2\x82\xac\xe6\x97\xa5y\x1b[201~\x1b[200~bad\xff\x1b[201~z\xc3-.");
+    ASSERT_TRUE(session.WaitForText("/tmp>echo x\xe2\x82\xac\xe6\x97\xa5yz-.")) << session.ScreenText();
     const std::string& tail = session.OutputTail();
     EXPECT_NE(tail.find('\a'), std::string::npos);
+    session.Type("\r");
+    ASSERT_TRUE(session.WaitForText("\nx\xe2\x82\xac\xe6\x97\xa5yz-.\n")) << session.ScreenText();
 }
 
 }  // namespace

@@ -280,7 +280,10 @@ std::string TerminalSession::RowText(int row) {
     std::string text;
     for (int column = 0; column < columns; ++column) {
         VTermScreenCell cell = Cell(row, column);
+        if (cell.chars[0] == uint32_t(-1)) continue;  // the right half of a wide character
         text += cell.chars[0] ? Encode(cell.chars[0]) : " ";
+        for (int mark = 1; mark < VTERM_MAX_CHARS_PER_CELL && cell.chars[0] && cell.chars[mark]; ++mark)
+            text += Encode(cell.chars[mark]);
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;

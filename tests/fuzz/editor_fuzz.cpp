@@ -15,16 +15,30 @@
 
 namespace {
 
-void RequireSound(const EditorState& state) {
+template <uint16_t N>
+std::string Codes(const CountedString<N>& text) {
+    std::string out;
+    for (uint16_t i = 1; i <= text.Length(); ++i)
+        out += text.At(i) >= 0x20 && text.At(i) < 0x7F ? std::string(1, char(text.At(i))) : "<" + std::to_string(text.At(i)) + ">";
+    return out;
+}
+
+void RequireSound(const EditorState& state, bool editing = true) {
     if (getenv("FUZZ_DEBUG"))  // set it when replaying an input to follow the edit
-        fprintf(stderr, "key %d cursor %d line [%.*s] completion [%.*s]\n", state.lastKey, state.cursor,
-                state.line.Length(), reinterpret_cast<const char*>(state.line.chars), state.lastCompletion.Length(),
-                reinterpret_cast<const char*>(state.lastCompletion.chars));
+        fprintf(stderr, "key %u cursor %d line [%s] completion [%s]\n", unsigned(state.lastKey), state.cursor,
+                Codes(state.line).c_str(), Codes(state.lastCompletion).c_str());
     Require(state.cursor >= 1 && state.cursor <= state.line.Length() + 1, "cursor is within 1 and length + 1");
     Require(state.line.Length() <= LineText::capacity, "line is within its capacity");
     Require(state.lastCompletion.Length() <= NameText::capacity, "lastCompletion is within its capacity");
     Require(state.clipboard.Length() <= ClipboardText::capacity, "clipboard is within its capacity");
     Require(screen.cursorRow < screen.rows && screen.cursorColumn < screen.columns, "the screen cursor is on it");
+    if (!kCharactersHaveWidths) return;
+    // Where characters take their own columns, the cursor stands on a
+    // character of the screen, never inside one, and where the line says.
+    Require(state.cursor > state.line.Length() || state.cursor == 1 || CharacterColumns(state.line.At(state.cursor)) != 0,
+            "the cursor stands at the start of a character of the screen");
+    if (editing && !state.pasting && !state.extendedPending && state.line.Length() <= LineRoomFor(state, state.line))
+        Require(CursorColumn() == ColumnOfPosition(state, state.cursor), "the screen cursor stands where the line says");
 }
 
 // A tree with names to complete from the current directory and PATH.
@@ -42,6 +56,34 @@ void PrepareMachine() {
     searchPath.Clear();
     commandText.Clear();
     EmptyHistory();
+}
+
+// Where characters take their own columns, a byte from 0x80 to 0xF7 and the
+// next one pick a character of some width near the edges of the width table.
+uint32_t InterestingCharacter(uint8_t kind, uint8_t offset) {
+    static const uint32_t kBases[] = {0x00E9, 0x0300, 0x0416, 0x1100, 0x1160, 0x200B, 0x200D, 0x231A,
+                                      0x3000, 0x4E00, 0xAC00, 0xE000, 0xFE0F, 0xFF01, 0x1F600, 0x20000};
+    return kBases[kind % 16] + offset % 64;
+}
+
+std::string Utf8Of(uint32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+    return out;
 }
 
 // Bytes 0xF8 and above are mouse states (buttons in the low bits, then the
@@ -66,6 +108,8 @@ void ScriptInput(ByteReader input) {
         letGo();
         if (byte == 0)
             sim::TypeExtended(input.Take());
+        else if (kCharactersHaveWidths && byte >= 0x80)
+            sim::TypeKeys(Utf8Of(InterestingCharacter(byte, input.Take())));
         else
             sim::TypeKeys(std::string(1, char(byte)));
     }
@@ -87,7 +131,7 @@ void EditUntilInputRunsOut() {
         EditTurn turn;
         do {
             turn = TakeEditTurn(state);
-            RequireSound(state);
+            RequireSound(state, turn == kStillEditing);
         } while (turn == kStillEditing);
         if (turn == kEditEntered && !state.line.IsEmpty()) {
             commandText.Assign(state.line);

@@ -236,7 +236,7 @@ inline bool IsTame(const std::string& name) {
     return true;
 }
 
-inline std::string LineOf(const EditorState& state) { return Cp437TextToUtf8(state.line.chars, state.line.Length()); }
+inline std::string LineOf(const EditorState& state) { return host::text::Utf8OfCodePoints(state.line.chars, state.line.Length()); }
 
 inline void TabOnce(EditorState& state) { CompleteAtEndOfLine(state); }
 
@@ -265,14 +265,14 @@ inline Outcome Check(const Case& c) {
         anyRaw = anyRaw || c.raw[i];
     }
     std::string typedLine = c.earlier + context.opener + word;
-    std::string cp437;
-    if (!Utf8TextToCp437(typedLine, cp437)) typedLine = c.earlier + context.opener;  // not typeable: type none of it
-    Utf8TextToCp437(typedLine, cp437);
+    std::u32string typedCharacters;
+    if (!host::text::CodePointsOfUtf8(typedLine, typedCharacters)) typedLine = c.earlier + context.opener;  // not typeable: type none of it
+    host::text::CodePointsOfUtf8(typedLine, typedCharacters);
 
     std::unique_ptr<EditorState> state(new EditorState());
     ScreenReset(25);
     state->promptWidth = 3;
-    state->line.AssignBytes(reinterpret_cast<const uint8_t*>(cp437.data()), uint32_t(cp437.size()));
+    state->line.AssignBytes(typedCharacters.data(), uint32_t(typedCharacters.size()));
     searchPath.Clear();
     completionRestart = true;
     completionActive = false;

@@ -89,7 +89,8 @@ bool OnlyLeaves(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CommandText command;
     command.AssignBytes(data, uint32_t(size));
-    std::string text(reinterpret_cast<const char*>(command.chars), command.Length());
+    std::string text;
+    for (uint16_t i = 1; i <= command.Length(); ++i) text += char(command.At(i));  // each a byte
     Require(OnlySetsVariables(command) == OnlySets(text), "a command is taken for settings just as the rules say");
     Require(OnlyLeavesInterpreter(command) == OnlyLeaves(text), "a command is taken for an exit just as the rules say");
     return 0;

@@ -53,15 +53,6 @@ TEST_P(MouseTest, DraggingHighlightsUpToTheColumnBeforeTheReleaseAndPasteAppends
     EXPECT_FALSE(sim::MousePointerVisible());
 }
 
-TEST_P(MouseTest, TheCopyStopsBeforeACharacterTheLineCannotHold) {
-    // Column 8 shows a character of a child's that CP437 lacks; video memory holds '?' there.
-    screen.video[CellOffset(0, 7)] = '?';
-    screen.shown[0][7] = 0x65E5;
-    Drag(5, 11);
-    RightClick();
-    EXPECT_EQ(Edit("\r"), "456");  // never the '?', which would be a wildcard
-}
-
 TEST_P(MouseTest, EnterPutsTheHighlightedRowBackWithoutAPaste) {
     Drag(5, 10);
     EXPECT_EQ(Edit("ab\r"), "ab");

@@ -123,8 +123,7 @@ void PutMarks(int row, int column, const uint32_t* chars) {
 }
 
 // What the model keeps of a character a child wrote: its CP437 code, or
-// '?' where CP437 has none, and the character itself to show where that
-// code is not it.
+// '?' where CP437 has none, and the character itself to show.
 void CellOfCharacter(uint32_t c, uint8_t& code, uint32_t& shown) {
     int cp437 = (c >= 32 && c < 127) ? int(c) : text::UnicodeToCp437(c);
     if (cp437 < 32 || cp437 == 127) cp437 = c == 0 ? ' ' : '?';
@@ -134,7 +133,9 @@ void CellOfCharacter(uint32_t c, uint8_t& code, uint32_t& shown) {
                   c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
     bool showable = c >= 0xA0 && c <= 0x10FFFF && !(c >= 0xD800 && c < 0xE000) && !format;
     code = uint8_t(cp437);
-    shown = showable && text::Cp437ToUnicode(code) != c ? c : 0;
+    // The character itself, also where CP437 has it: the mouse copy takes
+    // the cell's character, and one CP437 glyph stands for two (☺ and Ctrl+A).
+    shown = showable ? c : 0;
 }
 
 // The screen shows the child's own character; the system reads its CP437

@@ -12,7 +12,7 @@ constexpr uint8_t kCsi8Bit = 0x9B;
 constexpr uint8_t kSs38Bit = 0x8F;
 constexpr int kAltBit = 2;  // in an xterm modifier parameter, less one
 
-void EmitCodes(std::vector<InputEvent>& events, uint8_t first, uint8_t second, uint8_t count) {
+void EmitCodes(std::vector<InputEvent>& events, uint32_t first, uint32_t second, uint8_t count) {
     InputEvent event = {};
     event.kind = InputEvent::kKey;
     event.codes[0] = first;
@@ -21,7 +21,7 @@ void EmitCodes(std::vector<InputEvent>& events, uint8_t first, uint8_t second, u
     events.push_back(event);
 }
 
-void EmitOrdinary(std::vector<InputEvent>& events, uint8_t code) { EmitCodes(events, code, 0, 1); }
+void EmitOrdinary(std::vector<InputEvent>& events, uint32_t code) { EmitCodes(events, code, 0, 1); }
 
 void EmitExtended(std::vector<InputEvent>& events, uint8_t scan) { EmitCodes(events, kExtendedPrefix, scan, 2); }
 
@@ -71,7 +71,7 @@ bool PasteHasRoom(InputDecoder& d, std::vector<InputEvent>& events) {
     return false;
 }
 
-void EmitPasted(InputDecoder& d, std::vector<InputEvent>& events, uint8_t code) {
+void EmitPasted(InputDecoder& d, std::vector<InputEvent>& events, uint32_t code) {
     if (!PasteHasRoom(d, events)) return;
     InputEvent event = {};
     event.kind = InputEvent::kKey;
@@ -314,13 +314,13 @@ void Utf8Byte(InputDecoder& d, std::vector<InputEvent>& events, uint8_t b) {
     uint32_t c = d.codepoint;
     bool valid = c >= d.least && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
     if (d.alt) return;  // Alt with a character has no PC code
-    int code = valid ? text::UnicodeToCp437(c) : -1;
-    if (code < 0)
+    // A whole character, whatever its script: only bytes that are none ring.
+    if (!valid)
         EmitUnheldCharacter(d, events);
     else if (d.inPaste)
-        EmitPasted(d, events, uint8_t(code));
+        EmitPasted(d, events, c);
     else
-        EmitOrdinary(events, uint8_t(code));
+        EmitOrdinary(events, c);
 }
 
 // The paste's end marker, CSI 201 ~, in its 7-bit and 8-bit forms.

@@ -14,12 +14,13 @@
 namespace host::input {
 
 struct InputEvent {
-    // kUnheldCharacter: a character that no line can hold (no CP437 form,
-    // or no valid UTF-8), typed or pasted (`pasted`); it has no code.
+    // kUnheldCharacter: bytes that are no character (no valid UTF-8, a
+    // character cut short), typed or pasted (`pasted`); it has no code.
     enum Kind : uint8_t { kKey, kMouse, kPasteStart, kPasteEnd, kUnheldCharacter };
     Kind kind;
-    // kKey: one ordinary code, or kExtendedPrefix and a scan code.
-    uint8_t codes[2];
+    // kKey: one ordinary code, a whole Unicode character, or
+    // kExtendedPrefix and a scan code.
+    uint32_t codes[2];
     uint8_t count;
     // kKey, kUnheldCharacter: typed between the paste markers, not by a key.
     // Pasted text is every byte as it came, each a character (controls and

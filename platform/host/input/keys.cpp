@@ -13,7 +13,7 @@ namespace host::input {
 namespace {
 
 InputDecoder decoder;
-std::deque<uint8_t> keyCodes;
+std::deque<uint32_t> keyCodes;
 std::vector<InputEvent> events;
 
 void DeliverEvents() {
@@ -67,8 +67,8 @@ void SettleHeldInput() {
 
 bool KeyCodesQueued() { return !keyCodes.empty(); }
 
-uint8_t DequeueKeyCode() {
-    uint8_t code = keyCodes.front();
+uint32_t DequeueKeyCode() {
+    uint32_t code = keyCodes.front();
     keyCodes.pop_front();
     return code;
 }

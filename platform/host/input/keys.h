@@ -23,7 +23,8 @@ void TakeHeldTerminalBytes(const char* bytes, const long* arrivals, size_t count
 long HeldInputDeadline();
 void SettleHeldInput();
 bool KeyCodesQueued();
-uint8_t DequeueKeyCode();
+// An ordinary key is a whole Unicode character.
+uint32_t DequeueKeyCode();
 
 }  // namespace host::input
 

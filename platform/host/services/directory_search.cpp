@@ -20,7 +20,7 @@ namespace host::services {
 namespace {
 
 struct Search {
-    std::vector<std::string> names;
+    std::vector<std::u32string> names;  // in code points, sorted
 };
 
 std::map<uint32_t, Search> searches;
@@ -82,16 +82,17 @@ void SplitPattern(const std::string& pattern, std::string& directory, std::strin
     }
 }
 
-bool HoldsControlCharacter(const std::string& name) {
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F) return true;
+bool HoldsControlCharacter(const std::u32string& name) {
+    for (char32_t c : name)
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
     return false;
 }
 
 bool DeliverNext(SearchRecord& record) {
     auto found = searches.find(record.handle);
     if (found == searches.end() || record.position >= found->second.names.size()) return false;
-    record.foundName.Assign(found->second.names[record.position++].c_str());
+    const std::u32string& name = found->second.names[record.position++];
+    record.foundName.AssignBytes(reinterpret_cast<const LineChar*>(name.data()), uint32_t(name.size()));
     return true;
 }
 
@@ -131,10 +132,10 @@ uint8_t FindEntries(const std::string& pattern, uint8_t attributeMask, SearchRec
     ForEachEntry(*listing, [&](const char* name, size_t length, uint8_t type) {
         // '.', '..' and hidden names are never offered.
         if (name[0] == '.' || !NameMatches(compiled, name, length)) return;
-        // A name that is no valid UTF-8 or that CP437 cannot show could not
-        // be given back to the interpreter as itself.
-        std::string shown;
-        if (!text::Utf8TextToCp437(std::string(name, length), shown)) return;
+        // A name that is no valid UTF-8 could not be given back to the
+        // interpreter as itself.
+        std::u32string shown;
+        if (!text::CodePointsOfUtf8(std::string(name, length), shown)) return;
         // A control character cannot be written as a plain word of the
         // interpreter (a newline ends the command), nor shown as what it is.
         if (HoldsControlCharacter(shown)) return;
@@ -155,7 +156,7 @@ uint8_t FindEntries(const std::string& pattern, uint8_t attributeMask, SearchRec
 }  // namespace host::services
 
 uint8_t FindFirstEntry(const PathText& pattern, uint8_t attributeMask, SearchRecord& record) {
-    return host::services::FindEntries(host::text::Cp437TextToUtf8(pattern.chars, pattern.Length()), attributeMask, record);
+    return host::services::FindEntries(host::text::Utf8OfCodePoints(pattern.chars, pattern.Length()), attributeMask, record);
 }
 
 uint8_t FindNextEntry(SearchRecord& record) { return host::services::DeliverNext(record) ? 0 : host::services::kNoMoreFiles; }

@@ -24,8 +24,10 @@ namespace {
 
 bool terminalWithChild = false;
 
-// The environment as the system reads it: in CP437, like all its texts.
-std::vector<std::string> environmentCopy;
+static_assert(sizeof(LineChar) == sizeof(char32_t), "the host's characters are code points");
+
+// The environment as the system reads it: code points, like all its texts.
+std::vector<std::u32string> environmentCopy;
 
 // The terminal goes to the child before each command and comes back to
 // the shell after it, each time the system swaps its interrupt vectors.
@@ -72,20 +74,20 @@ DirectoryText CurrentDirectory() {
         if (path.compare(0, length, home) == 0 && (path.size() == length || path[length] == '/'))
             path = "~" + path.substr(length);
     }
-    // The prompt only shows the directory: a character that is no valid
-    // UTF-8 or has no CP437 glyph is shown as '?', and nothing is built from it.
-    std::string shown;
-    host::text::Utf8TextToCp437(path, shown);
+    // The prompt only shows the directory: bytes that are no valid UTF-8
+    // are shown as '?', and nothing is built from it.
+    std::u32string shown;
+    host::text::CodePointsOfUtf8(path, shown);
     DirectoryText text;
-    text.Assign(shown.c_str());
+    text.AssignBytes(reinterpret_cast<const LineChar*>(shown.data()), uint32_t(shown.size()));
     return text;
 }
 
-// The command was typed, completed or pasted in CP437; the interpreter reads
-// UTF-8. On the host a DOS program is a child process.
+// The command was typed, completed or pasted in Unicode; the interpreter
+// reads its UTF-8. On the host a DOS program is a child process.
 uint8_t RunProgram(const PathText& path, const TailText& tail) {
-    return host::process::RunChild(host::text::Cp437TextToUtf8(path.chars, path.Length()),
-                                   host::text::Cp437TextToUtf8(tail.chars, tail.Length()));
+    return host::process::RunChild(host::text::Utf8OfCodePoints(path.chars, path.Length()),
+                                   host::text::Utf8OfCodePoints(tail.chars, tail.Length()));
 }
 
 // On the host, the DOS turn around a child is the terminal changing hands.
@@ -105,11 +107,11 @@ const LineChar* RawEnvironmentEntry(uint16_t index) {
     if (index == 0) {
         environmentCopy.clear();
         for (char** entry = environ; *entry; ++entry) {
-            // A value the system cannot hold exactly is left out: read as
-            // absent, it is reported or skipped, where a '?' in its place
-            // would make KOMBA, PATH or COMSPEC name some other file.
-            std::string converted;
-            if (host::text::Utf8TextToCp437(*entry, converted)) environmentCopy.push_back(converted);
+            // A value that is no valid UTF-8 is left out: read as absent,
+            // it is reported or skipped, where a '?' in its place would make
+            // KOMBA, PATH or COMSPEC name some other file.
+            std::u32string converted;
+            if (host::text::CodePointsOfUtf8(*entry, converted)) environmentCopy.push_back(converted);
         }
     }
     return index < environmentCopy.size() ? reinterpret_cast<const LineChar*>(environmentCopy[index].c_str()) : nullptr;

@@ -63,6 +63,26 @@ std::string Cp437TextToUtf8(const uint8_t* bytes, size_t count) {
     return out;
 }
 
+std::string Utf8OfCodePoints(const uint32_t* chars, size_t count) {
+    std::string out;
+    out.reserve(count);
+    char encoded[kLongestUtf8];
+    for (size_t i = 0; i < count; ++i) out.append(encoded, EncodeUtf8(encoded, chars[i]));
+    return out;
+}
+
+bool CodePointsOfUtf8(const std::string& text, std::u32string& out) {
+    out.clear();
+    bool valid = true;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    for (size_t at = 0, used = 0; at < text.size(); at += used) {
+        int32_t c = DecodeUtf8(bytes + at, text.size() - at, used);
+        valid = valid && c >= 0;
+        out.push_back(c >= 0 ? char32_t(c) : U'?');
+    }
+    return valid;
+}
+
 int32_t DecodeUtf8(const uint8_t* bytes, size_t count, size_t& used) {
     used = count == 0 ? 0 : 1;
     if (count == 0) return -1;

@@ -74,7 +74,13 @@ inline Utf8Lead Utf8LeadOf(unsigned char byte) {
 // that decoding goes on at the next character as whole-text decoders do.
 int32_t DecodeUtf8(const uint8_t* bytes, size_t count, size_t& used);
 
-// Texts inside the system are CP437; the host's file names, environment and
+// The texts of the system are Unicode code points: to and from the UTF-8
+// of the host's file names, environment and children. False when `text`
+// is no valid UTF-8 (`out` then holds what it decoded, '?' for each fault).
+std::string Utf8OfCodePoints(const uint32_t* chars, size_t count);
+bool CodePointsOfUtf8(const std::string& text, std::u32string& out);
+
+// The child output's own texts in CP437; the host's file names, environment and
 // children speak UTF-8. Bytes below 128 are the same in both.
 std::string Cp437TextToUtf8(const uint8_t* bytes, size_t count);
 // False when the text is no valid UTF-8 or holds a character CP437 lacks;

@@ -252,9 +252,17 @@ TEST_F(ChildScreens, InAndOutBetweenTwoFramesSwitchesNothing) {
 
 namespace {
 
-// The user's characters: the screen shows what the child wrote, the system
-// reads CP437 ('?' where there is none), and the mouse copy knows which is which.
+// The user's characters: the screen shows what the child wrote, video
+// memory holds CP437 ('?' where there is none), and the mouse copy takes
+// the character the cell shows.
 using ChildCharacters = ChildOutputFixture;
+
+// What the mouse copy takes from a cell, in UTF-8.
+std::string CellText(uint8_t row, uint8_t column) {
+    LineChar characters[kMostCellCharacters];
+    uint8_t count = CellCharacters(CellOffset(row, column), characters);
+    return host::text::Utf8OfCodePoints(characters, count);
+}
 
 TEST_F(ChildCharacters, FramesShowTheChildsCharactersAsWritten) {
     Feed("\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80 w\xc3\xb6rld \xe2\x94\x80");
@@ -262,8 +270,10 @@ TEST_F(ChildCharacters, FramesShowTheChildsCharactersAsWritten) {
     EXPECT_NE(out.find("\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80 w\xc3\xb6rld \xe2\x94\x80"), std::string::npos)
         << testing::PrintToString(out);
     EXPECT_EQ(RowText(0), "? ?  ?  w\x94rld \xc4");  // what the system reads: CP437, the right halves blank
-    EXPECT_FALSE(CellShowsItsCharacter(CellOffset(0, 0)));
-    EXPECT_TRUE(CellShowsItsCharacter(CellOffset(0, 9)));  // o with diaeresis is CP437's own
+    EXPECT_EQ(CellText(0, 0), "\xe6\x97\xa5");
+    EXPECT_EQ(CellText(0, 1), "");  // the right half
+    EXPECT_EQ(CellText(0, 9), "\xc3\xb6");  // CP437's own, the character all the same
+    EXPECT_EQ(CellText(0, 14), "\xe2\x94\x80");
     EXPECT_EQ(Frame().find("\xe6"), std::string::npos) << "unchanged: not sent again";
 }
 
@@ -276,7 +286,7 @@ TEST_F(ChildCharacters, WritingOverHalfADoubleWidthCharacterClearsItWhole) {
     EXPECT_EQ(out.find("\xe6\x97\xa5"), std::string::npos) << testing::PrintToString(out);
     ScreenPutCharacter('\r');
     ScreenPutCharacter('z');  // the system's own write drops the child's character
-    EXPECT_TRUE(CellShowsItsCharacter(CellOffset(0, 0)));
+    EXPECT_EQ(CellText(0, 0), "z");
 }
 
 TEST_F(ChildCharacters, FormatCharactersDoNotReachTheTerminal) {
@@ -381,14 +391,14 @@ TEST_P(ChildMarks, ReachTheTerminalOnTheirBase) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChildMarks, ::testing::ValuesIn(kMarksCases));
 
-TEST_F(ChildCharacters, AMarkedCellIsNotOneTheLineCanHold) {
+TEST_F(ChildCharacters, AMarkedCellIsCopiedWithItsMarks) {
     Feed("e\xcc\x81x");
-    EXPECT_EQ(RowText(0), "ex");  // the system reads the base
-    EXPECT_FALSE(CellShowsItsCharacter(CellOffset(0, 0)));
-    EXPECT_TRUE(CellShowsItsCharacter(CellOffset(0, 1)));
+    EXPECT_EQ(RowText(0), "ex");  // video memory holds the base
+    EXPECT_EQ(CellText(0, 0), "e\xcc\x81");
+    EXPECT_EQ(CellText(0, 1), "x");
     ScreenPutCharacter('\r');
     ScreenPutCharacter('e');  // the system's own write drops the marks
-    EXPECT_TRUE(CellShowsItsCharacter(CellOffset(0, 0)));
+    EXPECT_EQ(CellText(0, 0), "e");
     std::string out = Frame();
     EXPECT_EQ(out.find("\xcc\x81"), std::string::npos) << testing::PrintToString(out);
 }

@@ -19,7 +19,7 @@ constexpr long kAfterTimeout = 10000;
 
 // Events as text, so that tables compare whole streams: "0,71" for a key,
 // "m0@4,1" / "m0@4,1r" for a mouse press or release, "[paste" and "paste]",
-// "?" for a character that no line holds.
+// "?" for bytes that are no character.
 std::string Render(const std::vector<InputEvent>& events) {
     std::string out;
     for (const InputEvent& e : events) {
@@ -73,8 +73,8 @@ std::vector<Case> KeyCases() {
         // Ordinary keys and the Ctrl letters.
         {"a", "97"}, {"\r", "13"}, {"\t", "9"}, {"\x03", "3"}, {"\x01", "1"}, {"\n", "10"},
         {"\x7f", "8"}, {"\x08", "127"}, {std::string(1, '\0'), Ext(kScanCtrlAt)}, {"\x1c", "28"},
-        // UTF-8 into CP437; characters CP437 lacks give nothing.
-        {"\xc3\xa9", "130"}, {"\xe2\x96\x88", "219"}, {"\xe2\x82\xac", "?"}, {"\xf0\x9f\x98\x80", "?"},
+        // UTF-8 into whole characters, in every script: one code each.
+        {"\xc3\xa9", "233"}, {"\xe2\x96\x88", "9608"}, {"\xe2\x82\xac", "8364"}, {"\xf0\x9f\x98\x80", "128512"},
         // Alt as an ESC prefix.
         {"\x1bq", Ext(kScanAltQ)}, {"\x1bm", Ext(kScanAltM)}, {"\x1b" "a", Ext(kScanAltA)}, {"\x1bZ", Ext(kScanAltZ)},
         {"\x1b" "1", Ext(kScanAlt1)}, {"\x1b" "0", Ext(kScanAlt0)}, {"\x1b-", ""}, {"\x1b\xc3\xa9", ""},
@@ -271,7 +271,7 @@ TEST(InputDecoder, RandomStreamsDecodeTheSameHoweverTheyAreCut) {
 TEST(InputDecoder, APasteIsEveryByteAsItCame) {
     const std::string start = "\x1b[200~", end = "\x1b[201~";
     Case cases[] = {
-        {start + "a\xc3\xa9\t\x1b[A\x1b\x03\x7f\x08" "b" + end + "c", "[paste 97p 130p 9p 27p 91p 65p 27p 3p 127p 8p 98p paste] 99"},
+        {start + "a\xc3\xa9\t\x1b[A\x1b\x03\x7f\x08" "b" + end + "c", "[paste 97p 233p 9p 27p 91p 65p 27p 3p 127p 8p 98p paste] 99"},
         {start + "x\x01y\x07z\x7fw" + end, "[paste 120p 1p 121p 7p 122p 127p 119p paste]"},
         {start + "\"A\x1b[31mB\"" + end, "[paste 34p 65p 27p 91p 51p 49p 109p 66p 34p paste]"},
         // Every form of line break is one LF.
@@ -284,7 +284,7 @@ TEST(InputDecoder, APasteIsEveryByteAsItCame) {
         {start + "\x1b[<0;5;2M\x1bq" + end, "[paste 27p 91p 60p 48p 59p 53p 59p 50p 77p 27p 113p paste]"},
         {start + "ab\x9b" "201~c", "[paste 97p 98p paste] 99"},  // the 8-bit end marker
         // A character that no line holds is said, so that the paste can be refused.
-        {start + "a\xe2\x82\xac\xff" + end, "[paste 97p ?p ?p paste]"},
+        {start + "a\xe2\x82\xac\xff" + end, "[paste 97p 8364p ?p paste]"},
         {start + "a" + std::string(1, '\0') + "b" + end, "[paste 97p ?p 98p paste]"},  // NUL would end the command
         {start + "\x9bx" + end, "[paste ?p 120p paste]"},
         {start + "\xc3" + end, "[paste ?p paste]"},

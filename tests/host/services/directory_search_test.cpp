@@ -11,6 +11,7 @@
 #include "completion/file_completion.h"
 #include "core/shell_globals.h"
 #include "platform/host/services/directory_search.h"
+#include "platform/host/text/cp437.h"
 
 using namespace host::services;
 
@@ -39,7 +40,7 @@ std::vector<std::string> AllNames(const std::string& pattern) {
     std::vector<std::string> names;
     uint8_t code = host::services::FindEntries(pattern, 0x37, record);
     while (code == 0) {
-        names.emplace_back(reinterpret_cast<const char*>(record.foundName.chars), record.foundName.Length());
+        names.push_back(host::text::Utf8OfCodePoints(record.foundName.chars, record.foundName.Length()));
         code = FindNextEntry(record);
     }
     EXPECT_EQ(code, 18);
@@ -65,7 +66,7 @@ TEST(HostSearch, SortedCaseSensitiveLongNamesNeverDotNames) {
     record.foundName.Assign("kept");
     EXPECT_EQ(host::services::FindEntries(tree.root + "/zz*.*", 0x37, record), 18);
     EXPECT_EQ(host::services::FindEntries(tree.root + "/nowhere/*.*", 0x37, record), 3);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.foundName.chars), record.foundName.Length()), "kept");
+    EXPECT_EQ(host::text::Utf8OfCodePoints(record.foundName.chars, record.foundName.Length()), "kept");
 }
 
 TEST(HostSearch, AWordBeginningWithTildeSearchesTheHomeDirectory) {
@@ -91,7 +92,7 @@ protected:
             LineText line;
             line.Assign(word.c_str());
             CompletionText text = CompleteFileName(line);
-            out.emplace_back(reinterpret_cast<const char*>(text.chars), text.Length());
+            out.push_back(host::text::Utf8OfCodePoints(text.chars, text.Length()));
         }
         return out;
     }

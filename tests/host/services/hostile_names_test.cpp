@@ -20,7 +20,7 @@ using namespace host::text;
 
 namespace {
 
-std::string Str(const uint8_t* chars, uint16_t length) { return std::string(reinterpret_cast<const char*>(chars), length); }
+std::string Str(const LineChar* chars, uint16_t length) { return host::text::Utf8OfCodePoints(chars, length); }
 template <uint16_t N>
 std::string Str(const CountedString<N>& text) {
     return Str(text.chars, text.Length());
@@ -111,7 +111,9 @@ protected:
     void AddFile(const std::string& name) { std::ofstream(root + "/" + name) << "x"; }
     std::string Complete(const std::string& line) {
         LineText text;
-        text.Assign(line.c_str());
+        std::u32string chars;
+        host::text::CodePointsOfUtf8(line, chars);
+        text.AssignBytes(chars.data(), uint32_t(chars.size()));
         completionRestart = true;
         pathCursor = 0;
         return Str(CompleteFileName(text));
@@ -149,14 +151,14 @@ TEST_F(HostileNames, ACompletedNameReachesShAsThatOneWord) {
         {"~tilde #hash", "", "\\~tilde\\ \\#hash"},
         {"x=1", "x", "\\=1"},
         {"{a,b}!", "", "\\{a,b\\}\\!"},
-        {"caf\xc3\xa9 au lait", "ca", "f\x82\\ au\\ lait"},
+        {"caf\xc3\xa9 au lait", "ca", "f\xc3\xa9\\ au\\ lait"},
+        {"\xe6\x97\xa5\xe6\x9c\xac \xd0\xb6\xd1\x83\xd0\xba", "\xe6\x97\xa5", "\xe6\x9c\xac\\ \xd0\xb6\xd1\x83\xd0\xba"},
     };
     for (const Case& c : cases) {
         AddFile(c.name);
         std::string appended = Complete(std::string("cat ") + c.typed);
         EXPECT_EQ(appended, c.appended) << c.name;
-        std::string word = Cp437TextToUtf8(reinterpret_cast<const uint8_t*>(c.typed), strlen(c.typed)) +
-                           Cp437TextToUtf8(reinterpret_cast<const uint8_t*>(appended.data()), appended.size());
+        std::string word = std::string(c.typed) + appended;
         EXPECT_EQ(ShWords(word), std::string("1|") + c.name) << c.name;
         unlink((root + "/" + c.name).c_str());
     }
@@ -323,13 +325,13 @@ TEST_F(HostileNames, ANameThatDoesNotFitWholeIsNotAddedAtAll) {
     EXPECT_EQ(Str(state.line), typed + "ng name'");
 }
 
-TEST_F(HostileNames, EnvironmentValuesThatAreNoExactTextReadAsAbsent) {
+TEST_F(HostileNames, EnvironmentValuesThatAreNoValidUtf8ReadAsAbsent) {
     setenv("SHELL_TEST_GOOD", "/home/caf\xc3\xa9", 1);
     setenv("SHELL_TEST_OVERLONG", "/tmp\xc0\xaf" "etc", 1);
     setenv("SHELL_TEST_UNSHOWN", "/home/\xe6\x97\xa5", 1);
-    EXPECT_EQ(Str(EnvironmentValue("SHELL_TEST_GOOD")), "/home/caf\x82");
+    EXPECT_EQ(Str(EnvironmentValue("SHELL_TEST_GOOD")), "/home/caf\xc3\xa9");
     EXPECT_EQ(Str(EnvironmentValue("SHELL_TEST_OVERLONG")), "");
-    EXPECT_EQ(Str(EnvironmentValue("SHELL_TEST_UNSHOWN")), "");
+    EXPECT_EQ(Str(EnvironmentValue("SHELL_TEST_UNSHOWN")), "/home/\xe6\x97\xa5");  // any script
     unsetenv("SHELL_TEST_GOOD");
     unsetenv("SHELL_TEST_OVERLONG");
     unsetenv("SHELL_TEST_UNSHOWN");
