@@ -14,6 +14,7 @@
 #include "editor/key_codes.h"
 #include "fuzz_input.h"
 #include "platform/host/input/input_decoder.h"
+#include "platform/host/text/cp437.h"
 
 using namespace host::input;
 
@@ -58,6 +59,9 @@ void RequireWellFormed(const std::vector<InputEvent>& events) {
             Require(event.count == 1 || event.count == 2, "a key has one or two codes");
             if (event.count == 2) Require(event.codes[0] == kExtendedPrefix, "two codes are an extended key");
             if (event.count == 1) Require(event.codes[0] != kExtendedPrefix, "one code is never the prefix");
+            if (event.count == 1)
+                Require(event.codes[0] <= 0x10FFFF && !(event.codes[0] >= 0xD800 && event.codes[0] <= 0xDFFF),
+                        "an ordinary key is one Unicode scalar value");
             Require(event.pasted == inPaste, "keys between the markers, and only those, are pasted");
             if (event.pasted)
                 Require(event.count == 1 && event.codes[0] != '\r', "pasted text is characters, its line breaks LF");
@@ -128,6 +132,33 @@ void RequirePastedAsItWent(uint8_t erase, const std::string& text) {
     }
 }
 
+// Characters from U+00A0 on, in every plane, made from the
+// input two bytes a character: typed or pasted, each comes out whole, as
+// the one code of its key.
+std::u32string UnicodeText(const uint8_t* bytes, size_t count) {
+    std::u32string text;
+    for (size_t i = 0; i + 1 < count && text.size() < 64; i += 2) {
+        uint32_t c = 0xA0 + (uint32_t(bytes[i]) << 8 | bytes[i + 1]) * 17 % (0x110000 - 0xA0);
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        text.push_back(char32_t(c));
+    }
+    return text;
+}
+
+void RequireUnicodeAsItWent(uint8_t erase, const std::u32string& text, bool pasted) {
+    std::string bytes = pasted ? "\x1b[200~" : "";
+    for (char32_t c : text) host::text::AppendUtf8(bytes, c);
+    if (pasted) bytes += "\x1b[201~";
+    std::vector<InputEvent> events = DecodeInPieces(erase, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {});
+    size_t first = pasted ? 1 : 0;
+    Require(events.size() == text.size() + 2 * first, "one event a character, in any script");
+    for (size_t i = 0; i < text.size(); ++i) {
+        const InputEvent& event = events[i + first];
+        Require(event.kind == InputEvent::kKey && event.count == 1 && event.codes[0] == text[i] && event.pasted == pasted,
+                "every character comes out whole as it went in");
+    }
+}
+
 }  // namespace
 
 // The first byte picks the erase character and the way to cut the rest.
@@ -140,6 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<InputEvent> whole = DecodeInPieces(erase, bytes, count, {});
     RequireWellFormed(whole);
+    std::u32string unicode = UnicodeText(bytes, count);
+    RequireUnicodeAsItWent(erase, unicode, false);
+    RequireUnicodeAsItWent(erase, unicode, true);
     Require(SameEvents(whole, DecodeInPieces(erase, bytes, count, std::vector<size_t>(count, 1))),
             "one byte at a time decodes as whole");
     std::vector<size_t> pieces;
