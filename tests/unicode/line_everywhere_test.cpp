@@ -36,6 +36,19 @@ TEST_F(EverywhereTest, AReferenceFindsAnEntryByItsCharacters) {
     EXPECT_EQ(sim::Runs()[2].passedTail, "/C echo Жук");
 }
 
+TEST_F(EverywhereTest, AMacroKeyRunsTheBatchFileOfAHomeInAnyScript) {
+    sim::SetEnvironment({"KOMBA=C:\\ДОМ", "PATH="});
+    RunShellWith(Key(kScanAltA + 2) + "bye\r");  // Alt+D
+    ASSERT_EQ(sim::Runs().size(), 1u);
+    EXPECT_EQ(sim::Runs()[0].passedTail, "/C C:\\ДОМ\\SH_d.BAT");
+}
+
+TEST_F(EverywhereTest, ScreeningComparesTheWordsAsTyped) {
+    RunShellWith("del shell.txt Жук\recho ок\rbye\r");
+    ASSERT_EQ(sim::Runs().size(), 1u);
+    EXPECT_EQ(sim::Runs()[0].passedTail, "/C echo ок");
+}
+
 TEST_F(EverywhereTest, F8FindsTheEntryThatBeginsWithWhatIsTyped) {
     Record({"日本 one", "ab"});
     EXPECT_EQ(Edit("日" + Key(kScanF8) + "\r"), "日本 one");
