@@ -14,6 +14,7 @@
 #include "platform/host/emulation/child_output.h"
 #include "platform/host/process/child_input.h"
 #include "platform/host/render/frame.h"
+#include "platform/host/tty/model_frame.h"
 #include "platform/host/tty/terminal.h"
 
 using namespace host::emulation;
@@ -34,7 +35,7 @@ void RequireModelSound() {
 // As DrawFrame does, without a terminal to take the bytes.
 void SendFrame() {
     RequireModelSound();
-    AppendFrame(host::tty::terminal.pending, host::tty::terminal.view, screen, scrolledRows, host::model::screenModes);
+    host::tty::AppendModelFrame(host::tty::terminal.pending, host::tty::terminal.view, screen, host::model::screenModes);
     std::string why;
     if (!IsSafeForTerminal(host::tty::terminal.pending, why)) fprintf(stderr, "%s\n", why.c_str());
     Require(why.empty(), "only safe bytes reach the terminal");

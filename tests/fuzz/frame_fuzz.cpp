@@ -10,6 +10,7 @@
 
 #include "terminal_checks.h"
 #include "platform/host/render/frame.h"
+#include "platform/host/tty/model_frame.h"
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/host/tty/terminal.h"
 
@@ -32,7 +33,7 @@ void SendFrame(Run& run) {
     modes.cursorVisible = run.cursorVisible;
     size_t most = run.input.Take() % 4 == 0 ? 1 + run.input.Take() % 40 : SIZE_MAX;
     do {
-        AppendFrame(host::tty::terminal.pending, host::tty::terminal.view, screen, scrolledRows, modes, most);
+        host::tty::AppendModelFrame(host::tty::terminal.pending, host::tty::terminal.view, screen, modes, most);
         std::string why;
         if (!IsSafeForTerminal(host::tty::terminal.pending, why)) fprintf(stderr, "%s\n", why.c_str());
         Require(why.empty(), "only safe bytes reach the terminal");

@@ -14,6 +14,7 @@
 #include "platform/host/text/dos_colours.h"
 #include "platform/host/emulation/emulator_modes.h"
 #include "platform/host/emulation/plain_text.h"
+#include "platform/host/model/screen_fit.h"
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 
@@ -272,9 +273,14 @@ void LeaveAlternateScreen() {
     if (!model::screenModes.alternate) return;
     model::screenModes.alternate = false;
     model::scrolledRows.keeping = true;
-    uint8_t row = screen.cursorRow;
+    uint8_t row = screen.cursorRow, rows = screen.rows;
     uint16_t column = screen.cursorColumn;
     ScreenCopy(screen, emulator.mainScreen);
+    // After a resize meanwhile the shell's screen goes on the rows there are
+    // now as the terminal's own main screen does: its cursor, which libvterm
+    // puts back after this (clamped to its rows), stays on them.
+    if (screen.rows != rows) model::FitScreenToRows(rows);
+    emulator.mainScreen.cursorRow = screen.cursorRow;
     screen.cursorRow = row < screen.rows ? row : uint8_t(screen.rows - 1);
     screen.cursorColumn = column;
 }
@@ -657,6 +663,7 @@ void ApplyFilteredOutput(const char* bytes, size_t count) {
 
 void ApplyFilteredOutput(const std::string& bytes) { ApplyFilteredOutput(bytes.data(), bytes.size()); }
 
+
 }  // namespace
 
 void InitialiseEmulator(int answerFd, AnswerWriter writeAnswer) {
@@ -716,8 +723,10 @@ void TakeChildOutput(const char* bytes, size_t count) {
 
 void EndChildOutput() {
     if (LeftMidScreen()) {
+        bool alternate = model::screenModes.alternate;
         CursorPlace shell = ShellCursor();
         LeaveAlternateScreen();
+        if (alternate) shell.row = emulator.mainScreen.cursorRow;  // where a resize meanwhile moved it
         screen.cursorRow = shell.row;
         screen.cursorColumn = shell.column;
         PlaceCursorAfterTheText();

@@ -58,6 +58,12 @@ void MakeRoomForScrolledRows(size_t incoming) {
         scrolledRows.rows.pop_front();
 }
 
+void FitKeptRows(int columns) {
+    for (size_t i = 0; i < scrolledRows.rows.size(); ++i) scrolledRows.rows[i].Fit(columns);
+}
+
+void LetGoOfSentRows(size_t count) { scrolledRows.rows.drop_front(count); }
+
 namespace {
 
 ScrolledRow* MakeRoom() {

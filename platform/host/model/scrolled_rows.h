@@ -102,6 +102,11 @@ ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const 
                              bool written);
 // Keeps a row that came in blank, in `attribute`.
 ScrolledRow* KeepBlankRow(uint8_t attribute);
+// The terminal has been sent the `count` oldest kept rows (a frame says
+// how many): they leave the ring, making room for the child's next ones.
+void LetGoOfSentRows(size_t count);
+// The model's rows are `columns` wide now: the kept rows too, cut or with blanks after them.
+void FitKeptRows(int columns);
 
 }  // namespace host::model
 

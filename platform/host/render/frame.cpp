@@ -477,15 +477,24 @@ void FetchRowAhead(const model::RowRing& rows, size_t drawing, size_t end) {
 // still shows it, or at the bottom row before the line feeds carry it up, so
 // that it reaches the terminal's scrollback as it was when it left the model,
 // drawn in a frame or not. The alternate screen's rows, which no scrollback
-// keeps, go as plain line feeds, at most a screen of them.
-void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model, model::ScrolledRows& scrolled,
-                   size_t most = SIZE_MAX) {
+// keeps, go as plain line feeds, at most a screen of them. The kept rows
+// before `sent` have gone already; on return `sent` counts those sent now
+// too, and those kept from before the view was reset, which the terminal
+// never gets.
+void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model, const model::ScrolledRows& scrolled,
+                   size_t& sent, size_t most = SIZE_MAX) {
     uint32_t pending = model.scrolls - view.scrolls;
-    if (scrolled.rows.size() > pending) scrolled.rows.drop_front(scrolled.rows.size() - pending);  // from before the view was reset
+    size_t left = scrolled.rows.size() - sent;
+    if (left > pending) {  // from before the view was reset
+        sent += left - pending;
+        left = pending;
+    }
     if (pending == 0) return;
+    const size_t first = sent;
+    auto keptRow = [&](size_t i) -> const model::ScrolledRow& { return scrolled.rows[first + i]; };
     int rows = model.rows;
-    uint32_t unkept = pending - uint32_t(scrolled.rows.size());
-    size_t kept = scrolled.rows.size() < most ? scrolled.rows.size() : most;  // the rest wait for the next frame
+    uint32_t unkept = pending - uint32_t(left);
+    size_t kept = left < most ? left : most;  // the rest wait for the next frame
     view.scrolls += unkept + uint32_t(kept);
     bool region = rows < view.rows;
     if (region) {
@@ -496,11 +505,8 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
     // them are drawn over, not sent to its scrollback.
     bool droppedAsOldest = scrolled.keeping && scrolled.limit > 0;
     for (uint32_t i = 0; !droppedAsOldest && i < unkept && i < uint32_t(rows); ++i) FeedLine(out, view, rows);
-    // A row kept at another width (before a resize) is drawn at the model's.
-    for (size_t i = 0; i < kept; ++i) scrolled.rows[i].Fit(model.columns);
     for (size_t i = 0; i < kept && i < size_t(rows); ++i)
-        DrawRow(out, view, int(i), scrolled.rows[i].cells.data(), scrolled.rows[i].Shown(), scrolled.rows[i].Marks(),
-                scrolled.rows[i].written);
+        DrawRow(out, view, int(i), keptRow(i).cells.data(), keptRow(i).Shown(), keptRow(i).Marks(), keptRow(i).written);
     // With a screen or more of rows, every row the terminal shows now goes
     // up to its scrollback, and so do those drawn at the bottom on the way:
     // it is left blank, and only its bottom row need be followed meanwhile.
@@ -510,15 +516,15 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
         FeedLine(out, view, rows, !burst, bottomInView);
         size_t comingUp = i + size_t(rows);  // the row the new bottom row will carry to the top
         if (comingUp >= kept) continue;
-        const model::ScrolledRow& row = scrolled.rows[comingUp];
-        FetchRowAhead(scrolled.rows, comingUp, kept);
+        const model::ScrolledRow& row = keptRow(comingUp);
+        FetchRowAhead(scrolled.rows, first + comingUp, first + kept);
         // The view's row is not kept in a burst: the next line feed blanks it.
         bool plain = burst && row.written && DrawOntoBlankRow(out, view, rows - 1, row.cells.data(), row.Shown(), false);
         if (!plain) DrawRow(out, view, rows - 1, row.cells.data(), row.Shown(), row.Marks(), row.written);
         bottomInView = !plain;
     }
     if (burst) view.cells.Fill(kBlankCell);
-    scrolled.rows.drop_front(kept);
+    sent += kept;
     if (region) {
         out += "\x1b[r";
         view.cursorRow = -1;
@@ -609,14 +615,22 @@ void SendModeChanges(std::string& out, TerminalView& view, uint32_t wanted) {
 // The view of the shell's screen while the terminal shows its alternate one.
 TerminalView mainView;
 
+// The terminal's main screen is not what the view of it says: it was
+// resized meanwhile (the terminal cut or moved its rows its own way), or
+// whatever ran during a stop used it. The frame draws it anew, whole.
+void RedrawAfterTheScreenChanged(std::string& out, TerminalView& view, const TextScreen& model) {
+    out += "\x1b[0m\x1b[H\x1b[2J";  // cleared in the default colours, the terminal shows blanks
+    ResetView(view, model, view.rows, view.columns);
+}
+
 // Into the alternate screen the terminal takes the shell's screen as the
 // child left it, so that it comes back so; out of it the terminal shows the
 // shell's screen as it was, and the frame goes on from there.
-void SwitchScreens(std::string& out, TerminalView& view, const TextScreen& model, model::ScrolledRows& scrolled,
-                   const model::ScreenModes& modes) {
+void SwitchScreens(std::string& out, TerminalView& view, const TextScreen& model, const model::ScrolledRows& scrolled,
+                   size_t& sent, const model::ScreenModes& modes) {
     if (modes.alternate) {
         if (modes.mainScreen) {
-            ReplayScrolls(out, view, *modes.mainScreen, scrolled);
+            ReplayScrolls(out, view, *modes.mainScreen, scrolled, sent);
             DrawChangedCells(out, view, *modes.mainScreen);
         }
         mainView = view;
@@ -626,8 +640,9 @@ void SwitchScreens(std::string& out, TerminalView& view, const TextScreen& model
     } else {
         out += view.exitAlternate;
         uint32_t modesInForce = view.modes;
-        bool modesKnown = view.modesKnown;
+        bool modesKnown = view.modesKnown, lost = view.mainScreenLost;
         int rows = view.rows, columns = view.columns, shape = view.cursorShape, visible = view.cursorVisible;
+        bool resized = mainView.rows != rows || mainView.columns != columns;
         view = mainView;
         view.modes = modesInForce;
         view.modesKnown = modesKnown;
@@ -635,6 +650,8 @@ void SwitchScreens(std::string& out, TerminalView& view, const TextScreen& model
         view.columns = columns;
         view.cursorShape = shape;
         view.cursorVisible = visible;
+        view.mainScreenLost = false;
+        if (lost || resized) RedrawAfterTheScreenChanged(out, view, model);
     }
     view.alternate = modes.alternate;
     view.cursorRow = view.cursorColumn = -1;
@@ -669,18 +686,13 @@ void ForgetCells(TerminalView& view) { view.cells.Fill(kUnknownCell); }
 
 void ForgetModes(TerminalView& view) { view.modesKnown = false; }
 
-void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, bool cursorVisible) {
-    host::model::ScreenModes modes;
-    modes.cursorVisible = cursorVisible;
-    AppendFrame(out, view, model, model::scrolledRows, modes);
-}
-
-void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, model::ScrolledRows& scrolled,
-                 const model::ScreenModes& modes, size_t mostScrolledRows) {
+size_t AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, const model::ScrolledRows& scrolled,
+                   const model::ScreenModes& modes, size_t mostScrolledRows) {
+    size_t sent = 0;
     SendModeChanges(out, view, modes.childModes | modes.shellModes);
-    if (modes.alternate != view.alternate) SwitchScreens(out, view, model, scrolled, modes);
-    ReplayScrolls(out, view, model, scrolled, mostScrolledRows);
-    if (!scrolled.rows.empty()) return;  // the rows left come before the screen as it is now
+    if (modes.alternate != view.alternate) SwitchScreens(out, view, model, scrolled, sent, modes);
+    ReplayScrolls(out, view, model, scrolled, sent, mostScrolledRows);
+    if (sent < scrolled.rows.size()) return sent;  // the rows left come before the screen as it is now
     DrawChangedCells(out, view, model);
     int column = model.cursorColumn < VisibleColumns(view) ? model.cursorColumn : VisibleColumns(view) - 1;
     if (!RewriteShortGap(out, view, model.cursorRow, column, -1)) MoveTo(out, view, model.cursorRow, column);
@@ -698,6 +710,7 @@ void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, 
         out += '\a';
         view.bells = model.bells;
     }
+    return sent;
 }
 
 }  // namespace host::render

@@ -93,6 +93,7 @@ struct TerminalView {
     uint32_t modes = 0;                          // of kChildModes, in force
     bool modesKnown = false;
     bool alternate = false;                      // the terminal shows its alternate screen
+    bool mainScreenLost = false;                 // its main screen is not as the view of it says: drawn anew
     std::string enterAlternate, exitAlternate;   // the terminal's sequences for it
 };
 
@@ -106,14 +107,13 @@ void ForgetCells(TerminalView& view);
 void ForgetModes(TerminalView& view);
 // Appends the bytes of one frame: `modes` is what the model asks besides its
 // cells. The rows that scrolled off the model since the last frame go first,
-// to the terminal's scrollback; the frame takes them out of `scrolled`. Of
-// more than `mostScrolledRows` rows the rest wait in `scrolled`, and so does
-// the rest of the frame: the next one goes on with them.
-void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, model::ScrolledRows& scrolled,
-                 const model::ScreenModes& modes, size_t mostScrolledRows = SIZE_MAX);
-// The same with the rows the host's model scrolled off and the editor's own
-// cursor shape; `cursorVisible` is what the model wants.
-void AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, bool cursorVisible);
+// to the terminal's scrollback, from `scrolled`. Of more than
+// `mostScrolledRows` rows the rest wait, and so does the rest of the frame:
+// the next one goes on with them. Reads the model and writes only `out` and
+// the view; returns how many of the oldest rows of `scrolled` the terminal
+// has now been sent (or will never need), for the model to let go of.
+size_t AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, const model::ScrolledRows& scrolled,
+                   const model::ScreenModes& modes, size_t mostScrolledRows = SIZE_MAX);
 
 }  // namespace host::render
 

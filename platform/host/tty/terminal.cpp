@@ -18,8 +18,10 @@ extern "C" {
 
 #include "platform/host/input/mouse_input.h"
 #include "platform/host/model/child_modes.h"
+#include "platform/host/model/screen_fit.h"
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/host/render/terminal_writer.h"
+#include "platform/host/tty/model_frame.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace host::tty {
@@ -408,22 +410,9 @@ void FlushOutputFully() {
 
 namespace {
 
-// A stop during a child's alternate screen gave the main screen to
-// whatever ran meanwhile: it is drawn anew, whole, when it comes back.
-bool mainScreenUnknown = false;
-
-// After a frame that switched screens: the bytes that put the terminal back
-// change, and the shell's screen, back from a child's alternate one, may be
-// of a size the terminal no longer has.
+// After a frame that switched screens the bytes that put the terminal back change.
 void FollowTheScreenSwitch(bool wasAlternate) {
-    if (terminal.view.alternate == wasAlternate) return;
-    RefreshRestoreBytes();
-    bool sizeChanged = screen.rows != ModelRows() || screen.columns != ModelColumns() || terminal.view.columns != terminal.columns;
-    if (!terminal.view.alternate && (mainScreenUnknown || sizeChanged)) {
-        mainScreenUnknown = false;
-        FollowNewSize();
-        render::AppendFrame(terminal.pending, terminal.view, screen, model::scrolledRows, model::screenModes);
-    }
+    if (terminal.view.alternate != wasAlternate) RefreshRestoreBytes();
 }
 
 // The next part of a long burst is drawn while the writer writes the last
@@ -457,7 +446,7 @@ namespace {
 // writer to take next.
 void AppendPart() {
     bool wasAlternate = terminal.view.alternate;
-    render::AppendFrame(terminal.pending, terminal.view, screen, model::scrolledRows, model::screenModes, kMostScrolledRowsPerFrame);
+    AppendModelFrame(terminal.pending, terminal.view, screen, model::screenModes, kMostScrolledRowsPerFrame);
     frameOwed = false;
     FollowTheScreenSwitch(wasAlternate);
 }
@@ -487,7 +476,7 @@ void DrawFrameNow() {
     FlushOutputFully();
     frameOwed = false;
     bool wasAlternate = terminal.view.alternate;
-    render::AppendFrame(terminal.pending, terminal.view, screen, model::scrolledRows, model::screenModes);
+    AppendModelFrame(terminal.pending, terminal.view, screen, model::screenModes);
     FollowTheScreenSwitch(wasAlternate);
     FlushOutputFully();
 }
@@ -498,20 +487,8 @@ void FollowNewSize() {
     // it, on as many rows as it then needs; not on a child's alternate
     // screen, which the child draws again for the new size itself.
     if (ModelColumns() != screen.columns) ScreenResize(screen.rows, uint16_t(ModelColumns()), !model::screenModes.alternate);
-    int rows = ModelRows();
-    // The cursor's logical line (the edit line, when the editor waits) stays
-    // whole where the fewer rows hold it: the screen moves up until its last
-    // row is on them, but never takes its first row off the top for that, so
-    // the cursor still stands on the character it stood on.
-    int first = LogicalLineStartRow(screen.lines, screen.cursorRow);
-    int last = LogicalLineEndRow(screen.lines, screen.cursorRow, screen.rows);
-    while (screen.cursorRow >= rows || (last >= rows && first > 0)) {
-        ScreenScrollUp();
-        --screen.cursorRow;
-        --last;
-        if (first > 0) --first;
-    }
-    ScreenResize(uint8_t(rows), screen.columns);
+    model::FitKeptRows(screen.columns);  // the frame draws each at the model's width
+    model::FitScreenToRows(ModelRows());
     // The pointer reaches every cell of the new size, as a driver's ranges
     // follow a change of the video mode.
     input::FitMouseToScreen(screen.columns, screen.rows);
@@ -530,8 +507,8 @@ void TakeTerminalBackAfterStop() {
     // drawn anew, and the modes are all sent again.
     SendControl(terminal.view.alternate ? terminal.enterAltScreen : terminal.exitAltScreen);
     SendControl("\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x0f");
-    mainScreenUnknown = mainScreenUnknown || terminal.view.alternate;
-    render::ForgetModes(terminal.view);  // the stop switched them off
+    if (terminal.view.alternate) terminal.view.mainScreenLost = true;
+    ForgetModes(terminal.view);  // the stop switched them off
 }
 
 void CheckTerminalSize() {

@@ -11,6 +11,7 @@
 #include "platform/host/emulation/child_output.h"
 #include "platform/host/process/child_input.h"
 #include "platform/host/render/frame.h"
+#include "platform/host/tty/model_frame.h"
 #include "platform/host/tty/terminal.h"
 #include "platform/memory_screen/text_screen.h"
 
@@ -42,7 +43,7 @@ protected:
     void Feed(const std::string& bytes) { host::emulation::TakeChildOutput(bytes.data(), bytes.size()); }
     std::string Frame() {
         std::string out;
-        AppendFrame(out, view, screen, true);
+        host::tty::AppendModelFrame(out, view, screen, true);
         return out;
     }
     // A model row as CP437 text, right-trimmed.

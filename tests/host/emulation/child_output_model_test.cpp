@@ -1,11 +1,13 @@
 // Child bytes in, the model out: cells, attributes and cursor, a row per
 // case, in the manner of libvterm's own t/ scripts.
 #include <gtest/gtest.h>
+#include <string.h>
 #include <vterm.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/host/model/screen_fit.h"
 #include "platform/host/text/cp437.h"
 #include "tests/host/emulation/child_output_fixture.h"
 
@@ -114,7 +116,7 @@ TEST_F(ChildOutputFeed, ACharacterAtTheEdgeOfTheEmulatorsLargestWriteStaysWhole)
 
 std::string FrameWithModes(TerminalView& view) {
     std::string out;
-    AppendFrame(out, view, screen, scrolledRows, host::model::screenModes);
+    host::tty::AppendModelFrame(out, view, screen, host::model::screenModes);
     return out;
 }
 
@@ -236,6 +238,30 @@ TEST_F(ChildScreens, TheFrameDrawsTheShellsScreenThenSwitchesAndBack) {
     out = FrameWithModes(view);
     EXPECT_NE(out.find("<leave>"), std::string::npos) << testing::PrintToString(out);
     EXPECT_EQ(out.find("main"), std::string::npos) << "the terminal kept the shell's screen: " << testing::PrintToString(out);
+}
+
+// A resize while the child has the alternate screen: the shell's screen
+// comes back fitted to the rows there are now, by the model itself (the
+// frame only draws it), its last line and the cursor on them.
+TEST_F(ChildScreens, TheShellsScreenComesBackFittedToAResizeMeanwhile) {
+    host::model::screenModes = host::model::ScreenModes();
+    view.enterAlternate = "<enter>";
+    view.exitAlternate = "<leave>";
+    for (int line = 1; line <= 22; ++line) Feed("line " + std::to_string(line) + "\r\n");
+    FrameWithModes(view);
+    Feed("\x1b[?1049h\x1b[Halt text");
+    FrameWithModes(view);
+    FitScreenToRows(15);  // as the terminal's resize does
+    host::emulation::ResizeEmulator(15, screen.columns);
+    ResetView(view, screen, 15, 80);
+    Feed("\x1b[?1049l");
+    EXPECT_EQ(screen.rows, 15);
+    EXPECT_EQ(screen.cursorRow, 14);
+    EXPECT_EQ(RowText(13), "line 22");
+    TextScreen before = screen;
+    std::string out = FrameWithModes(view);
+    EXPECT_EQ(memcmp(before.video, screen.video, sizeof screen.video), 0) << "the frame changed the model";
+    EXPECT_NE(out.find("line 22"), std::string::npos) << "drawn anew: " << testing::PrintToString(out);
 }
 
 TEST_F(ChildScreens, InAndOutBetweenTwoFramesSwitchesNothing) {

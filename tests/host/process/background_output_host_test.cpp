@@ -45,7 +45,7 @@ protected:
     }
     void DrawFrame() {
         std::string out;
-        AppendFrame(out, view, screen, scrolledRows, host::model::ScreenModes(), host::tty::kMostScrolledRowsPerFrame);
+        host::tty::AppendModelFrame(out, view, screen, host::model::ScreenModes(), host::tty::kMostScrolledRowsPerFrame);
         terminal.Write(out);
     }
     int Unread() {

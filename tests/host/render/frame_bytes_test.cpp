@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/render/frame.h"
+#include "platform/host/tty/model_frame.h"
 #include "platform/memory_screen/text_screen.h"
 
 using namespace host::render;
@@ -36,7 +37,7 @@ protected:
     }
     std::string Frame() {
         std::string out;
-        AppendFrame(out, view, screen, true);
+        host::tty::AppendModelFrame(out, view, screen, true);
         return out;
     }
     static void Put(const Cells& cells) {

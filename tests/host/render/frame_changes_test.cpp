@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host/render/frame.h"
+#include "platform/host/tty/model_frame.h"
 #include "platform/memory_screen/text_screen.h"
 #include "tests/fuzz/terminal_checks.h"
 
@@ -33,7 +34,7 @@ protected:
     // One frame, sent to the reference terminal; true when it then shows the model.
     bool FrameShowsModel() {
         std::string out;
-        AppendFrame(out, view, screen, true);
+        host::tty::AppendModelFrame(out, view, screen, true);
         terminal.Feed(out);
         return terminal.Shows(screen, true, why);
     }
@@ -96,12 +97,12 @@ TEST_P(FrameChanges, AChangeOfColourAloneOnAWideCharacterIsDrawn) {
     WriteAt(9 % kRows, 0, "x", 0x4F);  // a cell in the new colours, to compare with
     PutWide(2, 6, 0x07);
     std::string out;
-    AppendFrame(out, view, screen, true);
+    host::tty::AppendModelFrame(out, view, screen, true);
     terminal.Feed(out);
     SetAttribute(2, 6, 0x4F);
     SetAttribute(2, 7, 0x4F);
     out.clear();
-    AppendFrame(out, view, screen, true);
+    host::tty::AppendModelFrame(out, view, screen, true);
     terminal.Feed(out);
     VTermScreenCell wide = terminal.CellAt(2, 6), sample = terminal.CellAt(9 % kRows, 0);
     EXPECT_EQ(wide.chars[0], kWide);

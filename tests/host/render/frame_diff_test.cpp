@@ -8,6 +8,7 @@
 
 #include "platform/host/text/cp437.h"
 #include "platform/host/render/frame.h"
+#include "platform/host/tty/model_frame.h"
 #include "platform/memory_screen/text_screen.h"
 
 using namespace host::render;
@@ -24,7 +25,7 @@ protected:
     }
     std::string Frame() {
         std::string out;
-        AppendFrame(out, view, screen, true);
+        host::tty::AppendModelFrame(out, view, screen, true);
         return out;
     }
     TerminalView view;
@@ -86,10 +87,10 @@ TEST_F(FrameTest, AForgottenCellIsDrawnWhateverItHolds) {
 
 TEST_F(FrameTest, TheCursorHiddenBeforeAResizeIsShownAgain) {
     std::string out;
-    AppendFrame(out, view, screen, false);
+    host::tty::AppendModelFrame(out, view, screen, false);
     ResetView(view, screen, 30, 80);
     out.clear();
-    AppendFrame(out, view, screen, true);
+    host::tty::AppendModelFrame(out, view, screen, true);
     EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << testing::PrintToString(out);
 }
 

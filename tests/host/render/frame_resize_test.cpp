@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/host/render/frame.h"
+#include "platform/host/tty/model_frame.h"
 #include "platform/memory_screen/text_screen.h"
 #include "tests/fuzz/terminal_checks.h"
 
@@ -46,7 +47,7 @@ protected:
         ResetView(view, screen, rows, columns);
         ReferenceTerminal terminal(rows, columns);
         std::string out;
-        AppendFrame(out, view, screen, true);
+        host::tty::AppendModelFrame(out, view, screen, true);
         terminal.Feed(out);
         return terminal.Shows(screen, true, why);
     }
@@ -109,7 +110,7 @@ TEST_F(FrameResize, TheSmallestAndTheLargestScreensWork) {
     ReferenceTerminal terminal(200, 500);
     std::string out;
     ResetView(view, screen, 200, 500);
-    AppendFrame(out, view, screen, true);
+    host::tty::AppendModelFrame(out, view, screen, true);
     terminal.Feed(out);
     EXPECT_TRUE(terminal.Shows(screen, true, why)) << why;
     EXPECT_EQ(ModelRow(screen.cursorRow - 1), std::string(500, 'q'));

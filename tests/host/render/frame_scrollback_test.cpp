@@ -9,6 +9,7 @@
 
 #include "platform/host/text/cp437.h"
 #include "platform/host/render/frame.h"
+#include "platform/host/tty/model_frame.h"
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
 #include "tests/host/render/rendered_terminal.h"
@@ -28,7 +29,7 @@ protected:
     }
     void Frame() {
         std::string out;
-        AppendFrame(out, view, screen, true);
+        host::tty::AppendModelFrame(out, view, screen, true);
         bytes += out.size();
         terminal.Write(out);
     }
@@ -62,6 +63,22 @@ TEST_F(FrameScrollback, ABurstOfScrolledRowsIsWrittenOnceEach) {
     EXPECT_LT(bytes, 1000u * 14) << "each row about once";
 }
 
+// The frame only reads the kept rows: it says how many the terminal has
+// now, and a frame that finds them still there goes on after those.
+TEST_F(FrameScrollback, AFrameLeavesTheKeptRowsToTheModelAndSaysHowManyWent) {
+    for (int i = 1; i <= 40; ++i) Line("line " + std::to_string(i));
+    size_t kept = scrolledRows.rows.size();
+    ASSERT_GT(kept, 10u);
+    host::model::ScreenModes modes;
+    std::string out;
+    EXPECT_EQ(AppendFrame(out, view, screen, scrolledRows, modes, 10), 10u);
+    EXPECT_EQ(scrolledRows.rows.size(), kept);
+    EXPECT_EQ(AppendFrame(out, view, screen, scrolledRows, modes), kept) << "the first ten went already";
+    EXPECT_EQ(scrolledRows.rows.size(), kept);
+    terminal.Write(out);
+    ExpectNumbersInOrder(1, 40);
+}
+
 // A long burst goes a part a frame: each part is scrolled rows alone, the
 // screen as it is now comes after the last, and every row arrives once, in order.
 TEST_F(FrameScrollback, ALongBurstGoesAPartAFrameWithTheScreenAfterTheLast) {
@@ -71,7 +88,7 @@ TEST_F(FrameScrollback, ALongBurstGoesAPartAFrameWithTheScreenAfterTheLast) {
     int frames = 0;
     do {
         std::string out;
-        AppendFrame(out, view, screen, scrolledRows, modes, 300);
+        host::tty::AppendModelFrame(out, view, screen, modes, 300);
         terminal.Write(out);
         ++frames;
         if (!scrolledRows.rows.empty()) EXPECT_EQ(out.find("typed"), std::string::npos) << "frame " << frames;
@@ -233,7 +250,7 @@ Scrollback ScrollbackOf(int lines, int perFrame, std::vector<std::string>* writt
         if (written) written->push_back(text);
         if (i % perFrame == 0) {
             std::string out;
-            AppendFrame(out, view, screen, true);
+            host::tty::AppendModelFrame(out, view, screen, true);
             terminal.Write(out);
         }
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/host/render/frame.h"
+#include "platform/host/tty/model_frame.h"
 #include "platform/memory_screen/text_screen.h"
 
 using namespace host::render;
@@ -20,7 +21,7 @@ protected:
     }
     std::string Frame() {
         std::string out;
-        AppendFrame(out, view, screen, true);
+        host::tty::AppendModelFrame(out, view, screen, true);
         return out;
     }
     void WriteAt(int row, int column, const std::string& text) {
