@@ -95,12 +95,14 @@ TEST(HostileSignals, AStopFromOutsideGivesTheTerminalBackAndTheContinueTakesItAg
     })) << ProcessState(shell) << testing::PrintToString(After(session.OutputTail(), beforeStop));
     size_t beforeContinue = session.OutputTail().size();
     kill(shell, SIGCONT);
-    // Raw again, mouse reporting on, and everything drawn anew from a cleared screen.
+    // Raw again, mouse reporting on, and everything drawn anew over what the
+    // screen shows, which no clear sends to the terminal's scrollback.
     ASSERT_TRUE(session.WaitUntil([&] {
         std::string taken = After(session.OutputTail(), beforeContinue);
         return !Cooked(session) && taken.find("\x1b[?1002h") != std::string::npos &&
-               taken.find("\x1b[2J") != std::string::npos && taken.find("SHELL V1.62") != std::string::npos;
+               taken.find("SHELL V1.62") != std::string::npos;
     })) << testing::PrintToString(After(session.OutputTail(), beforeContinue));
+    EXPECT_EQ(After(session.OutputTail(), beforeContinue).find("\x1b[2J"), std::string::npos);
     ASSERT_TRUE(session.WaitUntil([&] { return session.RowText(session.Cursor().row) == "/tmp>"; }))
         << session.ScreenText();
     session.Type("echo back\r");

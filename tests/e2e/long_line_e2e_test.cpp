@@ -235,12 +235,14 @@ TEST(LongLineInAShortTerminal, ALineTallerThanTheRowsLeftIsShownWholeAgainOnceIt
     const std::string typed = "echo " + Text(495);
     session.Type(typed);
     ASSERT_TRUE(session.WaitUntil([&] { return session.FindRow(Text(495).substr(480)) != -1; })) << session.ScreenText();
-    const size_t clears = Occurrences(session.OutputTail(), "\x1b[2J");
+    // The redraw after a resize starts at an address: where the cursor is, is not known then.
+    const char kTopLeft[] = "\x1b[1;1H";
+    const size_t redraws = Occurrences(session.OutputTail(), kTopLeft);
     session.Resize(4, 80);
     const size_t room = 4 * 80 - prompt.size() - 1;
     const std::string line = typed.substr(0, room);
     // Keys typed before the shell has seen the resize would be edited on the old rows.
-    ASSERT_TRUE(session.WaitUntil([&] { return Occurrences(session.OutputTail(), "\x1b[2J") > clears; }))
+    ASSERT_TRUE(session.WaitUntil([&] { return Occurrences(session.OutputTail(), kTopLeft) > redraws; }))
         << session.ScreenText();
     session.Type(std::string(kHome) + "x" + Repeat("\x7f", int(typed.size() - room)) + kHome);
     auto rowsShown = [&] {

@@ -131,4 +131,55 @@ TEST_F(InTmux, SeqLeavesEveryNumberInTheHistoryOnce) {
     EXPECT_TRUE(HoldsNumbersInOrder(History(), 1, 5000));
 }
 
+// tmux moves the rows above a screen that gets fewer rows into its history
+// and takes them back when it gets more again, and a clear from the top-left
+// copies the screen there first: redraws in place keep one copy of each row.
+TEST_F(InTmux, ResizesLeaveOneCopyOfEachRow) {
+    std::string shell = "env KOMBA=" + SourcePath("komba") + " " + BinaryPath("shell");
+    Tmux("start-server \\; set-option -g history-limit 10000 \\; new-session -d -s shell -x 80 -y 30 -c /tmp '" +
+         shell + "'");
+    ASSERT_TRUE(WaitForPaneText("/tmp>")) << Tmux("capture-pane -p -t shell");
+    Tmux("send-keys -t shell 'seq 1 25' Enter");
+    ASSERT_TRUE(WaitForPaneText("25\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    std::string tty = Tmux("display-message -p -t shell '#{pane_tty}'");
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    int step = 0;
+    for (int rows : {15, 30, 15, 30}) {
+        Tmux("resize-window -t shell -y " + std::to_string(rows));
+        // tmux resizes the pane's terminal a moment later; only then does the shell get its signal.
+        std::string size = std::to_string(rows) + " 80\n";
+        bool resized = false;
+        for (int i = 0; i < 200 && !resized; ++i) {
+            FILE* pipe = popen(("stty -F " + tty + " size 2>/dev/null").c_str(), "r");
+            char line[64] = {};
+            if (pipe && fgets(line, sizeof line, pipe)) resized = size == line;
+            if (pipe) pclose(pipe);
+            if (!resized) usleep(20 * 1000);
+        }
+        ASSERT_TRUE(resized) << tty;
+        std::string mark = "step" + std::to_string(++step);
+        Tmux("send-keys -t shell 'stty size; echo " + mark + "' Enter");
+        ASSERT_TRUE(WaitForPaneText(size + mark + "\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    }
+    std::string history;
+    for (const std::string& row : History()) history += row + "\n";
+    EXPECT_TRUE(HoldsNumbersInOrder(History(), 1, 25)) << history;
+}
+
+// A child's clear reaches the terminal as a clear: of its screen, which
+// tmux keeps in its history as it would with no shell between, and of its
+// history.
+TEST_F(InTmux, AChildsClearsClearTheScreenAndTheHistory) {
+    std::string shell = "env KOMBA=" + SourcePath("komba") + " " + BinaryPath("shell");
+    Tmux("start-server \\; set-option -g history-limit 10000 \\; new-session -d -s shell -x 80 -y 25 -c /tmp '" +
+         shell + "'");
+    ASSERT_TRUE(WaitForPaneText("/tmp>")) << Tmux("capture-pane -p -t shell");
+    Tmux("send-keys -t shell 'seq 1 60; printf \"\\033[2J\"; echo cleared' Enter");
+    ASSERT_TRUE(WaitForPaneText("cleared\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    EXPECT_TRUE(HoldsNumbersInOrder(History(), 1, 60)) << "the screen went to the history when cleared";
+    Tmux("send-keys -t shell 'printf \"\\033[H\\033[2J\\033[3J\"; echo gone' Enter");
+    ASSERT_TRUE(WaitForPaneText("gone\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    for (const std::string& row : History()) EXPECT_TRUE(row.empty() || row.find_first_not_of("0123456789") != std::string::npos) << row;
+}
+
 }  // namespace

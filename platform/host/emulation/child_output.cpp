@@ -591,6 +591,28 @@ bool IsPenChange(const char* token, size_t length) {
     return true;
 }
 
+// ED 2 and ED 3, as the filter passes them on (its numbers have no leading zeros).
+bool IsClear(const char* token, size_t length) {
+    return length == 4 && token[0] == 0x1B && token[1] == '[' && (token[2] == '2' || token[2] == '3') && token[3] == 'J';
+}
+
+// A clear of the main screen or of the scrollback, which the terminal
+// makes too (the alternate screen has no scrollback, and its clears are
+// only erases). The rows not sent yet would go to a scrollback that is
+// cleared after them, and those just above the screen are gone with it.
+void NoteClear(bool scrollback) {
+    if (model::screenModes.alternate) return;
+    model::screenModes.scrollsAtLastClear = screen.scrolls;
+    model::screenModes.scrollbackClearedLast = scrollback;
+    if (!scrollback) {
+        ++model::screenModes.screenClears;
+        return;
+    }
+    ++model::screenModes.scrollbackClears;
+    model::scrolledRows.rows.drop_front(model::scrolledRows.rows.size());
+    model::ForgetRowsAboveTheScreen();
+}
+
 // The filter's output, a sequence at a time: plain text straight into the
 // model while the emulator's modes let it, everything else through the
 // emulator, in order.
@@ -651,6 +673,10 @@ void ApplyFilteredOutput(const char* bytes, size_t count) {
             }
         }
         if (!penChange) {  // a colour changes none of the modes
+            if (IsClear(bytes + i, length)) {
+                feedUpTo(i);  // what came before, scrolls included, is in the model first
+                NoteClear(bytes[i + 2] == '3');
+            }
             FollowToken(emulator.modes, bytes + i, length, screen.rows);
             plainModes = -1;
         }

@@ -48,6 +48,14 @@ struct ScreenModes {
     int cursorShape = kShellCursorShape;  // else the DECSCUSR value a child asked for
     bool alternate = false;               // a child has the alternate screen: the model is that screen
     const TextScreen* mainScreen = nullptr;  // then the shell's, as it was when the child left it
+    // A child's clears of the main screen (ESC [2J) and of the scrollback
+    // (ESC [3J), for the terminal to make too, as it would without the shell
+    // between (many terminals keep a cleared screen in their scrollback):
+    // how many so far, the model's scroll count at the last one, and
+    // whether that one was of the scrollback.
+    uint32_t screenClears = 0, scrollbackClears = 0;
+    uint32_t scrollsAtLastClear = 0;
+    bool scrollbackClearedLast = false;
 };
 extern ScreenModes screenModes;
 

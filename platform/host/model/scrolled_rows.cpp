@@ -62,7 +62,47 @@ void FitKeptRows(int columns) {
     for (size_t i = 0; i < scrolledRows.rows.size(); ++i) scrolledRows.rows[i].Fit(columns);
 }
 
-void LetGoOfSentRows(size_t count) { scrolledRows.rows.drop_front(count); }
+namespace {
+
+// As kept rows, each as wide as the model was when it left.
+std::vector<ScrolledRow> rowsAbove;
+size_t rowsAboveNewest = 0, rowsAboveCount = 0;  // a ring: the newest is at rowsAboveNewest - 1
+
+}  // namespace
+
+void LetGoOfSentRows(size_t count) {
+    if (count > scrolledRows.rows.size()) count = scrolledRows.rows.size();
+    if (rowsAbove.empty()) rowsAbove.resize(kRowsAboveTheScreen);
+    for (size_t i = count > kRowsAboveTheScreen ? count - kRowsAboveTheScreen : 0; i < count; ++i) {
+        const ScrolledRow& sent = scrolledRows.rows[i];
+        ScrolledRow& above = rowsAbove[rowsAboveNewest];
+        above.cells.assign(sent.cells.begin(), sent.cells.end());
+        above.anyShown = sent.anyShown;
+        if (sent.anyShown) above.shown.assign(sent.shown.begin(), sent.shown.end());
+        rowsAboveNewest = (rowsAboveNewest + 1) % kRowsAboveTheScreen;
+        if (rowsAboveCount < kRowsAboveTheScreen) ++rowsAboveCount;
+    }
+    scrolledRows.rows.drop_front(count);
+}
+
+size_t RowsAboveTheScreen() { return rowsAboveCount; }
+
+void TakeBackRowAboveTheScreen(uint8_t* cells, uint32_t* shown, int columns) {
+    if (rowsAboveCount == 0) return;
+    rowsAboveNewest = (rowsAboveNewest + kRowsAboveTheScreen - 1) % kRowsAboveTheScreen;
+    --rowsAboveCount;
+    const ScrolledRow& above = rowsAbove[rowsAboveNewest];
+    int width = above.Columns() < columns ? above.Columns() : columns;
+    for (int column = 0; column < columns; ++column) {
+        bool kept = column < width;
+        cells[column * 2] = kept ? above.cells[size_t(column) * 2] : ' ';
+        cells[column * 2 + 1] = kept ? above.cells[size_t(column) * 2 + 1] : 0x07;
+        // Marks are not kept: a row taken back shows its bases.
+        shown[column] = kept && above.anyShown ? above.shown[size_t(column)] & ~kShownMarked : 0;
+    }
+}
+
+void ForgetRowsAboveTheScreen() { rowsAboveCount = 0; }
 
 namespace {
 

@@ -104,9 +104,21 @@ ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const 
 ScrolledRow* KeepBlankRow(uint8_t attribute);
 // The terminal has been sent the `count` oldest kept rows (a frame says
 // how many): they leave the ring, making room for the child's next ones.
+// The newest of them stay as the rows just above the screen (below).
 void LetGoOfSentRows(size_t count);
 // The model's rows are `columns` wide now: the kept rows too, cut or with blanks after them.
 void FitKeptRows(int columns);
+
+// The last rows the terminal's scrollback got, up to a screen of them: a
+// terminal that grows taller takes them back onto its screen, above what it
+// showed, and the model does the same (screen_fit.h). Gone when the
+// scrollback is cleared.
+constexpr size_t kRowsAboveTheScreen = kMaxVideoRows;
+size_t RowsAboveTheScreen();
+// Takes the newest of them back: its cells, and what they show, go to
+// `cells` and `shown`, a row of `columns` (cut, or with blanks after it).
+void TakeBackRowAboveTheScreen(uint8_t* cells, uint32_t* shown, int columns);
+void ForgetRowsAboveTheScreen();
 
 }  // namespace host::model
 

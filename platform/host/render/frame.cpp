@@ -11,6 +11,12 @@ namespace host::render {
 namespace {
 
 constexpr uint32_t kBlankCell = ' ' | (0x07u << 24);
+// The terminal shows something there that is not the model's (a resize
+// moved its rows): drawn over, as a cell of a row the model wrote, in any row.
+constexpr uint32_t kStaleCell = 0xFFFFFFFE;
+
+// What the terminal shows there is not known, its own or stale.
+bool IsUnknown(uint32_t cell) { return cell >= kStaleCell; }
 
 // What a model cell shows: the child's own character when it kept one, else
 // the glyph of its CP437 code; and its attribute.
@@ -137,7 +143,7 @@ bool RewriteShortGap(std::string& out, TerminalView& view, int row, int column, 
     int pen = view.attribute;
     for (int c = from; c < column; ++c) {
         uint32_t shown = view.cells[row][c];
-        if (shown == kUnknownCell || (shown & kShownMarked) || IsContinuation(shown)) return false;
+        if (IsUnknown(shown) || (shown & kShownMarked) || IsContinuation(shown)) return false;
         if (int(shown >> 24) != pen) {
             pen = int(shown >> 24);
             AppendSgr(gap, uint8_t(pen));
@@ -202,7 +208,7 @@ void ShiftRowIfCheaper(std::string& out, TerminalView& view, int row, const uint
     int first = -1;
     for (int c = 0; c < columns; ++c) {
         uint32_t cell = want[c];
-        if (shownRow[c] == kUnknownCell || IsContinuation(cell) || IsContinuation(shownRow[c])) return;
+        if (IsUnknown(shownRow[c]) || IsContinuation(cell) || IsContinuation(shownRow[c])) return;
         if (first < 0 && shownRow[c] != cell) first = c;
     }
     if (first < 0) return;
@@ -480,21 +486,24 @@ void FetchRowAhead(const model::RowRing& rows, size_t drawing, size_t end) {
 // keeps, go as plain line feeds, at most a screen of them. The kept rows
 // before `sent` have gone already; on return `sent` counts those sent now
 // too, and those kept from before the view was reset, which the terminal
-// never gets.
+// never gets. Of the scrolls, the oldest `scrollsNow` at most go now.
 void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model, const model::ScrolledRows& scrolled,
-                   size_t& sent, size_t most = SIZE_MAX) {
+                   size_t& sent, size_t most = SIZE_MAX, uint32_t scrollsNow = UINT32_MAX) {
     uint32_t pending = model.scrolls - view.scrolls;
     size_t left = scrolled.rows.size() - sent;
     if (left > pending) {  // from before the view was reset
         sent += left - pending;
         left = pending;
     }
-    if (pending == 0) return;
+    uint32_t now = pending < scrollsNow ? pending : scrollsNow;
+    if (now == 0) return;
     const size_t first = sent;
     auto keptRow = [&](size_t i) -> const model::ScrolledRow& { return scrolled.rows[first + i]; };
     int rows = model.rows;
-    uint32_t unkept = pending - uint32_t(left);
-    size_t kept = left < most ? left : most;  // the rest wait for the next frame
+    uint32_t unkeptInAll = pending - uint32_t(left);  // the oldest: they left before the kept ones
+    uint32_t unkept = unkeptInAll < now ? unkeptInAll : now;
+    size_t kept = now - unkept;
+    if (kept > most) kept = most;  // the rest wait for the next frame
     view.scrolls += unkept + uint32_t(kept);
     bool region = rows < view.rows;
     if (region) {
@@ -559,10 +568,14 @@ int FirstRowWorthAClear(const TerminalView& view, const TextScreen& model) {
         if (first < 0) first = row;
         ++changed;
     }
+    // Many terminals (tmux with scroll-on-clear, for one) copy the screen
+    // into their scrollback when it is cleared from its top-left: on the
+    // main screen the first row is changed in place.
+    if (first == 0 && !view.alternate) first = 1;
     if (first < 0 || first > lastWithText || changed * 2 < model.rows - first) return -1;
     for (int row = first; row < model.rows; ++row)
         for (int column = 0; column < view.columns; ++column)
-            if (view.cells[row][column] == kUnknownCell) return -1;
+            if (IsUnknown(view.cells[row][column])) return -1;  // the terminal's own text, or a redraw: in place
     return first;
 }
 
@@ -615,12 +628,41 @@ void SendModeChanges(std::string& out, TerminalView& view, uint32_t wanted) {
 // The view of the shell's screen while the terminal shows its alternate one.
 TerminalView mainView;
 
+// The child cleared the screen or the scrollback: the rows that scrolled
+// off before go to the scrollback first, then the terminal clears as the
+// child asked, in the order it asked. False while rows from before the
+// clear are still to go (a long burst's next part).
+bool SendClears(std::string& out, TerminalView& view, const TextScreen& model, const model::ScrolledRows& scrolled, size_t& sent,
+                const model::ScreenModes& modes, size_t most) {
+    bool screenCleared = view.screenClears != modes.screenClears;
+    bool scrollbackCleared = view.scrollbackClears != modes.scrollbackClears;
+    if (!screenCleared && !scrollbackCleared) return true;
+    int32_t before = int32_t(modes.scrollsAtLastClear - view.scrolls);
+    if (before > 0) ReplayScrolls(out, view, model, scrolled, sent, most, uint32_t(before));
+    if (int32_t(modes.scrollsAtLastClear - view.scrolls) > 0) return false;
+    auto clearScreen = [&] {
+        if (view.attribute != 0x07) {  // ED clears in the background in force
+            AppendSgr(out, 0x07);
+            view.attribute = 0x07;
+        }
+        out += "\x1b[2J";
+        view.cells.Fill(kBlankCell);
+    };
+    bool scrollbackFirst = screenCleared && scrollbackCleared && !modes.scrollbackClearedLast;
+    if (scrollbackFirst) out += "\x1b[3J";
+    if (screenCleared) clearScreen();
+    if (scrollbackCleared && !scrollbackFirst) out += "\x1b[3J";
+    view.screenClears = modes.screenClears;
+    view.scrollbackClears = modes.scrollbackClears;
+    return true;
+}
+
 // The terminal's main screen is not what the view of it says: it was
 // resized meanwhile (the terminal cut or moved its rows its own way), or
 // whatever ran during a stop used it. The frame draws it anew, whole.
-void RedrawAfterTheScreenChanged(std::string& out, TerminalView& view, const TextScreen& model) {
-    out += "\x1b[0m\x1b[H\x1b[2J";  // cleared in the default colours, the terminal shows blanks
+void RedrawAfterTheScreenChanged(TerminalView& view, const TextScreen& model) {
     ResetView(view, model, view.rows, view.columns);
+    RedrawInPlace(view);
 }
 
 // Into the alternate screen the terminal takes the shell's screen as the
@@ -630,6 +672,7 @@ void SwitchScreens(std::string& out, TerminalView& view, const TextScreen& model
                    size_t& sent, const model::ScreenModes& modes) {
     if (modes.alternate) {
         if (modes.mainScreen) {
+            SendClears(out, view, *modes.mainScreen, scrolled, sent, modes, SIZE_MAX);
             ReplayScrolls(out, view, *modes.mainScreen, scrolled, sent);
             DrawChangedCells(out, view, *modes.mainScreen);
         }
@@ -651,7 +694,7 @@ void SwitchScreens(std::string& out, TerminalView& view, const TextScreen& model
         view.cursorShape = shape;
         view.cursorVisible = visible;
         view.mainScreenLost = false;
-        if (lost || resized) RedrawAfterTheScreenChanged(out, view, model);
+        if (lost || resized) RedrawAfterTheScreenChanged(view, model);
     }
     view.alternate = modes.alternate;
     view.cursorRow = view.cursorColumn = -1;
@@ -684,6 +727,8 @@ void ResetView(TerminalView& view, const TextScreen& model, int rows, int column
 
 void ForgetCells(TerminalView& view) { view.cells.Fill(kUnknownCell); }
 
+void RedrawInPlace(TerminalView& view) { view.cells.Fill(kStaleCell); }
+
 void ForgetModes(TerminalView& view) { view.modesKnown = false; }
 
 size_t AppendFrame(std::string& out, TerminalView& view, const TextScreen& model, const model::ScrolledRows& scrolled,
@@ -691,6 +736,7 @@ size_t AppendFrame(std::string& out, TerminalView& view, const TextScreen& model
     size_t sent = 0;
     SendModeChanges(out, view, modes.childModes | modes.shellModes);
     if (modes.alternate != view.alternate) SwitchScreens(out, view, model, scrolled, sent, modes);
+    if (!view.alternate && !SendClears(out, view, model, scrolled, sent, modes, mostScrolledRows)) return sent;
     ReplayScrolls(out, view, model, scrolled, sent, mostScrolledRows);
     if (sent < scrolled.rows.size()) return sent;  // the rows left come before the screen as it is now
     DrawChangedCells(out, view, model);

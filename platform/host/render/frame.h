@@ -94,6 +94,7 @@ struct TerminalView {
     bool modesKnown = false;
     bool alternate = false;                      // the terminal shows its alternate screen
     bool mainScreenLost = false;                 // its main screen is not as the view of it says: drawn anew
+    uint32_t screenClears = 0, scrollbackClears = 0;  // of the child's (ScreenModes), made already
     std::string enterAlternate, exitAlternate;   // the terminal's sequences for it
 };
 
@@ -102,6 +103,12 @@ void ResetView(TerminalView& view, const TextScreen& model, int rows, int column
 // What the terminal shows is not known: the next frame draws every row the
 // model has written, whole, and leaves the others as the terminal has them.
 void ForgetCells(TerminalView& view);
+// The terminal's rows are not the model's any more (a resize moved them,
+// or whatever ran during a stop wrote over them): the next frame writes
+// every row of the model over them in place, blanks too (an erase to the
+// end of a row where that pays), and never clears the screen, which many
+// terminals copy into their scrollback first.
+void RedrawInPlace(TerminalView& view);
 // The terminal's modes are not known (after a stop, or at the start): the
 // next frame sets every one of them.
 void ForgetModes(TerminalView& view);

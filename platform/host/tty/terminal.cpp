@@ -492,9 +492,8 @@ void FollowNewSize() {
     // The pointer reaches every cell of the new size, as a driver's ranges
     // follow a change of the video mode.
     input::FitMouseToScreen(screen.columns, screen.rows);
-    // Cleared in the default colours, the terminal shows blanks: only what is not blank is drawn again.
-    SendControl("\x1b[0m\x1b[H\x1b[2J");
     render::ResetView(terminal.view, screen, terminal.rows, terminal.columns);
+    render::RedrawInPlace(terminal.view);
 }
 
 void TakeTerminalBackAfterStop() {
@@ -503,8 +502,8 @@ void TakeTerminalBackAfterStop() {
     render::ResumeWriter();
     // Whatever ran meanwhile may have left the terminal on either screen, in
     // any scroll region, origin or insert mode, with another character set:
-    // the frames count on none of them. The screen is then cleared and
-    // drawn anew, and the modes are all sent again.
+    // the frames count on none of them. The screen is then drawn anew
+    // over what it shows, and the modes are all sent again.
     SendControl(terminal.view.alternate ? terminal.enterAltScreen : terminal.exitAltScreen);
     SendControl("\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x0f");
     if (terminal.view.alternate) terminal.view.mainScreenLost = true;

@@ -264,6 +264,36 @@ TEST_F(ChildScreens, TheShellsScreenComesBackFittedToAResizeMeanwhile) {
     EXPECT_NE(out.find("line 22"), std::string::npos) << "drawn anew: " << testing::PrintToString(out);
 }
 
+// A child's clears of the main screen and of the scrollback reach the
+// terminal in the order the child made them, after the rows that scrolled
+// off before them; on the alternate screen, which has no scrollback, an
+// erase is only an erase.
+TEST_F(ChildScreens, AChildsClearsReachTheTerminalInTheirOrder) {
+    host::model::screenModes = host::model::ScreenModes();
+    view.enterAlternate = "<enter>";
+    for (int line = 1; line <= 30; ++line) Feed("line " + std::to_string(line) + "\r\n");
+    Feed("\x1b[H\x1b[2J\x1b[3J");
+    std::string out = FrameWithModes(view);
+    size_t rows = out.find("line 1\r"), screenClear = out.find("\x1b[2J"), scrollbackClear = out.find("\x1b[3J");
+    ASSERT_NE(screenClear, std::string::npos) << testing::PrintToString(out);
+    ASSERT_NE(scrollbackClear, std::string::npos) << testing::PrintToString(out);
+    EXPECT_LT(screenClear, scrollbackClear);
+    EXPECT_EQ(rows, std::string::npos) << "the rows before a clear of the scrollback are gone with it";
+    Feed("again\r\n\x1b[3J\x1b[2J");
+    out = FrameWithModes(view);
+    ASSERT_NE(out.find("\x1b[2J"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_LT(out.find("\x1b[3J"), out.find("\x1b[2J")) << testing::PrintToString(out);
+    for (int line = 1; line <= 30; ++line) Feed("line " + std::to_string(line) + "\r\n");
+    Feed("\x1b[2Jafter");
+    out = FrameWithModes(view);
+    EXPECT_LT(out.find("line 6"), out.find("\x1b[2J")) << "scrolled off before: " << testing::PrintToString(out);
+    EXPECT_LT(out.find("\x1b[2J"), out.find("after")) << testing::PrintToString(out);
+    Feed("\x1b[?1049h\x1b[2J\x1b[3J");
+    out = FrameWithModes(view);
+    EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("\x1b[3J"), std::string::npos) << testing::PrintToString(out);
+}
+
 TEST_F(ChildScreens, InAndOutBetweenTwoFramesSwitchesNothing) {
     host::model::screenModes = host::model::ScreenModes();
     view.enterAlternate = "<enter>";

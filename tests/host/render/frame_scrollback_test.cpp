@@ -318,5 +318,6 @@ TEST_F(FrameScrollback, ANewPageIsDrawnOnACleanScreenInAboutItsOwnBytes) {
         while (!expected.empty() && expected.back() == ' ') expected.pop_back();
         EXPECT_EQ(terminal.Row(row), expected) << "row " << row;
     }
-    EXPECT_LT(bytes - before, text + 24 * 8) << "the new page's text, and a move to each row";
+    // The first row is erased in place: a clear from the top-left would put the page into the scrollback.
+    EXPECT_LE(bytes - before, text + 24 * 8 + 3) << "the new page's text, and a move to each row";
 }
