@@ -182,4 +182,17 @@ TEST_F(InTmux, AChildsClearsClearTheScreenAndTheHistory) {
     for (const std::string& row : History()) EXPECT_TRUE(row.empty() || row.find_first_not_of("0123456789") != std::string::npos) << row;
 }
 
+// tmux's terminal has a status line (tsl): a child's title becomes the pane's.
+TEST_F(InTmux, AChildsTitleBecomesThePanesTitle) {
+    std::string shell = "env KOMBA=" + SourcePath("komba") + " " + BinaryPath("shell");
+    Tmux("start-server \\; set-option -g default-terminal tmux-256color \\; new-session -d -s shell -x 80 -y 25 -c /tmp '" +
+         shell + "'");
+    ASSERT_TRUE(WaitForPaneText("/tmp>")) << Tmux("capture-pane -p -t shell");
+    Tmux("send-keys -t shell 'printf \"\\033]2;my-title\\007\"; echo set' Enter");
+    ASSERT_TRUE(WaitForPaneText("set\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    std::string title;
+    for (int i = 0; i < 100 && title != "my-title\n"; ++i, usleep(20 * 1000)) title = Tmux("display-message -p -t shell '#{pane_title}'");
+    EXPECT_EQ(title, "my-title\n");
+}
+
 }  // namespace

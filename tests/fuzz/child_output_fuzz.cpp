@@ -55,6 +55,10 @@ void StartAfresh(int rows, int columns) {
     host::tty::terminal.enterAltScreen = "\x1b[?1049h";
     host::tty::terminal.exitAltScreen = "\x1b[?1049l";
     host::tty::terminal.view.alternate = false;
+    // A terminal with a title, as xterm's XT gives it: the child's titles reach it.
+    host::tty::terminal.view.titleStart = "\x1b]2;";
+    host::tty::terminal.view.titleEnd = "\a";
+    host::tty::terminal.view.titles = host::tty::terminal.view.screenClears = host::tty::terminal.view.scrollbackClears = 0;
     host::model::screenModes = host::model::ScreenModes();
     scrolledRows = ScrolledRows();
     SetSize(rows, columns);

@@ -19,6 +19,7 @@ bool SameState(const host::emulation::OutputFilter& a, const host::emulation::Ou
         std::string(b.lastCharacter.bytes, b.lastCharacter.length))
         return false;
     if (a.state != host::emulation::OutputFilter::kGround && a.held != b.held) return false;
+    if (a.titleSet != b.titleSet || a.title != b.title || a.inOsc != b.inOsc || (a.inOsc && a.osc != b.osc)) return false;
     if (a.utf8Left > 0 && (a.utf8Bytes != b.utf8Bytes || a.utf8Value != b.utf8Value ||
                            a.utf8Lowest != b.utf8Lowest || a.utf8Highest != b.utf8Highest))
         return false;

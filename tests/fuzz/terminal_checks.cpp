@@ -32,6 +32,20 @@ size_t ControlSequenceLength(const std::string& bytes, size_t i) {
     return isFinal ? k + 1 - i : 0;
 }
 
+// The length of a window title at `i` (ESC ] already seen there): OSC 2,
+// at most 256 printable characters, ended by BEL; or 0.
+size_t TitleLength(const std::string& bytes, size_t i) {
+    if (bytes.compare(i, 4, "\x1b]2;") != 0) return 0;
+    size_t k = i + 4;
+    for (int characters = 0; k < bytes.size() && bytes[k] != '\a'; ++characters) {
+        unsigned char c = static_cast<unsigned char>(bytes[k]);
+        size_t length = c >= 0x80 ? TextCharacterLength(bytes, k) : (c >= 0x20 && c < 0x7F ? 1 : 0);
+        if (length == 0 || characters >= 256) return 0;
+        k += length;
+    }
+    return k < bytes.size() ? k + 1 - i : 0;
+}
+
 }  // namespace
 
 bool IsSafeForTerminal(const std::string& bytes, std::string& why) {
@@ -46,6 +60,7 @@ bool IsSafeForTerminal(const std::string& bytes, std::string& why) {
             char next = i + 1 < bytes.size() ? bytes[i + 1] : 0;
             if (next == '=' || next == '>') length = 2;
             if (next == '[') length = ControlSequenceLength(bytes, i);
+            if (next == ']') length = TitleLength(bytes, i);
         } else if (c >= 0x80) {
             length = TextCharacterLength(bytes, i);
         }

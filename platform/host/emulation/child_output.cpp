@@ -744,6 +744,11 @@ void TakeChildOutput(const char* bytes, size_t count) {
     toTerminal.clear();
     FilterForLibvterm(emulator.filter, bytes, count, toEmulator, toTerminal);
     if (!toTerminal.empty()) model::ApplyChildModes(toTerminal, model::screenModes.childModes);
+    if (emulator.filter.titleSet) {
+        emulator.filter.titleSet = false;
+        model::screenModes.title = emulator.filter.title;
+        ++model::screenModes.titles;
+    }
     ApplyFilteredOutput(toEmulator);
 }
 

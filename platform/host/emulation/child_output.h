@@ -62,6 +62,13 @@ struct OutputFilter {
     uint32_t utf8Value = 0;
     int utf8Left = 0;
     unsigned char utf8Lowest = 0x80, utf8Highest = 0xBF;  // the next byte's range
+    // The one string that is not dropped: a window title (OSC 0 or 2) of
+    // printable UTF-8, for the model to take once `titleSet`.
+    bool inOsc = false;
+    std::string osc;            // the OSC so far, while it can still be a title
+    bool oscTooLong = false;
+    std::string title;
+    bool titleSet = false;
 };
 void FilterForLibvterm(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
                        std::string& toTerminal);
@@ -70,6 +77,8 @@ void FilterForLibvterm(OutputFilter& filter, const char* bytes, size_t count, st
 // What FilterForLibvterm gives must never differ from it, for tests.
 void FilterForLibvtermByteByByte(OutputFilter& filter, const char* bytes, size_t count, std::string& toEmulator,
                                  std::string& toTerminal);
+// The longest window title a child may set, in characters.
+constexpr size_t kLongestTitle = 256;
 // The marks that the filter caps and the screen shows on their base; other
 // characters of no width (format characters among them) are not kept.
 bool IsCombiningMark(uint32_t c);

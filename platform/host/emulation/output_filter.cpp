@@ -294,6 +294,63 @@ void StartEscape(OutputFilter& filter) {
 
 bool CancelsSequence(unsigned char byte) { return byte == 0x18 || byte == 0x1A; }  // CAN, SUB
 
+// OSC 0 and 2 set the window title: "0;" or "2;", then the title, of
+// which no more than fits a title of kLongestTitle characters is kept.
+constexpr size_t kLongestTitleOsc = 2 + kLongestTitle * 4;
+
+void StartOsc(OutputFilter& filter) {
+    filter.inOsc = true;
+    filter.osc.clear();
+    filter.oscTooLong = false;
+}
+
+void KeepOscByte(OutputFilter& filter, unsigned char byte) {
+    if (filter.osc.size() < kLongestTitleOsc)
+        filter.osc += char(byte);
+    else
+        filter.oscTooLong = true;
+}
+
+// Printable UTF-8, strictly decoded, of at most kLongestTitle characters:
+// no control character, C0, DEL or C1, can reach the terminal's title.
+bool IsPrintableTitle(const std::string& title) {
+    size_t characters = 0;
+    for (size_t i = 0; i < title.size(); ++characters) {
+        unsigned char lead = static_cast<unsigned char>(title[i]);
+        if (lead < 0x80) {
+            if (lead < 0x20 || lead == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        text::Utf8Lead form = text::Utf8LeadOf(lead);
+        if (form.following == 0 || i + size_t(form.following) >= title.size()) return false;  // cut short
+        uint32_t value = lead & form.valueBits;
+        unsigned char lowest = form.lowest, highest = form.highest;
+        for (int k = 1; k <= form.following; ++k) {
+            unsigned char next = static_cast<unsigned char>(title[i + size_t(k)]);
+            if (next < lowest || next > highest) return false;
+            value = (value << 6) | (next & 0x3F);
+            lowest = 0x80;
+            highest = 0xBF;
+        }
+        if (IsC1Control(value)) return false;
+        i += size_t(form.following) + 1;
+    }
+    return characters <= kLongestTitle;
+}
+
+// The string ended: a title the model is to take, or nothing.
+void EndOsc(OutputFilter& filter) {
+    if (!filter.inOsc) return;
+    filter.inOsc = false;
+    if (filter.oscTooLong || filter.osc.size() < 2 || (filter.osc[0] != '0' && filter.osc[0] != '2') || filter.osc[1] != ';')
+        return;
+    std::string title = filter.osc.substr(2);
+    if (!IsPrintableTitle(title)) return;
+    filter.title = title;
+    filter.titleSet = true;
+}
+
 constexpr size_t kLongestEscape = 4;  // ESC and its intermediate bytes
 
 bool IsIntermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
@@ -319,9 +376,11 @@ void FilterEscape(OutputFilter& filter, unsigned char byte, std::string& toEmula
         return;
     // DCS, SOS, OSC, PM, APC: nothing in them changes the screen. libvterm
     // 0.1.4 answers an unknown status query (DCS $ q) from a bad pointer, and
-    // the rest it has no use for here, so every string is dropped whole.
+    // the rest it has no use for here, so every string is dropped whole,
+    // never passed on; only a window title is kept (StartOsc), for the model.
     case 'P': case 'X': case ']': case '^': case '_':
         filter.state = OutputFilter::kString;
+        if (byte == ']') StartOsc(filter);
         return;
     case 0x1B:
         StartEscape(filter);
@@ -375,15 +434,26 @@ void FilterCsi(OutputFilter& filter, unsigned char byte, std::string& toEmulator
 void FilterString(OutputFilter& filter, unsigned char byte, std::string& toEmulator, std::string& toTerminal) {
     if (filter.state == OutputFilter::kStringEscape) {
         filter.state = OutputFilter::kGround;
-        if (byte == '\\') return;
+        if (byte == '\\') {
+            EndOsc(filter);
+            return;
+        }
+        filter.inOsc = false;
         StartEscape(filter);
         FilterEscape(filter, byte, toEmulator, toTerminal);
         return;
     }
-    if (byte == 0x1B)
+    if (byte == 0x1B) {
         filter.state = OutputFilter::kStringEscape;
-    else if (byte == 0x07 || CancelsSequence(byte))
+    } else if (byte == 0x07) {
         filter.state = OutputFilter::kGround;
+        EndOsc(filter);
+    } else if (CancelsSequence(byte)) {
+        filter.state = OutputFilter::kGround;
+        filter.inOsc = false;
+    } else if (filter.inOsc) {
+        KeepOscByte(filter, byte);
+    }
 }
 
 // One byte the long way: every rule of the filter is in here, and the

@@ -56,6 +56,10 @@ struct ScreenModes {
     uint32_t screenClears = 0, scrollbackClears = 0;
     uint32_t scrollsAtLastClear = 0;
     bool scrollbackClearedLast = false;
+    // The window title a child set last (printable UTF-8), and how many it
+    // set so far. The shell sets none of its own.
+    std::string title;
+    uint32_t titles = 0;
 };
 extern ScreenModes screenModes;
 

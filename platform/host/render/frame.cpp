@@ -686,7 +686,9 @@ void SwitchScreens(std::string& out, TerminalView& view, const TextScreen& model
         bool modesKnown = view.modesKnown, lost = view.mainScreenLost;
         int rows = view.rows, columns = view.columns, shape = view.cursorShape, visible = view.cursorVisible;
         bool resized = mainView.rows != rows || mainView.columns != columns;
+        uint32_t titles = view.titles;
         view = mainView;
+        view.titles = titles;
         view.modes = modesInForce;
         view.modesKnown = modesKnown;
         view.rows = rows;
@@ -755,6 +757,10 @@ size_t AppendFrame(std::string& out, TerminalView& view, const TextScreen& model
     if (view.bells != model.bells) {
         out += '\a';
         view.bells = model.bells;
+    }
+    if (view.titles != modes.titles) {
+        if (!view.titleStart.empty()) out += view.titleStart + modes.title + view.titleEnd;
+        view.titles = modes.titles;
     }
     return sent;
 }

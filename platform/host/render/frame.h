@@ -95,6 +95,10 @@ struct TerminalView {
     bool alternate = false;                      // the terminal shows its alternate screen
     bool mainScreenLost = false;                 // its main screen is not as the view of it says: drawn anew
     uint32_t screenClears = 0, scrollbackClears = 0;  // of the child's (ScreenModes), made already
+    uint32_t titles = 0;                         // of the child's titles, sent already
+    // What goes before and after a window title (terminfo's tsl and fsl):
+    // none, and the terminal gets no title.
+    std::string titleStart, titleEnd;
     std::string enterAlternate, exitAlternate;   // the terminal's sequences for it
 };
 

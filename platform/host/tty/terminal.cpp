@@ -210,6 +210,35 @@ std::string Capability(unibi_term* entry, enum unibi_string cap, const char* fal
     return value ? value : fallback;
 }
 
+// A status line or title: tsl and fsl, or the extended XT of xterm and
+// its kin, whose title is OSC 2 (as tmux takes it). tsl's column, where it
+// has one, is 0.
+void ReadTitleCapability(unibi_term* entry) {
+    terminal.titleStart.clear();
+    terminal.titleEnd.clear();
+    if (!entry) return;
+    const char* start = unibi_get_str(entry, unibi_to_status_line);
+    const char* end = unibi_get_str(entry, unibi_from_status_line);
+    if (start && end && *start && *end) {
+        unibi_var_t parameters[9] = {};
+        char bytes[64];
+        size_t length = unibi_run(start, parameters, bytes, sizeof bytes);
+        if (length > 0 && length < sizeof bytes) {
+            terminal.titleStart.assign(bytes, length);
+            terminal.titleEnd = end;
+            return;
+        }
+    }
+    for (size_t i = 0; i < unibi_count_ext_bool(entry); ++i) {
+        const char* name = unibi_get_ext_bool_name(entry, i);
+        if (name && strcmp(name, "XT") == 0 && unibi_get_ext_bool(entry, i)) {
+            terminal.titleStart = "\x1b]2;";
+            terminal.titleEnd = "\a";
+            return;
+        }
+    }
+}
+
 void ReadCapabilities() {
     const char* name = getenv("TERM");
     unibi_term* entry = unibi_from_term(name);
@@ -220,6 +249,7 @@ void ReadCapabilities() {
     }
     terminal.enterAltScreen = Capability(entry, unibi_enter_ca_mode, "\x1b[?1049h");
     terminal.exitAltScreen = Capability(entry, unibi_exit_ca_mode, "\x1b[?1049l");
+    ReadTitleCapability(entry);
     const char* mouse = entry ? unibi_get_str(entry, unibi_key_mouse) : nullptr;
     bool xtermLike = terminal.name.compare(0, 5, "xterm") == 0 || terminal.name.compare(0, 4, "tmux") == 0 ||
                      terminal.name.compare(0, 6, "screen") == 0;
@@ -339,6 +369,8 @@ bool OpenTerminal() {
     render::ForgetModes(terminal.view);
     terminal.view.enterAlternate = terminal.enterAltScreen;
     terminal.view.exitAlternate = terminal.exitAltScreen;
+    terminal.view.titleStart = terminal.titleStart;
+    terminal.view.titleEnd = terminal.titleEnd;
     return true;
 }
 

@@ -21,6 +21,7 @@ struct Terminal {
     int rows = 25, columns = 80;
     std::string name;          // the terminfo entry in use
     std::string enterAltScreen, exitAltScreen;
+    std::string titleStart, titleEnd;  // a window title's, when the terminal has a title or status line
     bool speaksMouse = false;  // the xterm mouse protocol, and SHELL_NOMOUSE does not forbid it
     render::TerminalView view;
     std::string pending;       // bytes for the terminal, not handed to the writer thread yet

@@ -294,6 +294,25 @@ TEST_F(ChildScreens, AChildsClearsReachTheTerminalInTheirOrder) {
     EXPECT_EQ(out.find("\x1b[3J"), std::string::npos) << testing::PrintToString(out);
 }
 
+// A child's window title is the model's, and the frame sends it, once,
+// where the terminal has a title; the shell sets none of its own.
+TEST_F(ChildScreens, AChildsTitleReachesATerminalThatHasOneOnce) {
+    host::model::screenModes = host::model::ScreenModes();
+    view.titleStart = "<tsl>";
+    view.titleEnd = "<fsl>";
+    EXPECT_EQ(FrameWithModes(view).find("<tsl>"), std::string::npos);
+    Feed("\x1b]2;my-title\a");
+    EXPECT_EQ(host::model::screenModes.title, "my-title");
+    EXPECT_TRUE(host::tty::terminal.pending.empty()) << "child output writes only the model";
+    std::string out = FrameWithModes(view);
+    EXPECT_NE(out.find("<tsl>my-title<fsl>"), std::string::npos) << testing::PrintToString(out);
+    EXPECT_EQ(FrameWithModes(view).find("<tsl>"), std::string::npos);
+    TerminalView withoutTitle;
+    ResetView(withoutTitle, screen, 25, 80);
+    Feed("\x1b]0;other\a");
+    EXPECT_EQ(FrameWithModes(withoutTitle).find("other"), std::string::npos);
+}
+
 TEST_F(ChildScreens, InAndOutBetweenTwoFramesSwitchesNothing) {
     host::model::screenModes = host::model::ScreenModes();
     view.enterAlternate = "<enter>";

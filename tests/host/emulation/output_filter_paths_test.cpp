@@ -73,7 +73,7 @@ std::string Shown(const std::string& bytes) {
 std::string StateOf(const host::emulation::OutputFilter& filter) {
     std::string state = std::to_string(filter.state) + "/" + std::to_string(filter.combining) + "/" +
                         std::string(filter.lastCharacter.bytes, filter.lastCharacter.length) + "/" +
-                        std::to_string(filter.utf8Left);
+                        std::to_string(filter.utf8Left) + "/" + std::to_string(filter.titleSet) + filter.title;
     if (filter.state != host::emulation::OutputFilter::kGround) state += "/" + filter.held;
     if (filter.utf8Left > 0)
         state += "/" + filter.utf8Bytes + "/" + std::to_string(filter.utf8Value) + "/" +
