@@ -195,4 +195,65 @@ TEST_F(InTmux, AChildsTitleBecomesThePanesTitle) {
     EXPECT_EQ(title, "my-title\n");
 }
 
+// A line longer than a row is one line to the terminal, as it is with no
+// shell between: the rows it wraps onto are the terminal's own wraps, which
+// tmux joins again (capture-pane -J), on the screen and in its history.
+// The terminal is as wide as the shell's screen, 80 columns.
+constexpr int kWrapColumns = 80;
+
+class InTmuxWide : public InTmux {
+protected:
+    void Start() {
+        std::string shell = "env KOMBA=" + SourcePath("komba") + " " + BinaryPath("shell");
+        Tmux("start-server \\; set-option -g history-limit 10000 \\; new-session -d -s shell -x " +
+             std::to_string(kWrapColumns) + " -y 25 -c /tmp '" + shell + "'");
+        ASSERT_TRUE(WaitForPaneText("/tmp>")) << Tmux("capture-pane -p -t shell");
+    }
+    // The lines as tmux joins them, history included.
+    std::vector<std::string> JoinedLines() {
+        std::vector<std::string> lines;
+        std::istringstream text(Tmux("capture-pane -p -J -S - -E - -t shell"));
+        for (std::string line; std::getline(text, line);) {
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    ::testing::AssertionResult HasLine(const std::string& wanted) {
+        std::string all;
+        for (const std::string& line : JoinedLines()) {
+            if (line == wanted) return ::testing::AssertionSuccess();
+            all += line + "\n";
+        }
+        return ::testing::AssertionFailure() << "no line of " << wanted.size() << " characters in\n" << all;
+    }
+};
+
+TEST_F(InTmuxWide, AChildsLongLineIsOneLineAfterABurstAndAfterATrickle) {
+    Start();
+    const std::string line = std::string(169, '0') + "7";
+    Tmux("send-keys -t shell 'seq 1 3000; printf \"%0170d\\n\" 7; seq 1 60; echo burst-done' Enter");
+    ASSERT_TRUE(WaitForPaneText("burst-done\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    EXPECT_TRUE(HasLine(line)) << "in a burst";
+    Tmux("send-keys -t shell 'seq 1 5; printf \"%0170d\\n\" 8; echo stays' Enter");
+    ASSERT_TRUE(WaitForPaneText("stays\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    EXPECT_TRUE(HasLine(std::string(169, '0') + "8")) << "on the screen";
+    Tmux("send-keys -t shell 'for i in $(seq 170); do printf x; sleep 0.005; done; echo; echo trickled' Enter");
+    ASSERT_TRUE(WaitForPaneText("trickled\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    EXPECT_TRUE(HasLine(std::string(170, 'x'))) << "a character at a time";
+}
+
+TEST_F(InTmuxWide, ALongCommandLineIsOneLineAsTypedAndAfterIt) {
+    Start();
+    const std::string typed = "echo " + std::string(165, 'y');
+    Tmux("send-keys -t shell -l '" + typed + "'");
+    ASSERT_TRUE(WaitForPaneText(std::string(20, 'y'))) << Tmux("capture-pane -p -t shell");
+    for (int i = 0; i < 100 && !HasLine("/tmp>" + typed); ++i) usleep(20 * 1000);
+    EXPECT_TRUE(HasLine("/tmp>" + typed)) << "as typed";
+    Tmux("send-keys -t shell Enter");
+    ASSERT_TRUE(WaitForPaneText("yyy\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    EXPECT_TRUE(HasLine("/tmp>" + typed)) << "the command line";
+    EXPECT_TRUE(HasLine(std::string(165, 'y'))) << "its output";
+}
+
 }  // namespace

@@ -90,6 +90,7 @@ inline std::string Difference(const Outcome& with, const Outcome& without) {
                      b.video + CellOffset(b, uint8_t(row), 0), b.shown[row], b.marks[row]))
             return "model row " + std::to_string(row);
         if ((a.written[row] != 0) != (b.written[row] != 0)) return "written flag of row " + std::to_string(row);
+        if (a.lines.continues[row] != b.lines.continues[row]) return "whether row " + std::to_string(row) + " goes on from the one above";
     }
     if (with.kept.size() != without.kept.size())
         return "rows kept " + std::to_string(with.kept.size()) + " against " + std::to_string(without.kept.size());
@@ -100,7 +101,7 @@ inline std::string Difference(const Outcome& with, const Outcome& without) {
         if (x.Columns() != y.Columns() ||
             !SameRow(x.Columns(), x.cells.data(), x.Shown(), x.Marks() ? x.Marks() : noMarks, y.cells.data(), y.Shown(),
                      y.Marks() ? y.Marks() : noMarks) ||
-            x.written != y.written)
+            x.written != y.written || x.continues != y.continues)
             return "kept row " + std::to_string(i);
     }
     if (with.answers != without.answers) return "answers " + with.answers.substr(1) + " against " + without.answers.substr(1);

@@ -46,6 +46,9 @@ struct Emulator {
     EmulatorModes modes;       // whether plain text may go round the emulator
     bool plainTextShortcut = true;
     bool replaying = false;    // the emulator is told of a character the model already has
+    bool afterGlyph = false;   // no cursor move since the last glyph, which ended before `glyphEnd`
+    int glyphEnd = 0;
+    VTermPos cursorAfterGlyph = {-1, -1};
 };
 
 Emulator emulator;
@@ -141,7 +144,23 @@ void CellOfCharacter(uint32_t c, uint8_t& code, uint32_t& shown) {
 
 // The screen shows the child's own character; the system reads its CP437
 // code, or '?' where CP437 has none.
+// Which rows go on from the row above (TextScreen::lines): libvterm 0.1.4
+// does not tell, but a glyph it puts at column 0 straight after one that
+// left no room for it, with no cursor move between, is its own wrap. Only
+// a wrap makes a row go on from another; rows that come in, and rows
+// erased whole, begin lines.
+void FollowWraps(VTermPos pos, int width) {
+    if (pos.col == 0 && emulator.afterGlyph && emulator.glyphEnd + width > screen.columns && pos.row >= 0 &&
+        pos.row < screen.rows)
+        RowContinues(screen.lines, uint8_t(pos.row), true);
+    emulator.afterGlyph = true;
+    emulator.glyphEnd = pos.col + width;
+    // Where libvterm then has its cursor: after the glyph, or on it while a wrap waits.
+    emulator.cursorAfterGlyph = VTermPos{pos.row, emulator.glyphEnd >= screen.columns ? pos.col : emulator.glyphEnd};
+}
+
 int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
+    FollowWraps(pos, info->width);
     if (emulator.replaying) return 1;
     uint32_t c = info->chars[0];
     if (c >= ' ' && c < 0x7F && info->width == 1 && info->chars[1] == 0) {  // most of any output: plain ASCII
@@ -161,6 +180,8 @@ int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
 }
 
 int OnMoveCursor(VTermPos pos, VTermPos, int, void*) {
+    // After glyphs libvterm reports its cursor where they left it; any other move is one of the child's.
+    if (pos.row != emulator.cursorAfterGlyph.row || pos.col != emulator.cursorAfterGlyph.col) emulator.afterGlyph = false;
     if (emulator.keepModelCursor) return 1;
     screen.cursorRow = uint8_t(std::min(std::max(pos.row, 0), screen.rows - 1));
     screen.cursorColumn = uint16_t(std::min(std::max(pos.col, 0), screen.columns - 1));
@@ -230,11 +251,15 @@ int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
             memcpy(screen.marks[row][column], cell.marks, sizeof cell.marks);
             screen.written[row] = 1;
         }
+    // Rows moved within a region (inserted or deleted lines) are lines of their own.
+    for (int row = rect.start_row; row < rect.end_row; ++row) RowContinues(screen.lines, uint8_t(row), false);
     return 1;
 }
 
 int OnErase(VTermRect rect, int, void*) {
     FillRect(rect, EraseAttribute());
+    if (ClipToModel(rect) && rect.start_col == 0 && rect.end_col >= screen.columns)
+        for (int row = rect.start_row; row < rect.end_row; ++row) RowContinues(screen.lines, uint8_t(row), false);
     return 1;
 }
 
@@ -605,6 +630,9 @@ void NoteClear(bool scrollback) {
     model::screenModes.scrollsAtLastClear = screen.scrolls;
     model::screenModes.scrollbackClearedLast = scrollback;
     if (!scrollback) {
+        static TextScreen beforeClear;  // large: not on the stack
+        beforeClear = screen;
+        model::screenModes.screenBeforeClear = &beforeClear;
         ++model::screenModes.screenClears;
         return;
     }
@@ -705,6 +733,7 @@ void InitialiseEmulator(int answerFd, AnswerWriter writeAnswer) {
     vterm_state_reset(emulator.state, 1);
     vterm_state_set_callbacks(emulator.state, &kCallbacks, nullptr);
     emulator.modes = EmulatorModes();
+    emulator.afterGlyph = false;
 }
 
 void UsePlainTextShortcut(bool use) { emulator.plainTextShortcut = use; }
@@ -734,6 +763,7 @@ void BeginChildOutput() {
     emulator.starting = true;
     ApplyFilteredOutput(start);
     emulator.starting = false;
+    emulator.afterGlyph = false;  // the child's first glyph at column 0 wraps nothing
     model::screenModes.cursorVisible = true;
 }
 

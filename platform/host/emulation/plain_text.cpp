@@ -12,7 +12,9 @@ namespace {
 
 // Moves the cursor as libvterm does for the pieces, telling `onText` of
 // each span of ASCII within a row, `onCharacter` of each character past
-// ASCII and `onNewRow` of each step to the next row (true when it scrolled
+// ASCII and `onNewRow` of each step to the next row (whether it scrolled
+// the screen, and whether it was a wrap, with which the row goes on from
+// the one before, rather than a line feed; then
 // the screen), with the piece they are of. A line feed at the bottom row
 // keeps a wrap that waits; one that moves the cursor, or a CR, drops it. A
 // character that does not fit in the row goes to the next; one that ends
@@ -25,14 +27,14 @@ TextCursor Walk(const TextPiece* pieces, size_t count, const TextCharacter* char
         const TextPiece& piece = pieces[p];
         const char* bytes = piece.bytes;
         const TextCharacter* character = characters + piece.firstCharacter;
-        auto lineFeed = [&] {
+        auto lineFeed = [&](bool wrapped) {
             bool scrolls = cursor.row == rows - 1;
             if (!scrolls) ++cursor.row;
-            onNewRow(scrolls, piece);
+            onNewRow(scrolls, wrapped, piece);
             return scrolls;
         };
         auto wrap = [&] {
-            lineFeed();
+            lineFeed(true);
             cursor.column = 0;
             cursor.pendingWrap = false;
         };
@@ -45,7 +47,7 @@ TextCursor Walk(const TextPiece* pieces, size_t count, const TextCharacter* char
                 continue;
             }
             if (byte == '\n') {
-                if (!lineFeed()) cursor.pendingWrap = false;
+                if (!lineFeed(false)) cursor.pendingWrap = false;
                 ++i;
                 continue;
             }
@@ -88,6 +90,7 @@ struct RowCells {
     uint32_t* shown = nullptr;
     uint8_t* modelWritten = nullptr;
     model::ScrolledRow* kept = nullptr;
+    int modelRow = -1;
     // The cells from this one on are still the blanks the row came in with,
     // showing nothing of their own: text written there parts no double-width
     // character. Most rows of a burst come in blank and are written left to right.
@@ -95,12 +98,18 @@ struct RowCells {
 };
 
 RowCells ModelRow(int row) {
-    return RowCells{screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], &screen.written[row], nullptr};
+    return RowCells{screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], &screen.written[row], nullptr, row};
 }
 
 RowCells KeptRow(model::ScrolledRow* row) {
     if (!row) return RowCells();
     return RowCells{row->cells.data(), row->anyShown ? row->shown.data() : nullptr, nullptr, row};
+}
+
+// The row goes on from the one before: the text wrapped into it.
+void MarkContinues(const RowCells& row) {
+    if (row.modelRow >= 0) RowContinues(screen.lines, uint8_t(row.modelRow), true);
+    if (row.kept) row.kept->continues = true;
 }
 
 void MarkWritten(const RowCells& row) {
@@ -206,8 +215,9 @@ void ScrollModel(int scrolls, const Keeping& keeping) {
     int leaving = scrolls < rows ? scrolls : rows;
     for (int row = 0; row < leaving; ++row)
         if (keeping.any && size_t(row) >= keeping.first)
-            model::KeepScrolledRow(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], screen.marks[row],
-                            screen.written[row] != 0);
+            if (model::ScrolledRow* kept = model::KeepScrolledRow(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row],
+                                                    screen.marks[row], screen.written[row] != 0))
+                kept->continues = screen.lines.continues[row];
     int staying = rows - leaving;
     if (staying > 0) {
         size_t rowBytes = size_t(screen.columns) * 2;
@@ -228,7 +238,7 @@ TextCursor WritePlainText(const TextPiece* pieces, size_t count, const TextChara
     Walk(
         pieces, count, characters, cursor, rows, [](const TextCursor&, const char*, int, const TextPiece&) {},
         [](const TextCursor&, const char*, const TextCharacter&, const TextPiece&) {},
-        [&](bool scrolled, const TextPiece&) { scrolls += scrolled; });
+        [&](bool scrolled, bool, const TextPiece&) { scrolls += scrolled; });
 
     // Rows are counted from the model's top as it is now: those above
     // `scrolls` leave it, to the ring; those from `rows` on come in blank.
@@ -263,7 +273,10 @@ TextCursor WritePlainText(const TextPiece* pieces, size_t count, const TextChara
             lastBytes = bytes;
             lastLength = character.length;
         },
-        [&](bool, const TextPiece& piece) { target = rowFor(++virtualRow, piece.eraseAttribute); });
+        [&](bool, bool wrapped, const TextPiece& piece) {
+            target = rowFor(++virtualRow, piece.eraseAttribute);
+            if (wrapped) MarkContinues(target);
+        });
     if (lastBytes) {
         last.any = true;
         last.length = lastLength;

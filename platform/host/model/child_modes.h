@@ -56,6 +56,9 @@ struct ScreenModes {
     uint32_t screenClears = 0, scrollbackClears = 0;
     uint32_t scrollsAtLastClear = 0;
     bool scrollbackClearedLast = false;
+    // The main screen as it was just before the last clear of it: what the
+    // terminal shows when it clears (and may keep in its scrollback then).
+    const TextScreen* screenBeforeClear = nullptr;
     // The window title a child set last (printable UTF-8), and how many it
     // set so far. The shell sets none of its own.
     std::string title;

@@ -37,6 +37,7 @@ ScrolledRow& RowRing::emplace_back(size_t most, int columns) {
     }
     ScrolledRow& row = slots[Slot(count++)];
     row.written = false;
+    row.continues = false;
     row.anyShown = false;
     row.marks.clear();
     row.cells.resize(size_t(columns) * 2);
@@ -146,5 +147,6 @@ ScrolledRow* KeepBlankRow(uint8_t attribute) {
 
 // The row that leaves is the model's top one.
 void ScreenRowScrolledOff(const uint8_t* cells, bool written) {
-    host::model::KeepScrolledRow(cells, screen.shown[0], screen.marks[0], written);
+    if (host::model::ScrolledRow* row = host::model::KeepScrolledRow(cells, screen.shown[0], screen.marks[0], written))
+        row->continues = screen.lines.continues[0];
 }

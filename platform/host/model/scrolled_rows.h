@@ -24,6 +24,7 @@ constexpr char kScrollbackVariable[] = "SHELL_SCROLLBACK_ROWS";
 struct ScrolledRow {
     std::vector<uint8_t> cells;  // characters and attributes, as in video memory
     bool written;                // else the terminal's own row, which it keeps as it is
+    bool continues;              // it goes on from the row before it: one line, wrapped
     // False while every cell shows the glyph of its CP437 code (most rows of
     // most output): `shown` is then neither filled nor read, so that a burst
     // of thousands of rows moves a third of the bytes through the cache.

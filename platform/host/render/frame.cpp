@@ -79,12 +79,14 @@ void MoveTo(std::string& out, TerminalView& view, int row, int column) {
     view.wrapPending = false;
     if (view.cursorRow == row && view.cursorColumn == column && !waiting) return;
     if (waiting) {
-        if (row == view.cursorRow && column == 0)
+        if (row == view.cursorRow && column == 0) {
             out += '\r';
-        else if (row == view.cursorRow + 1 && column == 0)
+        } else if (row == view.cursorRow + 1 && column == 0) {
             out += "\r\n";
-        else
+            view.joined[row] = false;  // a line feed of its own: two lines to the terminal
+        } else {
             out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+        }
     } else if (view.cursorRow == row && view.cursorColumn >= 0) {
         int delta = column - view.cursorColumn;
         if (column == 0) {
@@ -117,6 +119,31 @@ void AdvanceCursor(TerminalView& view, int row, int column, int width) {
         view.cursorColumn = column + width;
     }
 }
+
+// The terminal wraps at the model's last column only when its rows are as wide.
+bool TerminalWraps(const TerminalView& view) { return view.columns == view.modelColumns; }
+
+// The terminal waits to wrap after the last column of `row`.
+bool WaitsAtEndOf(const TerminalView& view, int row) {
+    return view.wrapPending && view.cursorRow == row && view.cursorColumn == view.columns - 1;
+}
+
+// `row` is to go on from the row the terminal waits at the end of
+// (view.softWrapRow): the character written next lands at its column 0
+// by the terminal's own wrap, as tmux lets the terminal wrap a wrapped
+// line, which joins the two rows into one line for its copy and search;
+// no move is sent. False when the terminal does not wait there.
+bool ContinueOnto(TerminalView& view, int row) {
+    if (view.softWrapRow != row || !WaitsAtEndOf(view, view.softWrapFrom)) return false;
+    view.cursorRow = row;
+    view.cursorColumn = 0;
+    view.wrapPending = false;
+    view.joined[row] = true;
+    view.softWrapRow = -1;
+    return true;
+}
+
+bool Joining(const TerminalView& view, int row) { return view.softWrapRow == row && WaitsAtEndOf(view, view.softWrapFrom); }
 
 // The bytes of a cursor move `distance` columns along its row (CUF).
 size_t ForwardMoveLength(int distance) { return distance == 1 ? 3 : 3 + std::to_string(distance).size(); }
@@ -285,7 +312,8 @@ int TextEnd(const uint8_t* cells, const uint32_t* shown, int columns) {
 // with no run of blanks long enough to be stepped over. Their text is
 // their codes as they stand, taken and checked in one pass over the whole
 // row, which the compiler does in vectors. False for any other row.
-bool DrawPlainRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, int end, bool keepView) {
+bool DrawPlainRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, int end, bool keepView,
+                  bool joining) {
     constexpr int kRunPadding = 4;  // so that the look for runs of blanks goes over whole vectors
     char text[kMaxScreenColumns + kRunPadding];
     if (end < 0 || end > kMaxScreenColumns) return false;  // never: a row is no wider than the largest
@@ -308,7 +336,7 @@ bool DrawPlainRow(std::string& out, TerminalView& view, int row, const uint8_t* 
                            uint8_t(column + 5 <= end));
     }
     if (odd | (longGap & uint8_t(attribute == 0x07))) return false;
-    MoveTo(out, view, row, 0);
+    if (!joining || !ContinueOnto(view, row)) MoveTo(out, view, row, 0);
     if (view.attribute != attribute) {
         AppendSgr(out, attribute);
         view.attribute = attribute;
@@ -331,24 +359,27 @@ bool DrawPlainRow(std::string& out, TerminalView& view, int row, const uint8_t* 
 // cell is looked at for marks, wide halves or a character of its own.
 template <bool kOwnCharacters>
 bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
-                        bool keepView) {
+                        bool keepView, bool toEnd) {
     int columns = VisibleColumns(view);
     // kNothingShown by name, not through `shown`: a known address is the cheaper load.
     const uint32_t* rowShown = kOwnCharacters ? shown : model::kNothingShown;
     auto ownAt = [&](int column) { return kOwnCharacters ? shown[column] : 0u; };
     auto cellAt = [&](int column) { return ShownCell(cells, rowShown, column); };
     auto attributeAt = [&](int column) { return cells[column * 2 + 1]; };
-    int end = TextEnd(cells, rowShown, columns);
+    int end = toEnd ? columns : TextEnd(cells, rowShown, columns);
     if (kOwnCharacters && RowHasMarks(shown, end)) return false;
     if (end == 0) return true;
-    if (!kOwnCharacters && DrawPlainRow(out, view, row, cells, end, keepView)) return true;
+    bool joining = Joining(view, row);
+    if (!kOwnCharacters && DrawPlainRow(out, view, row, cells, end, keepView, joining)) return true;
     auto gapAt = [&](int column) {
         int gapEnd = column;
         while (gapEnd < end && cellAt(gapEnd) == kBlankCell) ++gapEnd;
         return gapEnd - column;
     };
-    int column = gapAt(0) > kLongestGapWritten ? gapAt(0) : 0;
-    MoveTo(out, view, row, column);
+    // Blanks that end the row are written too when it is drawn to its end.
+    auto skipped = [&](int column, int gap) { return gap > kLongestGapWritten && !(toEnd && column + gap >= end); };
+    int column = !joining && skipped(0, gapAt(0)) ? gapAt(0) : 0;
+    if (column != 0 || !joining || !ContinueOnto(view, row)) MoveTo(out, view, row, column);
     char text[kMaxScreenColumns * text::kLongestUtf8];
     bool afterLeftHalf = false;
     while (column < end) {
@@ -366,14 +397,14 @@ bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uin
             // Most cells: ASCII as it stands, and a blank that no gap begins
             // at (a blank cell before the last is followed by another cell).
             if (ownAt(column) == 0 && code >= ' ' && code < 0x7F &&
-                (code != ' ' || attribute != 0x07 || cellAt(column + 1) != kBlankCell)) {
+                (code != ' ' || attribute != 0x07 || column + 1 >= end || cellAt(column + 1) != kBlankCell)) {
                 text[length++] = char(code);
                 if (keepView) view.cells[row][column] = code | uint32_t(attribute) << 24;
                 afterLeftHalf = false;
                 continue;
             }
             uint32_t cell = cellAt(column);
-            if (cell == kBlankCell && (gap = gapAt(column)) > kLongestGapWritten) break;
+            if (cell == kBlankCell && skipped(column, gap = gapAt(column))) break;
             gap = 0;
             if (keepView) view.cells[row][column] = cell;
             if (IsContinuation(cell)) {
@@ -386,7 +417,7 @@ bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uin
             length += text::EncodeUtf8(text + length, cell & kShownCharacterBits);
         }
         out.append(text, length);
-        if (gap > kLongestGapWritten) {
+        if (skipped(column, gap)) {
             view.cursorRow = row;  // after the cells written so far
             view.cursorColumn = column;
             view.wrapPending = false;
@@ -399,51 +430,88 @@ bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uin
 }
 
 // A kept row of glyphs only shows kNothingShown.
+// With `toEnd` the row is written to its last column, blanks too, where
+// the terminal then waits to wrap onto the next.
 bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
-                      bool keepView) {
-    if (shown == model::kNothingShown) return DrawOntoBlankRowOf<false>(out, view, row, cells, shown, keepView);
-    return DrawOntoBlankRowOf<true>(out, view, row, cells, shown, keepView);
+                      bool keepView, bool toEnd = false) {
+    if (shown == model::kNothingShown) return DrawOntoBlankRowOf<false>(out, view, row, cells, shown, keepView, toEnd);
+    return DrawOntoBlankRowOf<true>(out, view, row, cells, shown, keepView, toEnd);
 }
 
+// Writes the cell at `column` (a double-width character with its right
+// half), after a move unless `continuing` (ContinueOnto has placed it);
+// its width.
+int DrawCell(std::string& out, TerminalView& view, int row, int column, const uint32_t* want, const uint32_t* shown,
+             RowMarks marks, int columns, bool continuing) {
+    uint32_t cell = want[column];
+    bool wide = IsLeftHalf(shown, column, columns);
+    uint8_t attribute = uint8_t(cell >> 24);
+    if (!continuing && !RewriteShortGap(out, view, row, column, attribute)) MoveTo(out, view, row, column);
+    if (view.attribute != attribute) {
+        AppendSgr(out, attribute);
+        view.attribute = attribute;
+    }
+    text::AppendUtf8(out, IsContinuation(cell) ? ' ' : cell & kShownCharacterBits);
+    view.cells[row][column] = cell;
+    if (cell & kShownMarked) AppendMarks(out, view, row, column, marks);
+    int width = 1;
+    if (wide) {
+        view.cells[row][column + 1] = want[column + 1];
+        width = 2;
+    }
+    AdvanceCursor(view, row, column, width);
+    return width;
+}
+
+// With `toEnd` the row ends with its last column written, where the
+// terminal then waits to wrap onto the next row; a row that is to go on
+// from the one above (view.softWrapRow) begins with its first cell.
 void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown, RowMarks marks,
-             bool written) {
+             bool written, bool toEnd = false) {
     int columns = VisibleColumns(view);
     if (columns <= 0) return;
     uint32_t want[kMaxScreenColumns];  // what each cell must show
     for (int column = 0; column < columns; ++column) want[column] = ShownCell(cells, shown, column);
+    bool joining = Joining(view, row);
     // Most rows of most frames have not changed.
-    if (!RowHasMarks(want, columns) && memcmp(view.cells[row], want, sizeof want[0] * size_t(columns)) == 0) return;
-    if (IsBlankRow(view.cells[row], columns) && DrawOntoBlankRow(out, view, row, cells, shown, true)) return;
-    if (written) ShiftRowIfCheaper(out, view, row, want);
-    int blanksFrom = TrailingBlanks(want, columns);
-    for (int column = 0; column < columns; ++column) {
-        uint32_t cell = want[column];
-        uint32_t inView = view.cells[row][column];
-        if (ViewShows(view, row, column, cell, marks) || (inView == kUnknownCell && !written)) continue;
-        if (column >= blanksFrom && EraseRestOfRow(out, view, row, column, cell, written)) return;
-        // The right half of a double-width character comes with its left
-        // half; a right half after another (a left half overwritten) has none
-        // and is drawn alone, or the loop would step back to it for ever.
-        if (IsContinuation(cell) && column > 0 && IsLeftHalf(shown, column - 1, columns)) --column;
-        cell = want[column];
-        bool wide = IsLeftHalf(shown, column, columns);
-        uint8_t attribute = uint8_t(cell >> 24);
-        if (!RewriteShortGap(out, view, row, column, attribute)) MoveTo(out, view, row, column);
-        if (view.attribute != attribute) {
-            AppendSgr(out, attribute);
-            view.attribute = attribute;
+    bool unchanged = !RowHasMarks(want, columns) && memcmp(view.cells[row], want, sizeof want[0] * size_t(columns)) == 0;
+    if (unchanged && !joining && !toEnd) return;
+    if (!unchanged && IsBlankRow(view.cells[row], columns) && DrawOntoBlankRow(out, view, row, cells, shown, true, toEnd))
+        return;
+    if (joining && !IsContinuation(want[0]) && ContinueOnto(view, row)) DrawCell(out, view, row, 0, want, shown, marks, columns, true);
+    if (!unchanged) {
+        if (written) ShiftRowIfCheaper(out, view, row, want);
+        int blanksFrom = TrailingBlanks(want, columns);
+        for (int column = 0; column < columns; ++column) {
+            uint32_t cell = want[column];
+            uint32_t inView = view.cells[row][column];
+            if (ViewShows(view, row, column, cell, marks) || (inView == kUnknownCell && !written)) continue;
+            if (column >= blanksFrom && EraseRestOfRow(out, view, row, column, cell, written)) break;
+            // The right half of a double-width character comes with its left
+            // half; a right half after another (a left half overwritten) has none
+            // and is drawn alone, or the loop would step back to it for ever.
+            if (IsContinuation(cell) && column > 0 && IsLeftHalf(shown, column - 1, columns)) --column;
+            column += DrawCell(out, view, row, column, want, shown, marks, columns, false) - 1;
         }
-        text::AppendUtf8(out, IsContinuation(cell) ? ' ' : cell & kShownCharacterBits);
-        view.cells[row][column] = cell;
-        if (cell & kShownMarked) AppendMarks(out, view, row, column, marks);
-        int width = 1;
-        if (wide) {
-            view.cells[row][column + 1] = want[column + 1];
-            width = 2;
-        }
-        AdvanceCursor(view, row, column, width);
-        column += width - 1;
     }
+    if (toEnd && written && !WaitsAtEndOf(view, row)) {
+        int last = columns - 1;
+        if (IsContinuation(want[last]) && last > 0 && IsLeftHalf(shown, last - 1, columns)) --last;
+        DrawCell(out, view, row, last, want, shown, marks, columns, false);
+    }
+}
+
+// The view after a scroll of the terminal's rows: in a burst (`moveView`
+// false) only its bottom row, blank unless `blankBottom` is false.
+void ShiftViewUp(TerminalView& view, int rows, bool moveView, bool blankBottom) {
+    if (moveView) {
+        view.cells.MoveRows(0, 1, rows - 1);
+        if (view.anyMarks && !view.marks.Empty()) view.marks.MoveRows(0, 1, rows - 1);
+        memmove(view.joined, view.joined + 1, sizeof view.joined[0] * size_t(rows - 1));
+    }
+    view.joined[rows - 1] = false;
+    if (moveView || blankBottom)
+        for (int column = 0; column < view.cells.Columns(); ++column) view.cells[rows - 1][column] = kBlankCell;
 }
 
 // One line feed at the model's bottom row: the terminal's top row goes to
@@ -461,12 +529,33 @@ void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = tr
     }
     if (view.cursorRow != rows - 1 || view.wrapPending) MoveTo(out, view, rows - 1, 0);
     out += '\n';
-    if (moveView) {
-        view.cells.MoveRows(0, 1, rows - 1);
-        if (view.anyMarks && !view.marks.Empty()) view.marks.MoveRows(0, 1, rows - 1);
+    ShiftViewUp(view, rows, moveView, blankBottom);
+}
+
+// The row coming in at the bottom goes on from the bottom row, at whose end
+// the terminal waits: its first cell, written now, is wrapped onto it by
+// the terminal, which scrolls as for a line feed and joins the two rows
+// into one line. Not for a cell whose background would fill the row that
+// comes in (the terminal scrolls in the colours of the pen), or with marks.
+bool FeedLineByWrapping(std::string& out, TerminalView& view, int rows, const uint8_t* cells, const uint32_t* shown,
+                        bool moveView, bool blankBottom) {
+    uint32_t cell = ShownCell(cells, shown, 0);
+    if ((cell & kShownMarked) || IsContinuation(cell) || ((cell >> 24) & 0x70) != 0) return false;
+    bool wide = IsLeftHalf(shown, 0, VisibleColumns(view));
+    uint8_t attribute = uint8_t(cell >> 24);
+    if (view.attribute != attribute) {
+        AppendSgr(out, attribute);
+        view.attribute = attribute;
     }
-    if (moveView || blankBottom)
-        for (int column = 0; column < view.cells.Columns(); ++column) view.cells[rows - 1][column] = kBlankCell;
+    text::AppendUtf8(out, cell & kShownCharacterBits);
+    ShiftViewUp(view, rows, moveView, blankBottom);
+    view.cells[rows - 1][0] = cell;
+    if (wide) view.cells[rows - 1][1] = ShownCell(cells, shown, 1);
+    view.joined[rows - 1] = true;
+    view.cursorRow = rows - 1;
+    view.cursorColumn = wide ? 2 : 1;
+    view.wrapPending = false;
+    return true;
 }
 
 // A long burst's rows were kept thousands of rows ago, out of the cache by
@@ -514,25 +603,77 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
     // them are drawn over, not sent to its scrollback.
     bool droppedAsOldest = scrolled.keeping && scrolled.limit > 0;
     for (uint32_t i = 0; !droppedAsOldest && i < unkept && i < uint32_t(rows); ++i) FeedLine(out, view, rows);
-    for (size_t i = 0; i < kept && i < size_t(rows); ++i)
-        DrawRow(out, view, int(i), keptRow(i).cells.data(), keptRow(i).Shown(), keptRow(i).Marks(), keptRow(i).written);
+    // The rows in the order the terminal gets them: the kept ones, then
+    // (when every scroll is replayed now) the model's; whether each goes
+    // on from the one before, wrapped, is known only for those.
+    bool whole = unkept == 0 && kept == left;
+    struct StreamRow {
+        const uint8_t* cells = nullptr;
+        const uint32_t* shown = nullptr;
+        RowMarks marks = nullptr;
+        bool written = false, continues = false;
+    };
+    auto streamRow = [&](size_t j) {
+        StreamRow at;
+        if (j < left) {
+            const model::ScrolledRow& row = keptRow(j);
+            at = StreamRow{row.cells.data(), row.Shown(), row.Marks(), row.written, row.continues};
+        } else if (whole && j - left < size_t(rows)) {
+            int m = int(j - left);
+            at = StreamRow{model.video + CellOffset(model, uint8_t(m), 0), model.shown[m], model.marks[m], model.written[m] != 0,
+                           model.lines.continues[m]};
+        }
+        return at;
+    };
+    bool wraps = TerminalWraps(view);
+    // Asked of every row of a burst: only the flag is read.
+    auto goesOn = [&](size_t j) {
+        if (!wraps) return false;
+        if (j < left) return keptRow(j).continues;
+        return whole && j - left < size_t(rows) && model.lines.continues[j - left];
+    };
+    for (size_t i = 0; i < kept && i < size_t(rows); ++i) {
+        // Wrapped onto the next row where that is drawn next: the next kept one, or the one the first line feed brings in.
+        bool toEnd = (i + 1 < kept || i + 1 == size_t(rows)) && goesOn(i + 1);
+        DrawRow(out, view, int(i), keptRow(i).cells.data(), keptRow(i).Shown(), keptRow(i).Marks(), keptRow(i).written, toEnd);
+        view.softWrapRow = toEnd && i + 1 < size_t(rows) ? int(i + 1) : -1;
+        view.softWrapFrom = int(i);
+    }
+    view.softWrapRow = -1;
     // With a screen or more of rows, every row the terminal shows now goes
     // up to its scrollback, and so do those drawn at the bottom on the way:
     // it is left blank, and only its bottom row need be followed meanwhile.
     bool burst = kept >= size_t(rows);
     bool bottomInView = true;  // the view's bottom row shows what was drawn on it
     for (size_t i = 0; i < kept; ++i) {
-        FeedLine(out, view, rows, !burst, bottomInView);
-        size_t comingUp = i + size_t(rows);  // the row the new bottom row will carry to the top
+        size_t incoming = i + size_t(rows);  // the row this line feed brings in, which it will carry to the top
+        bool wrapped = false;
+        if (goesOn(incoming)) {
+            // A row of the model that stays goes up from the bottom whole, to its last column, for the wrap.
+            size_t bottom = incoming - 1;
+            if (!burst && bottom >= left && !WaitsAtEndOf(view, rows - 1)) {
+                StreamRow row = streamRow(bottom);
+                if (row.cells) DrawRow(out, view, rows - 1, row.cells, row.shown, row.marks, row.written, true);
+            }
+            StreamRow next = streamRow(incoming);
+            wrapped = WaitsAtEndOf(view, rows - 1) &&
+                      FeedLineByWrapping(out, view, rows, next.cells, next.shown, !burst, bottomInView);
+        }
+        if (!wrapped) FeedLine(out, view, rows, !burst, bottomInView);
+        size_t comingUp = incoming;
         if (comingUp >= kept) continue;
         const model::ScrolledRow& row = keptRow(comingUp);
         FetchRowAhead(scrolled.rows, first + comingUp, first + kept);
+        bool toEnd = goesOn(comingUp + 1);
         // The view's row is not kept in a burst: the next line feed blanks it.
-        bool plain = burst && row.written && DrawOntoBlankRow(out, view, rows - 1, row.cells.data(), row.Shown(), false);
-        if (!plain) DrawRow(out, view, rows - 1, row.cells.data(), row.Shown(), row.Marks(), row.written);
+        bool plain = burst && row.written && DrawOntoBlankRow(out, view, rows - 1, row.cells.data(), row.Shown(), false, toEnd);
+        if (!plain) DrawRow(out, view, rows - 1, row.cells.data(), row.Shown(), row.Marks(), row.written, toEnd);
         bottomInView = !plain;
     }
-    if (burst) view.cells.Fill(kBlankCell);
+    if (burst) {
+        view.cells.Fill(kBlankCell);
+        for (bool& joined : view.joined) joined = false;
+    }
     sent += kept;
     if (region) {
         out += "\x1b[r";
@@ -540,10 +681,18 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
     }
 }
 
+// A row that goes on from the one above, which the terminal does not show
+// so yet, is drawn on from that one's last column by the terminal's wrap.
 void DrawRows(std::string& out, TerminalView& view, const TextScreen& model, int from) {
-    for (int row = from; row < model.rows; ++row)
+    bool wraps = TerminalWraps(view);
+    for (int row = from; row < model.rows; ++row) {
+        bool toEnd = wraps && row + 1 < model.rows && model.lines.continues[row + 1] && !view.joined[row + 1];
         DrawRow(out, view, row, model.video + CellOffset(model, uint8_t(row), 0), model.shown[row], model.marks[row],
-                model.written[row] != 0);
+                model.written[row] != 0, toEnd);
+        view.softWrapRow = toEnd ? row + 1 : -1;
+        view.softWrapFrom = row;
+    }
+    view.softWrapRow = -1;
 }
 
 // The first row from which clearing the rest of the screen (ED) may pay: a
@@ -650,6 +799,9 @@ bool SendClears(std::string& out, TerminalView& view, const TextScreen& model, c
     };
     bool scrollbackFirst = screenCleared && scrollbackCleared && !modes.scrollbackClearedLast;
     if (scrollbackFirst) out += "\x1b[3J";
+    // The screen the child cleared, which the terminal is to clear (and may keep) as the child left it.
+    if (screenCleared && modes.screenBeforeClear && modes.screenBeforeClear->rows == model.rows)
+        DrawChangedCells(out, view, *modes.screenBeforeClear);
     if (screenCleared) clearScreen();
     if (scrollbackCleared && !scrollbackFirst) out += "\x1b[3J";
     view.screenClears = modes.screenClears;
@@ -679,6 +831,7 @@ void SwitchScreens(std::string& out, TerminalView& view, const TextScreen& model
         mainView = view;
         out += view.enterAlternate;
         view.cells.Fill(kBlankCell);
+        for (bool& joined : view.joined) joined = false;
         view.scrolls = model.scrolls;
     } else {
         out += view.exitAlternate;
@@ -714,6 +867,8 @@ void ResetView(TerminalView& view, const TextScreen& model, int rows, int column
     if (gridRows > kMaxVideoRows) gridRows = kMaxVideoRows;
     view.cells.Resize(gridRows, model.columns, kBlankCell);
     view.marks = CellGrid<kMarksPerCell>();
+    for (bool& joined : view.joined) joined = false;
+    view.softWrapRow = -1;
     view.anyMarks = false;
     view.scrolls = model.scrolls;
     view.bells = model.bells;
@@ -727,9 +882,15 @@ void ResetView(TerminalView& view, const TextScreen& model, int rows, int column
     view.columns = columns;
 }
 
-void ForgetCells(TerminalView& view) { view.cells.Fill(kUnknownCell); }
+void ForgetCells(TerminalView& view) {
+    view.cells.Fill(kUnknownCell);
+    for (bool& joined : view.joined) joined = false;
+}
 
-void RedrawInPlace(TerminalView& view) { view.cells.Fill(kStaleCell); }
+void RedrawInPlace(TerminalView& view) {
+    view.cells.Fill(kStaleCell);
+    for (bool& joined : view.joined) joined = false;
+}
 
 void ForgetModes(TerminalView& view) { view.modesKnown = false; }
 
@@ -743,7 +904,10 @@ size_t AppendFrame(std::string& out, TerminalView& view, const TextScreen& model
     if (sent < scrolled.rows.size()) return sent;  // the rows left come before the screen as it is now
     DrawChangedCells(out, view, model);
     int column = model.cursorColumn < VisibleColumns(view) ? model.cursorColumn : VisibleColumns(view) - 1;
-    if (!RewriteShortGap(out, view, model.cursorRow, column, -1)) MoveTo(out, view, model.cursorRow, column);
+    // A terminal waiting to wrap shows its cursor on the last column: it is
+    // left waiting there, so that what the child writes next wraps there.
+    bool waitsThere = view.wrapPending && view.cursorRow == model.cursorRow && view.cursorColumn == column;
+    if (!waitsThere && !RewriteShortGap(out, view, model.cursorRow, column, -1)) MoveTo(out, view, model.cursorRow, column);
     // The editor's shapes belong to its prompt; a child gets the terminal's own or the one it asks for.
     int shape = modes.cursorShape == host::model::kShellCursorShape ? CursorShapeOf(model) : modes.cursorShape;
     if (view.cursorShape != shape) {

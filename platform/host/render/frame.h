@@ -85,6 +85,10 @@ struct TerminalView {
     uint32_t bells = 0;
     int cursorRow = -1, cursorColumn = -1;       // -1: unknown
     bool wrapPending = false;                    // the cursor's row was written to its end: CR or an address next
+    // The terminal's row goes on from the one above: the frame let the
+    // terminal wrap into it, which makes the two one line to the terminal.
+    bool joined[kMaxVideoRows] = {};
+    int softWrapRow = -1, softWrapFrom = -1;     // while a row is drawn: it goes on from the row the terminal waits at the end of
     int attribute = -1;                          // SGR in force, -1: unknown
     int cursorShape = -1;                        // DECSCUSR value in force, -1: unknown
     int cursorVisible = -1;                      // 1 shown, 0 hidden, -1: unknown
