@@ -198,8 +198,8 @@ TEST_F(InTmux, AChildsTitleBecomesThePanesTitle) {
 // A line longer than a row is one line to the terminal, as it is with no
 // shell between: the rows it wraps onto are the terminal's own wraps, which
 // tmux joins again (capture-pane -J), on the screen and in its history.
-// The terminal is as wide as the shell's screen, 80 columns.
-constexpr int kWrapColumns = 80;
+// The shell's screen is as wide as the terminal: 100 columns here.
+constexpr int kWrapColumns = 100;
 
 class InTmuxWide : public InTmux {
 protected:
