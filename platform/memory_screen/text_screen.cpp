@@ -12,6 +12,7 @@ static void FillRowCells(uint8_t row, uint16_t fromColumn, uint8_t attribute) {
         screen.video[CellOffset(row, column)] = ' ';
         screen.video[CellOffset(row, column) + 1] = attribute;
         screen.shown[row][column] = 0;
+        screen.renditions[row][column] = kPlainRendition;
     }
 }
 
@@ -72,6 +73,7 @@ struct HeldLine {
     uint32_t cursor;  // the cursor's cell
     uint8_t cells[kMaxVideoRows * kMaxScreenColumns * 2];
     uint32_t shown[kMaxVideoRows * kMaxScreenColumns];
+    Rendition renditions[kMaxVideoRows * kMaxScreenColumns];
 };
 static HeldLine heldLine;
 
@@ -88,6 +90,7 @@ static void HoldCursorLine() {
             heldLine.cells[cell * 2] = screen.video[offset];
             heldLine.cells[cell * 2 + 1] = screen.video[offset + 1];
             heldLine.shown[cell] = screen.shown[row][column];
+            heldLine.renditions[cell] = screen.renditions[row][column];
             if (screen.video[offset] != ' ' || screen.shown[row][column] != 0) length = cell + 1;
         }
     heldLine.cursor = uint32_t(screen.cursorRow - first) * screen.columns + screen.cursorColumn;
@@ -119,6 +122,7 @@ static void PlaceHeldLine() {
         screen.video[CellOffset(row, column)] = heldLine.cells[cell * 2];
         screen.video[CellOffset(row, column) + 1] = heldLine.cells[cell * 2 + 1];
         screen.shown[row][column] = heldLine.shown[cell];
+        screen.renditions[row][column] = heldLine.renditions[cell];
         screen.written[row] = 1;
         if (++column < screen.columns) continue;
         if (row + 1 >= screen.rows) break;  // the rest would be below the screen
@@ -171,13 +175,16 @@ void ScreenCopy(TextScreen& to, const TextScreen& from) {
     for (size_t row = 0; row < rows; ++row) {
         __builtin_memcpy(to.shown[row], from.shown[row], sizeof from.shown[0][0] * from.columns);
         if (from.anyMarks) __builtin_memcpy(to.marks[row], from.marks[row], sizeof from.marks[0][0] * from.columns);
+        __builtin_memcpy(to.renditions[row], from.renditions[row], sizeof from.renditions[0][0] * from.columns);
     }
 }
 
 void ScreenMoveRowsUp(TextScreen& of, int by, int staying) {
     size_t shownBytes = sizeof of.shown[0][0] * of.columns, marksBytes = sizeof of.marks[0][0] * of.columns;
+    size_t renditionBytes = sizeof of.renditions[0][0] * of.columns;
     for (int row = 0; row < staying; ++row) {
         __builtin_memmove(of.shown[row], of.shown[row + by], shownBytes);
+        __builtin_memmove(of.renditions[row], of.renditions[row + by], renditionBytes);
         if (of.anyMarks) __builtin_memmove(of.marks[row], of.marks[row + by], marksBytes);
     }
 }
@@ -210,6 +217,7 @@ static void PutCellAtCursor(uint8_t code, uint32_t shownValue) {
     screen.video[offset] = code;
     screen.video[offset + 1] = screen.textAttribute;
     screen.shown[screen.cursorRow][screen.cursorColumn] = shownValue;
+    screen.renditions[screen.cursorRow][screen.cursorColumn] = kPlainRendition;
     screen.written[screen.cursorRow] = 1;
     if (++screen.cursorColumn == screen.columns) {
         screen.cursorColumn = 0;

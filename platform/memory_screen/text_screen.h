@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "platform/logical_lines.h"
+#include "platform/memory_screen/rendition.h"
 #include "platform/platform.h"
 
 constexpr uint32_t kShownContinuation = 0x110000;  // past every code point
@@ -50,6 +51,10 @@ struct TextScreen {
     // The combining marks a child wrote on a cell, ended by 0 unless there
     // are four; they count only where the cell's `shown` has kShownMarked.
     uint32_t marks[kMaxVideoRows][kMaxScreenColumns][kMarksPerCell];
+    // For display only: how a child asked each cell to look. It shows while
+    // the cell's attribute byte is the one derived from it; the system's
+    // writes of glyphs and blanks leave kPlainRendition.
+    Rendition renditions[kMaxVideoRows][kMaxScreenColumns];
 };
 
 extern TextScreen screen;
@@ -77,7 +82,7 @@ void ScreenPutGlyph(LineChar c);
 void ScreenScrollUp();
 // `to` becomes `from`, copying of the cells only the rows and columns in use.
 void ScreenCopy(TextScreen& to, const TextScreen& from);
-// What each cell shows (and its marks, when any) moves up `by` rows, for
+// What each cell shows (its marks, when any, and its rendition) moves up `by` rows, for
 // the `staying` rows below them: a row at a time, only its columns in use.
 void ScreenMoveRowsUp(TextScreen& of, int by, int staying);
 // Each platform that keeps this screen decides what becomes of the top row

@@ -91,6 +91,8 @@ inline std::string Difference(const Outcome& with, const Outcome& without) {
             return "model row " + std::to_string(row);
         if ((a.written[row] != 0) != (b.written[row] != 0)) return "written flag of row " + std::to_string(row);
         if (a.lines.continues[row] != b.lines.continues[row]) return "whether row " + std::to_string(row) + " goes on from the one above";
+        if (memcmp(a.renditions[row], b.renditions[row], sizeof(Rendition) * a.columns) != 0)
+            return "renditions of model row " + std::to_string(row);
     }
     if (with.kept.size() != without.kept.size())
         return "rows kept " + std::to_string(with.kept.size()) + " against " + std::to_string(without.kept.size());
@@ -103,6 +105,8 @@ inline std::string Difference(const Outcome& with, const Outcome& without) {
                      y.Marks() ? y.Marks() : noMarks) ||
             x.written != y.written || x.continues != y.continues)
             return "kept row " + std::to_string(i);
+        if (x.Columns() != y.Columns() || memcmp(x.Renditions(), y.Renditions(), sizeof(Rendition) * size_t(x.Columns())) != 0)
+            return "renditions of kept row " + std::to_string(i);
     }
     if (with.answers != without.answers) return "answers " + with.answers.substr(1) + " against " + without.answers.substr(1);
     return "";

@@ -21,7 +21,8 @@ const char* const kPieces[] = {
     "\x1b[3;7r", "\x1b[r", "\x1b[0;0r", "\x1b(0", "\x1b(B", "\x1b)0", "\x0e", "\x0f", "\x1bN", "\x1b#6", "\x1b#5",
     "\x1b" "c", "\x1b[!p", "\x1b" "7", "\x1b" "8", "\x1bM", "\x1b" "D", "\x1b" "E", "\x1b[2L", "\x1b[2M", "\x1b[3@",
     "\x1b[3P", "\x1b[?1049h", "\x1b[?1049l", "\x1b[?69h", "\x1b[?69l", "\x1b[6n", "\a", "\xce\xb3", "\xe2\x95\x90",
-    "\xf0\x9f\x98\x80", "\xe2\x80\x8b", "\xe6\x97\xa5\xe6\x9c\xac",
+    "\xf0\x9f\x98\x80", "\xe2\x80\x8b", "\xe6\x97\xa5\xe6\x9c\xac", "\x1b[38;5;208m", "\x1b[48;2;10;200;30m",
+    "\x1b[2;3;4;9m", "\x1b[8m", "\x1b[22;28m", "\x1b[38;5;2;2m",
 };
 constexpr size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
 

@@ -10,6 +10,7 @@
 
 #include "platform/host/text/byte_runs.h"
 #include "platform/host/model/child_modes.h"
+#include "platform/host/model/rendition.h"
 #include "platform/host/text/cp437.h"
 #include "platform/host/text/dos_colours.h"
 #include "platform/host/emulation/emulator_modes.h"
@@ -26,9 +27,12 @@ constexpr size_t kLargestFeed = 65536;  // larger single writes crash libvterm 0
 
 struct Pen {
     VTermColor foreground, background;
-    bool bold = false, reverse = false, blink = false;
-    uint8_t attribute = 0x07;  // worked out once per pen change, not per glyph
-    bool changed = false;      // and only when a glyph needs it: one SGR may change three things
+    uint8_t attributes = 0;  // of kBold...: from libvterm, and dim and invisible, which it drops, from here
+    // Worked out once per pen change, not per glyph: the attribute byte, the
+    // rendition kept beside it, and the same for erased cells.
+    uint8_t attribute = 0x07, eraseAttribute = 0x07;
+    Rendition rendition = kPlainRendition, eraseRendition = kPlainRendition;
+    bool changed = false;  // and only when a glyph needs it: one SGR may change three things
 };
 
 struct Emulator {
@@ -53,62 +57,43 @@ struct Emulator {
 
 Emulator emulator;
 
-// The sixteen colours of the VGA text palette, in DOS order.
-const uint8_t kPalette[16][3] = {
-    {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
-    {170, 85, 0},    {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
-};
-
-int NearestDosColour(const VTermColor& rgb) {
-    int best = 0;
-    long bestDistance = -1;
-    for (int i = 0; i < 16; ++i) {
-        long dr = long(rgb.rgb.red) - kPalette[i][0], dg = long(rgb.rgb.green) - kPalette[i][1],
-             db = long(rgb.rgb.blue) - kPalette[i][2];
-        long distance = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || distance < bestDistance) bestDistance = distance, best = i;
-    }
-    return best;
+Colour ColourOf(const VTermColor& colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return Colour{kDefaultColour, 0};
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return Colour{kIndexedColour, colour.indexed.idx};
+    return Colour{kRgbColour, uint32_t(colour.rgb.red) << 16 | uint32_t(colour.rgb.green) << 8 | colour.rgb.blue};
 }
 
-// Inlined: worked out for the pen after each colour change a child makes.
-inline int DosColour(VTermColor colour, bool foreground) {
-    if (foreground && VTERM_COLOR_IS_DEFAULT_FG(&colour)) return 7;
-    if (!foreground && VTERM_COLOR_IS_DEFAULT_BG(&colour)) return 0;
-    if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16)
-        return text::AnsiToDosColour(colour.indexed.idx & 7) | (colour.indexed.idx & 8);
-    vterm_state_convert_color_to_rgb(emulator.state, &colour);
-    return NearestDosColour(colour);
+void WorkOutPen(Pen& pen) {
+    Rendition rendition = Rendition::Of(ColourOf(pen.foreground, true), ColourOf(pen.background, false), pen.attributes);
+    pen.attribute = model::DosAttributeOf(rendition);
+    pen.rendition = model::KeptRendition(rendition, pen.attribute);
+    // Erased cells get the pen's background alone: libvterm passes no colour with erase.
+    Rendition erase = Rendition::Of(Colour{kDefaultColour, 0}, ColourOf(pen.background, false), 0);
+    pen.eraseAttribute = model::DosAttributeOf(erase);
+    pen.eraseRendition = model::KeptRendition(erase, pen.eraseAttribute);
 }
 
-uint8_t AttributeOfPen() {
-    const Pen& pen = emulator.pen;
-    int foreground = DosColour(pen.foreground, true);
-    int background = DosColour(pen.background, false) & 7;
-    if (pen.bold && foreground < 8) foreground |= 8;
-    if (pen.reverse) std::swap(foreground, background), background &= 7;
-    return uint8_t(foreground | (background << 4) | (pen.blink ? 0x80 : 0));
-}
-
-uint8_t PenAttribute() {
+const Pen& CurrentPen() {
     Pen& pen = emulator.pen;
-    if (pen.changed) pen.attribute = AttributeOfPen();
+    if (pen.changed) WorkOutPen(pen);
     pen.changed = false;
-    return pen.attribute;
+    return pen;
 }
 
-// Erased cells get the pen's background: libvterm passes no colour with erase.
-uint8_t EraseAttribute() { return uint8_t(0x07 | (PenAttribute() & 0x70)); }
+uint8_t PenAttribute() { return CurrentPen().attribute; }
+Rendition PenRendition() { return CurrentPen().rendition; }
+uint8_t EraseAttribute() { return CurrentPen().eraseAttribute; }
+Rendition EraseRendition() { return CurrentPen().eraseRendition; }
 
 bool InModel(int row, int column) { return row >= 0 && row < screen.rows && column >= 0 && column < screen.columns; }
 
 // `shown`: what the cell shows where CP437 has no such character (0: the
 // character itself), kept for display only.
-void PutCell(int row, int column, uint8_t character, uint8_t attribute, uint32_t shown = 0) {
+void PutCell(int row, int column, uint8_t character, uint8_t attribute, Rendition rendition, uint32_t shown = 0) {
     if (!InModel(row, column)) return;
     RowPutCell(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], uint16_t(column), screen.columns, character, attribute,
                shown);
+    screen.renditions[row][column] = rendition;
     screen.written[row] = 1;
 }
 
@@ -164,7 +149,7 @@ int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
     if (emulator.replaying) return 1;
     uint32_t c = info->chars[0];
     if (c >= ' ' && c < 0x7F && info->width == 1 && info->chars[1] == 0) {  // most of any output: plain ASCII
-        PutCell(pos.row, pos.col, uint8_t(c), PenAttribute());
+        PutCell(pos.row, pos.col, uint8_t(c), PenAttribute(), PenRendition());
         return 1;
     }
     uint8_t code;
@@ -172,10 +157,11 @@ int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
     CellOfCharacter(c, code, shown);
     bool wide = info->width == 2 && pos.col + 1 < screen.columns;
     uint8_t attribute = PenAttribute();
-    PutCell(pos.row, pos.col, code, attribute, shown);
+    Rendition rendition = PenRendition();
+    PutCell(pos.row, pos.col, code, attribute, rendition, shown);
     PutMarks(pos.row, pos.col, info->chars + 1);
-    if (wide) PutCell(pos.row, pos.col + 1, ' ', attribute, shown ? kShownContinuation : 0);
-    for (int extra = wide ? 2 : 1; extra < info->width; ++extra) PutCell(pos.row, pos.col + extra, ' ', attribute);
+    if (wide) PutCell(pos.row, pos.col + 1, ' ', attribute, rendition, shown ? kShownContinuation : 0);
+    for (int extra = wide ? 2 : 1; extra < info->width; ++extra) PutCell(pos.row, pos.col + extra, ' ', attribute, rendition);
     return 1;
 }
 
@@ -199,10 +185,10 @@ bool ClipToModel(VTermRect& rect) {
     return rect.start_row < rect.end_row && rect.start_col < rect.end_col;
 }
 
-void FillRect(VTermRect rect, uint8_t attribute) {
+void FillRect(VTermRect rect, uint8_t attribute, Rendition rendition) {
     if (!ClipToModel(rect)) return;
     for (int row = rect.start_row; row < rect.end_row; ++row)
-        for (int column = rect.start_col; column < rect.end_col; ++column) PutCell(row, column, ' ', attribute);
+        for (int column = rect.start_col; column < rect.end_col; ++column) PutCell(row, column, ' ', attribute, rendition);
 }
 
 bool CoversScreen(VTermRect rect) {
@@ -212,11 +198,15 @@ bool CoversScreen(VTermRect rect) {
 int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
     if (!ClipToModel(rect)) return 1;
     uint8_t attribute = EraseAttribute();
+    Rendition rendition = EraseRendition();
     if (CoversScreen(rect) && rightward == 0 && downward > 0) {
         // A whole-screen scroll is the model's own, so that the terminal scrolls too.
         uint8_t saved = screen.textAttribute;
         screen.textAttribute = attribute;
-        for (int i = 0; i < std::min(downward, int(screen.rows)); ++i) ScreenScrollUp();
+        for (int i = 0; i < std::min(downward, int(screen.rows)); ++i) {
+            ScreenScrollUp();
+            for (int column = 0; column < screen.columns; ++column) screen.renditions[screen.rows - 1][column] = rendition;
+        }
         screen.textAttribute = saved;
         return 1;
     }
@@ -225,6 +215,7 @@ int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
         uint8_t character, attribute;
         uint32_t shown;
         uint32_t marks[kMarksPerCell];
+        Rendition rendition;
     };
     std::vector<Cell> copy(size_t(rows * columns));
     for (int r = 0; r < rows; ++r)
@@ -233,10 +224,11 @@ int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
             bool inside = sourceRow >= rect.start_row && sourceRow < rect.end_row && sourceColumn >= rect.start_col &&
                           sourceColumn < rect.end_col;
             Cell& cell = copy[size_t(r * columns + c)];
-            cell = Cell{' ', attribute, 0, {}};
+            cell = Cell{' ', attribute, 0, {}, rendition};
             if (!inside) continue;
             VideoOffset offset = CellOffset(uint8_t(sourceRow), uint16_t(sourceColumn));
-            cell = Cell{screen.video[offset], screen.video[offset + 1], screen.shown[sourceRow][sourceColumn], {}};
+            cell = Cell{screen.video[offset], screen.video[offset + 1], screen.shown[sourceRow][sourceColumn], {},
+                        screen.renditions[sourceRow][sourceColumn]};
             memcpy(cell.marks, screen.marks[sourceRow][sourceColumn], sizeof cell.marks);
         }
     for (int r = 0; r < rows; ++r)
@@ -248,6 +240,7 @@ int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
             screen.video[offset] = cell.character;
             screen.video[offset + 1] = cell.attribute;
             screen.shown[row][column] = cell.shown;
+            screen.renditions[row][column] = cell.rendition;
             memcpy(screen.marks[row][column], cell.marks, sizeof cell.marks);
             screen.written[row] = 1;
         }
@@ -257,7 +250,7 @@ int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
 }
 
 int OnErase(VTermRect rect, int, void*) {
-    FillRect(rect, EraseAttribute());
+    FillRect(rect, EraseAttribute(), EraseRendition());
     if (ClipToModel(rect) && rect.start_col == 0 && rect.end_col >= screen.columns)
         for (int row = rect.start_row; row < rect.end_row; ++row) RowContinues(screen.lines, uint8_t(row), false);
     return 1;
@@ -265,16 +258,23 @@ int OnErase(VTermRect rect, int, void*) {
 
 int OnInitPen(void*) {
     vterm_state_get_default_colors(emulator.state, &emulator.pen.foreground, &emulator.pen.background);
-    emulator.pen.bold = emulator.pen.reverse = emulator.pen.blink = false;
+    emulator.pen.attributes = 0;
     emulator.pen.changed = true;
     return 1;
 }
 
+void SetPenAttribute(uint8_t bit, bool on) {
+    emulator.pen.attributes = uint8_t(on ? emulator.pen.attributes | bit : emulator.pen.attributes & ~bit);
+}
+
 int OnSetPenAttr(VTermAttr attr, VTermValue* value, void*) {
     switch (attr) {
-    case VTERM_ATTR_BOLD: emulator.pen.bold = value->boolean; break;
-    case VTERM_ATTR_REVERSE: emulator.pen.reverse = value->boolean; break;
-    case VTERM_ATTR_BLINK: emulator.pen.blink = value->boolean; break;
+    case VTERM_ATTR_BOLD: SetPenAttribute(kBold, value->boolean); break;
+    case VTERM_ATTR_UNDERLINE: SetPenAttribute(kUnderline, value->number != 0); break;
+    case VTERM_ATTR_ITALIC: SetPenAttribute(kItalic, value->boolean); break;
+    case VTERM_ATTR_BLINK: SetPenAttribute(kBlink, value->boolean); break;
+    case VTERM_ATTR_REVERSE: SetPenAttribute(kReverse, value->boolean); break;
+    case VTERM_ATTR_STRIKE: SetPenAttribute(kStrike, value->boolean); break;
     case VTERM_ATTR_FOREGROUND: emulator.pen.foreground = value->color; break;
     case VTERM_ATTR_BACKGROUND: emulator.pen.background = value->color; break;
     default: return 1;
@@ -586,7 +586,8 @@ size_t TakeText(TextRun& run, const char* bytes, size_t count, size_t ascii) {
         length += token;
         length += text::PlainTextRun(bytes + length, count - length);
     }
-    if (length > 0) AddPiece(run, TextPiece{bytes, length, firstCharacter, PenAttribute(), EraseAttribute()});
+    if (length > 0) AddPiece(run, TextPiece{bytes, length, firstCharacter, PenAttribute(), EraseAttribute(), PenRendition(),
+                                           EraseRendition()});
     return length;
 }
 
@@ -639,6 +640,43 @@ void NoteClear(bool scrollback) {
     ++model::screenModes.scrollbackClears;
     model::scrolledRows.rows.drop_front(model::scrolledRows.rows.size());
     model::ForgetRowsAboveTheScreen();
+}
+
+// libvterm 0.1.4 drops dim (SGR 2, 22) and invisible (8, 28): the pen
+// takes them from the SGR here. Returns those two bits of `attributes` as
+// the SGR `token` leaves them; a colour's own parameters are passed over.
+uint8_t DimAndInvisibleAfter(const char* token, size_t length, uint8_t attributes) {
+    size_t end = length - 1;  // the final 'm'
+    int colourParameters = 0;  // of a colour begun by 38, 48 or 58, still to pass over; -1: its kind comes next
+    for (size_t i = 2; i <= end; ++i) {
+        int value = 0;
+        bool subParameters = false;
+        for (; i < end && token[i] != ';'; ++i) {
+            if (token[i] == ':')
+                subParameters = true;
+            else if (value < 10000)
+                value = value * 10 + (token[i] - '0');
+        }
+        if (colourParameters < 0) {
+            colourParameters = value == 5 ? 1 : value == 2 ? 3 : 0;
+            continue;
+        }
+        if (colourParameters > 0) {
+            --colourParameters;
+            continue;
+        }
+        if (subParameters) continue;  // 38:2::r:g:b and the like: the whole colour in one
+        switch (value) {
+        case 0: attributes = uint8_t(attributes & ~(kDim | kInvisible)); break;
+        case 2: attributes |= kDim; break;
+        case 22: attributes = uint8_t(attributes & ~kDim); break;
+        case 8: attributes |= kInvisible; break;
+        case 28: attributes = uint8_t(attributes & ~kInvisible); break;
+        case 38: case 48: case 58: colourParameters = -1; break;
+        default: break;
+        }
+    }
+    return uint8_t(attributes & (kDim | kInvisible));
 }
 
 // The filter's output, a sequence at a time: plain text straight into the
@@ -699,6 +737,15 @@ void ApplyFilteredOutput(const char* bytes, size_t count) {
                 fed = i;
                 continue;
             }
+        }
+        if (penChange && ((emulator.pen.attributes & (kDim | kInvisible)) || DimAndInvisibleAfter(bytes + i, length, 0))) {
+            // What came before is written in the pen as it was, and may
+            // have reset it (RIS): the SGR applies to the pen after it.
+            feedUpTo(i);
+            Pen& pen = emulator.pen;
+            uint8_t before = uint8_t(pen.attributes & (kDim | kInvisible));
+            pen.attributes = uint8_t((pen.attributes & ~(kDim | kInvisible)) | DimAndInvisibleAfter(bytes + i, length, before));
+            pen.changed = true;
         }
         if (!penChange) {  // a colour changes none of the modes
             if (IsClear(bytes + i, length)) {

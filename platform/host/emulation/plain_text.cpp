@@ -84,10 +84,12 @@ TextCursor Walk(const TextPiece* pieces, size_t count, const TextCharacter* char
 // Where one row's characters go: a row of the model, a row kept for the
 // scrollback, or nowhere (a row that scrolls off with nothing keeping it).
 // A kept row's `shown` is null until one of its cells has a character of
-// its own (ScrolledRow::anyShown).
+// its own (ScrolledRow::anyShown), and its `renditions` until one has a
+// rendition of its own.
 struct RowCells {
     uint8_t* cells = nullptr;
     uint32_t* shown = nullptr;
+    Rendition* renditions = nullptr;
     uint8_t* modelWritten = nullptr;
     model::ScrolledRow* kept = nullptr;
     int modelRow = -1;
@@ -98,12 +100,24 @@ struct RowCells {
 };
 
 RowCells ModelRow(int row) {
-    return RowCells{screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], &screen.written[row], nullptr, row};
+    return RowCells{screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], screen.renditions[row],
+                    &screen.written[row], nullptr, row};
 }
 
 RowCells KeptRow(model::ScrolledRow* row) {
     if (!row) return RowCells();
-    return RowCells{row->cells.data(), row->anyShown ? row->shown.data() : nullptr, nullptr, row};
+    return RowCells{row->cells.data(), row->anyShown ? row->shown.data() : nullptr,
+                    row->HasRenditions() ? row->renditions.data() : nullptr, nullptr, row};
+}
+
+// The cells from `column` on, `count` of them, take `rendition`: a kept
+// row that had none of its own gets them now.
+void PutRenditions(RowCells& row, int column, int count, Rendition rendition) {
+    if (!row.renditions) {
+        if (rendition.Plain()) return;
+        row.renditions = row.kept->GiveRenditions();
+    }
+    for (int c = column; c < column + count; ++c) row.renditions[c] = rendition;
 }
 
 // The row goes on from the one before: the text wrapped into it.
@@ -119,7 +133,7 @@ void MarkWritten(const RowCells& row) {
 
 // The cells written over take with them the double-width characters they
 // were halves of, as in the model; only the span's two ends can part one.
-void PutSpan(RowCells& row, int column, const char* text, int count, uint8_t attribute) {
+void PutSpan(RowCells& row, int column, const char* text, int count, uint8_t attribute, Rendition rendition) {
     if (!row.cells) return;
     int end = column + count;
     if (row.shown && column < row.blankFrom) {
@@ -133,14 +147,16 @@ void PutSpan(RowCells& row, int column, const char* text, int count, uint8_t att
         cells[c * 2] = uint8_t(text[c - column]);
         cells[c * 2 + 1] = attribute;
     }
+    PutRenditions(row, column, count, rendition);
     if (end > row.blankFrom) row.blankFrom = end;
     MarkWritten(row);
 }
 
-void PutCharacter(RowCells& row, int column, const TextCharacter& character, uint8_t attribute) {
+void PutCharacter(RowCells& row, int column, const TextCharacter& character, uint8_t attribute, Rendition rendition) {
     if (!row.cells) return;
     bool wide = character.width == 2 && column + 1 < screen.columns;
     int end = column + (wide ? 2 : 1);
+    PutRenditions(row, column, end - column, rendition);
     bool onBlanks = column >= row.blankFrom;
     if (end > row.blankFrom) row.blankFrom = end;
     MarkWritten(row);
@@ -171,11 +187,12 @@ void PutCharacter(RowCells& row, int column, const TextCharacter& character, uin
 }
 
 // A row of the model that a scroll brings in, blank in the pen's background then.
-RowCells BlankModelRow(int row, uint8_t attribute) {
+RowCells BlankModelRow(int row, uint8_t attribute, Rendition rendition) {
     uint8_t* cells = screen.video + CellOffset(uint8_t(row), 0);
     for (int column = 0; column < screen.columns; ++column) {
         cells[column * 2] = ' ';
         cells[column * 2 + 1] = attribute;
+        screen.renditions[row][column] = rendition;
     }
     memset(screen.shown[row], 0, sizeof screen.shown[row][0] * screen.columns);
     screen.written[row] = 1;
@@ -216,7 +233,7 @@ void ScrollModel(int scrolls, const Keeping& keeping) {
     for (int row = 0; row < leaving; ++row)
         if (keeping.any && size_t(row) >= keeping.first)
             if (model::ScrolledRow* kept = model::KeepScrolledRow(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row],
-                                                    screen.marks[row], screen.written[row] != 0))
+                                                    screen.marks[row], screen.renditions[row], screen.written[row] != 0))
                 kept->continues = screen.lines.continues[row];
     int staying = rows - leaving;
     if (staying > 0) {
@@ -244,37 +261,38 @@ TextCursor WritePlainText(const TextPiece* pieces, size_t count, const TextChara
     // `scrolls` leave it, to the ring; those from `rows` on come in blank.
     Keeping keeping = MakeRoomFor(scrolls);
     if (scrolls > 0) ScrollModel(scrolls, keeping);
-    auto rowFor = [&](int row, uint8_t eraseAttribute) -> RowCells {
-        if (row >= scrolls) return row >= rows ? BlankModelRow(row - scrolls, eraseAttribute) : ModelRow(row - scrolls);
+    auto rowFor = [&](int row, uint8_t eraseAttribute, Rendition eraseRendition) -> RowCells {
+        if (row >= scrolls)
+            return row >= rows ? BlankModelRow(row - scrolls, eraseAttribute, eraseRendition) : ModelRow(row - scrolls);
         if (!keeping.any || size_t(row) < keeping.first) return RowCells();
         if (row < rows) return KeptRow(&model::scrolledRows.rows[keeping.base + (size_t(row) - keeping.first)]);
-        RowCells blank = KeptRow(model::KeepBlankRow(eraseAttribute));
+        RowCells blank = KeptRow(model::KeepBlankRow(eraseAttribute, eraseRendition));
         blank.blankFrom = 0;
         return blank;
     };
     int virtualRow = cursor.row;
-    RowCells target = rowFor(virtualRow, 0x07);
+    RowCells target = rowFor(virtualRow, 0x07, kPlainRendition);
     // The last character's bytes are copied once, at the end.
     const char* lastBytes = nullptr;
     int lastLength = 0;
     TextCursor end = Walk(
         pieces, count, characters, cursor, rows,
         [&](const TextCursor& at, const char* text, int span, const TextPiece& piece) {
-            PutSpan(target, at.column, text, span, piece.attribute);
+            PutSpan(target, at.column, text, span, piece.attribute, piece.rendition);
             last.row = at.row;
             last.column = at.column + span - 1;
             lastBytes = text + span - 1;
             lastLength = 1;
         },
         [&](const TextCursor& at, const char* bytes, const TextCharacter& character, const TextPiece& piece) {
-            PutCharacter(target, at.column, character, piece.attribute);
+            PutCharacter(target, at.column, character, piece.attribute, piece.rendition);
             last.row = at.row;
             last.column = at.column;
             lastBytes = bytes;
             lastLength = character.length;
         },
         [&](bool, bool wrapped, const TextPiece& piece) {
-            target = rowFor(++virtualRow, piece.eraseAttribute);
+            target = rowFor(++virtualRow, piece.eraseAttribute, piece.eraseRendition);
             if (wrapped) MarkContinues(target);
         });
     if (lastBytes) {

@@ -10,6 +10,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "platform/memory_screen/rendition.h"
+
 namespace host::emulation {
 
 inline bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
@@ -37,15 +39,16 @@ struct TextCharacter {
     uint8_t code, width, length;
 };
 
-// A piece of text in the colours the pen had for it: `attribute` for its
-// characters, `eraseAttribute` for the rows that its line feeds bring in at
-// the bottom. Printable ASCII, CR and LF, and characters past ASCII, each
+// A piece of text in the colours the pen had for it: `attribute` and
+// `rendition` for its characters, `eraseAttribute` and `eraseRendition` for
+// the rows that its line feeds bring in at the bottom. Printable ASCII, CR and LF, and characters past ASCII, each
 // of those with its cell in the characters from `firstCharacter` on.
 struct TextPiece {
     const char* bytes;
     size_t count;
     size_t firstCharacter;
     uint8_t attribute, eraseAttribute;
+    Rendition rendition, eraseRendition;
 };
 
 // Writes the pieces one after another at `cursor`; returns the cursor after them.

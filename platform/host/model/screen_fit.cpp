@@ -23,11 +23,13 @@ void TakeBackRowsAbove(int count, int rows) {
     size_t shownBytes = sizeof screen.shown[0][0] * screen.columns, marksBytes = sizeof screen.marks[0][0] * screen.columns;
     for (int row = staying - 1; row >= 0; --row) {
         memmove(screen.shown[row + count], screen.shown[row], shownBytes);
+        memmove(screen.renditions[row + count], screen.renditions[row], sizeof screen.renditions[0][0] * screen.columns);
         if (screen.anyMarks) memmove(screen.marks[row + count], screen.marks[row], marksBytes);
     }
     memmove(screen.lines.continues + count, screen.lines.continues, sizeof screen.lines.continues[0] * size_t(staying));
     for (int row = count - 1; row >= 0; --row) {
-        TakeBackRowAboveTheScreen(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], screen.columns);
+        TakeBackRowAboveTheScreen(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], screen.renditions[row],
+                                  screen.columns);
         screen.written[row] = 1;
         screen.lines.continues[row] = false;
     }

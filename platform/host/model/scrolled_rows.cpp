@@ -9,6 +9,12 @@ namespace host::model {
 
 ScrolledRows scrolledRows;
 const uint32_t kNothingShown[kMaxScreenColumns] = {};
+const Rendition kNoRenditions[kMaxScreenColumns] = {};
+
+Rendition* ScrolledRow::GiveRenditions() {
+    renditions.assign(cells.size() / 2, kPlainRendition);
+    return renditions.data();
+}
 
 uint32_t* ScrolledRow::StartShowing() {
     shown.assign(cells.size() / 2, 0);
@@ -26,6 +32,7 @@ void ScrolledRow::Fit(int columns) {
     }
     if (anyShown) shown.resize(size_t(columns), 0);
     if (!marks.empty()) marks.resize(size_t(columns) * kMarksPerCell, 0);
+    if (!renditions.empty()) renditions.resize(size_t(columns), kPlainRendition);
 }
 
 ScrolledRow& RowRing::emplace_back(size_t most, int columns) {
@@ -40,6 +47,7 @@ ScrolledRow& RowRing::emplace_back(size_t most, int columns) {
     row.continues = false;
     row.anyShown = false;
     row.marks.clear();
+    row.renditions.clear();
     row.cells.resize(size_t(columns) * 2);
     return row;
 }
@@ -80,6 +88,7 @@ void LetGoOfSentRows(size_t count) {
         above.cells.assign(sent.cells.begin(), sent.cells.end());
         above.anyShown = sent.anyShown;
         if (sent.anyShown) above.shown.assign(sent.shown.begin(), sent.shown.end());
+        above.renditions.assign(sent.renditions.begin(), sent.renditions.end());
         rowsAboveNewest = (rowsAboveNewest + 1) % kRowsAboveTheScreen;
         if (rowsAboveCount < kRowsAboveTheScreen) ++rowsAboveCount;
     }
@@ -88,7 +97,7 @@ void LetGoOfSentRows(size_t count) {
 
 size_t RowsAboveTheScreen() { return rowsAboveCount; }
 
-void TakeBackRowAboveTheScreen(uint8_t* cells, uint32_t* shown, int columns) {
+void TakeBackRowAboveTheScreen(uint8_t* cells, uint32_t* shown, Rendition* renditions, int columns) {
     if (rowsAboveCount == 0) return;
     rowsAboveNewest = (rowsAboveNewest + kRowsAboveTheScreen - 1) % kRowsAboveTheScreen;
     --rowsAboveCount;
@@ -100,6 +109,7 @@ void TakeBackRowAboveTheScreen(uint8_t* cells, uint32_t* shown, int columns) {
         cells[column * 2 + 1] = kept ? above.cells[size_t(column) * 2 + 1] : 0x07;
         // Marks are not kept: a row taken back shows its bases.
         shown[column] = kept && above.anyShown ? above.shown[size_t(column)] & ~kShownMarked : 0;
+        renditions[column] = kept && above.HasRenditions() ? above.renditions[size_t(column)] : kPlainRendition;
     }
 }
 
@@ -116,12 +126,15 @@ ScrolledRow* MakeRoom() {
 }  // namespace
 
 ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const uint32_t (*marks)[kMarksPerCell],
-                             bool written) {
+                             const Rendition* renditions, bool written) {
     ScrolledRow* row = MakeRoom();
     if (!row) return nullptr;
     int columns = row->Columns();
     memcpy(row->cells.data(), cells, row->cells.size());
     row->written = written;
+    uint64_t anyRendition = 0;
+    for (int column = 0; column < columns; ++column) anyRendition |= renditions[column].bits;
+    if (anyRendition) row->renditions.assign(renditions, renditions + columns);
     // One pass with no early way out, which the compiler does in vectors: most rows show nothing of their own.
     uint32_t any = 0;
     for (int column = 0; column < columns; ++column) any |= shown[column];
@@ -132,13 +145,14 @@ ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const 
     return row;
 }
 
-ScrolledRow* KeepBlankRow(uint8_t attribute) {
+ScrolledRow* KeepBlankRow(uint8_t attribute, Rendition rendition) {
     ScrolledRow* row = MakeRoom();
     if (!row) return nullptr;
     for (int column = 0; column < row->Columns(); ++column) {
         row->cells[column * 2] = ' ';
         row->cells[column * 2 + 1] = attribute;
     }
+    if (!rendition.Plain()) row->renditions.assign(size_t(row->Columns()), rendition);
     row->written = true;
     return row;
 }
@@ -147,6 +161,6 @@ ScrolledRow* KeepBlankRow(uint8_t attribute) {
 
 // The row that leaves is the model's top one.
 void ScreenRowScrolledOff(const uint8_t* cells, bool written) {
-    if (host::model::ScrolledRow* row = host::model::KeepScrolledRow(cells, screen.shown[0], screen.marks[0], written))
+    if (host::model::ScrolledRow* row = host::model::KeepScrolledRow(cells, screen.shown[0], screen.marks[0], screen.renditions[0], written))
         row->continues = screen.lines.continues[0];
 }

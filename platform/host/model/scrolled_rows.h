@@ -32,6 +32,13 @@ struct ScrolledRow {
     // The row's TextScreen::marks, kept only when one of its cells had marks.
     std::vector<uint32_t> marks;
     std::vector<uint32_t> shown;  // what each cell showed (see TextScreen::shown), read through Shown()
+    // The row's TextScreen::renditions, kept only when one of its cells had
+    // a rendition of its own: most rows are in colours its attributes say.
+    std::vector<Rendition> renditions;
+    bool HasRenditions() const { return !renditions.empty(); }
+    // Renditions for a row that had none, every one plain, for the caller to fill.
+    Rendition* GiveRenditions();
+    const Rendition* Renditions() const;
     int Columns() const { return int(cells.size() / 2); }
     const uint32_t* Shown() const;
     // `shown` in use, every cell showing its own glyph so far.
@@ -46,6 +53,9 @@ struct ScrolledRow {
 // What a row's cells show when none has a character of its own.
 extern const uint32_t kNothingShown[kMaxScreenColumns];
 inline const uint32_t* ScrolledRow::Shown() const { return anyShown ? shown.data() : kNothingShown; }
+// The renditions of a row whose cells have none of their own.
+extern const Rendition kNoRenditions[kMaxScreenColumns];
+inline const Rendition* ScrolledRow::Renditions() const { return renditions.empty() ? kNoRenditions : renditions.data(); }
 
 // A ring of rows whose slots are used again: a fast child scrolls off
 // thousands of rows a second, and none of them costs an allocation.
@@ -97,12 +107,13 @@ bool ScrolledRowsKept();
 void MakeRoomForScrolledRows(size_t incoming);
 
 // Keeps a row of the model that scrolls off (unless nothing is being kept),
-// dropping the oldest at the limit; `marks` are the row's TextScreen::marks.
-// The row has the model's columns. Returns the row kept, or nullptr.
+// dropping the oldest at the limit; `marks` and `renditions` are the row's
+// TextScreen::marks and TextScreen::renditions. The row has the model's
+// columns. Returns the row kept, or nullptr.
 ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const uint32_t (*marks)[kMarksPerCell],
-                             bool written);
-// Keeps a row that came in blank, in `attribute`.
-ScrolledRow* KeepBlankRow(uint8_t attribute);
+                             const Rendition* renditions, bool written);
+// Keeps a row that came in blank, in `attribute` and `rendition`.
+ScrolledRow* KeepBlankRow(uint8_t attribute, Rendition rendition = kPlainRendition);
 // The terminal has been sent the `count` oldest kept rows (a frame says
 // how many): they leave the ring, making room for the child's next ones.
 // The newest of them stay as the rows just above the screen (below).
@@ -117,8 +128,8 @@ void FitKeptRows(int columns);
 constexpr size_t kRowsAboveTheScreen = kMaxVideoRows;
 size_t RowsAboveTheScreen();
 // Takes the newest of them back: its cells, and what they show, go to
-// `cells` and `shown`, a row of `columns` (cut, or with blanks after it).
-void TakeBackRowAboveTheScreen(uint8_t* cells, uint32_t* shown, int columns);
+// `cells`, `shown` and `renditions`, a row of `columns` (cut, or with blanks after it).
+void TakeBackRowAboveTheScreen(uint8_t* cells, uint32_t* shown, Rendition* renditions, int columns);
 void ForgetRowsAboveTheScreen();
 
 }  // namespace host::model

@@ -103,6 +103,18 @@ const ShortcutCase kCases[] = {
          for (int i = 0; i < 400; ++i) text += "\xce\xb1\xe6\x97\xa5\xf0\x9f\x98\x80" + Columns(i % 7) + "\r\n";
          return text;
      }()}},
+    {"256-colour and RGB text with attributes as lines scroll", {[] {
+         std::string text;
+         for (int i = 0; i < 40; ++i)
+             text += "\x1b[38;5;" + std::to_string(100 + i) + "mindexed \x1b[38;2;10;200;" + std::to_string(i) +
+                     "mrgb \x1b[3mitalic \x1b[4munder \x1b[9mstrike \x1b[2mdim \x1b[8mhidden\x1b[0m plain\r\n";
+         return text;
+     }()}},
+    {"an RGB background in force as lines scroll", {Lines(24) + "\x1b[48;2;1;2;3m" + Lines(5) + "\x1b[0m" + Lines(3)}},
+    {"dim and invisible on and off between texts", {"\x1b[2mdim text here\x1b[22m normal text\x1b[8m hidden text",
+                                                    "\x1b[28m shown text\x1b[2;8m both\x1b[m none of them"}},
+    {"a reset between a dim pen and text", {"\x1b[2mdim text here", "\x1b" "c" "text after the reset"}},
+    {"a reset fed late, then a colour", {"\x1b[2;3mdim italic text\x1b" "c" "text after the reset\x1b[38;5;208m\x1b[2Jmore text"}},
     {"two marks after a character at the last column", {Columns(79) + "e\xcc\x81\xcc\x81", Columns(10) + "\xcc\x81"}},
     {"a mark at the last column after G0 is made US-ASCII",
      {"\x1b(B", "e\xcc\x81" "e\xcc\x81" + Columns(77) + "e\xcc\x81", Columns(79) + "e\xcc\x81"}},

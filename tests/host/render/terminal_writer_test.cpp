@@ -160,7 +160,7 @@ TEST_F(TerminalWriter, ALongBurstsNextPartWaitsBehindThePartBeingWritten) {
             cells[column * 2] = uint8_t(size_t(column) < text.size() ? text[size_t(column)] : ' ');
             cells[column * 2 + 1] = 0x07;
         }
-        KeepScrolledRow(cells, screen.shown[0], screen.marks[0], true);
+        KeepScrolledRow(cells, screen.shown[0], screen.marks[0], screen.renditions[0], true);
         ++screen.scrolls;
     }
     host::tty::DrawFrame();  // the first part: the pipe holds the writer up
