@@ -11,6 +11,7 @@
 #include "terminal_checks.h"
 #include "platform/host/render/frame.h"
 #include "platform/host/tty/model_frame.h"
+#include "platform/host/model/rendition.h"
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/host/tty/terminal.h"
 
@@ -54,7 +55,7 @@ void Resize(Run& run, int rows, int columns) {
 
 void Step(Run& run) {
     ByteReader& in = run.input;
-    switch (in.Take() % 10) {
+    switch (in.Take() % 11) {
     case 0:
         for (int n = in.Take() % 16; n > 0; --n) ScreenPutCharacter(in.Take());
         break;
@@ -83,6 +84,24 @@ void Step(Run& run) {
     case 7: run.cursorVisible = !run.cursorVisible; break;
     case 8: screen.textAttribute = in.Take(); break;
     case 9: ForgetCells(host::tty::terminal.view); break;
+    case 10: {  // a cell in a rendition of its own, its attribute byte derived or (a highlight) not
+        uint8_t row = uint8_t(in.Take() % screen.rows);
+        uint16_t column = uint16_t(in.Take() % screen.columns);
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits = bits << 8 | in.Take();
+        Rendition rendition{bits & 0x33FFFFFFFFFFFFFFull};
+        // Each colour of a kind the model holds (0, 1 or 2), an index below 256.
+        if (rendition.Foreground().kind == 3) rendition.bits &= ~(0xFull << 56);
+        if (rendition.Background().kind == 3) rendition.bits &= ~(0xFull << 60);
+        if (rendition.Foreground().kind == kIndexedColour) rendition.bits &= ~0xFFFF00ull;
+        if (rendition.Background().kind == kIndexedColour) rendition.bits &= ~(0xFFFF00ull << 24);
+        if (rendition.Foreground().kind == kDefaultColour) rendition.bits &= ~0xFFFFFFull;
+        if (rendition.Background().kind == kDefaultColour) rendition.bits &= ~(0xFFFFFFull << 24);
+        screen.renditions[row][column] = rendition;
+        screen.video[CellOffset(row, column) + 1] = in.Take() % 2 ? in.Take() : host::model::DosAttributeOf(rendition);
+        screen.written[row] = 1;
+        break;
+    }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "platform/host/text/cp437.h"
+#include "platform/host/model/rendition.h"
 #include "platform/host/render/sgr.h"
 #include "utf8_reference.h"
 
@@ -121,6 +122,32 @@ bool SameColour(const VTermColor& shown, int dosColour, bool foreground) {
            !VTERM_COLOR_IS_DEFAULT_BG(&shown) && shown.indexed.idx == index;
 }
 
+// A child's colour, as a terminal of 256 and 24-bit colours shows it.
+bool SameColour(const VTermColor& shown, Colour colour, bool foreground) {
+    bool isDefault = foreground ? VTERM_COLOR_IS_DEFAULT_FG(&shown) : VTERM_COLOR_IS_DEFAULT_BG(&shown);
+    switch (colour.kind) {
+    case kIndexedColour: return !isDefault && VTERM_COLOR_IS_INDEXED(&shown) && shown.indexed.idx == colour.value;
+    case kRgbColour:
+        return !isDefault && VTERM_COLOR_IS_RGB(&shown) &&
+               (uint32_t(shown.rgb.red) << 16 | uint32_t(shown.rgb.green) << 8 | shown.rgb.blue) == colour.value;
+    default: return isDefault;
+    }
+}
+
+// A cell showing a rendition of its own: its colours and the attributes
+// libvterm keeps (not dim or invisible). A blank shows only its
+// background, unless reversed.
+bool ShowsRendition(const VTermScreenCell& cell, Rendition rendition, bool blank) {
+    uint8_t attributes = rendition.Attributes();
+    bool reverse = (attributes & kReverse) != 0;
+    if (bool(cell.attrs.reverse) != reverse || !SameColour(cell.bg, rendition.Background(), false)) return false;
+    if (blank && !reverse) return true;
+    return SameColour(cell.fg, rendition.Foreground(), true) && bool(cell.attrs.bold) == bool(attributes & kBold) &&
+           bool(cell.attrs.italic) == bool(attributes & kItalic) &&
+           bool(cell.attrs.underline) == bool(attributes & kUnderline) &&
+           bool(cell.attrs.blink) == bool(attributes & kBlink) && bool(cell.attrs.strike) == bool(attributes & kStrike);
+}
+
 }  // namespace
 
 void ReferenceTerminal::RequireShows(const TextScreen& model, bool wantCursorVisible) {
@@ -149,10 +176,12 @@ bool ReferenceTerminal::Shows(const TextScreen& model, bool wantCursorVisible, s
             // A blank shows only its background: the terminal may fill new
             // lines with any pen's foreground, as libvterm does on a scroll.
             bool blank = shown == ' ' || shown == 0xA0;
+            Rendition rendition = host::model::ShownRendition(attribute, model.renditions[row][column]);
             bool looksSame = shown == Cp437ToUnicode(character) &&
-                             SameColour(cell.bg, (attribute >> 4) & 0x07, false) &&
-                             (blank || (SameColour(cell.fg, attribute & 0x0F, true) &&
-                                        bool(cell.attrs.blink) == bool(attribute & 0x80)));
+                             (rendition.Plain() ? SameColour(cell.bg, (attribute >> 4) & 0x07, false) &&
+                                                      (blank || (SameColour(cell.fg, attribute & 0x0F, true) &&
+                                                                 bool(cell.attrs.blink) == bool(attribute & 0x80)))
+                                                : ShowsRendition(cell, rendition, blank));
             if (!looksSame) {
                 snprintf(line, sizeof line, "cell %d,%d: model %02X/%02X, terminal U+%04X fg %s %d bg %s %d blink %d",
                          row, column, character, attribute, shown,

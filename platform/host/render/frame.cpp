@@ -3,6 +3,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "platform/host/model/rendition.h"
 #include "platform/host/text/cp437.h"
 #include "platform/host/render/sgr.h"
 
@@ -30,6 +31,46 @@ __attribute__((always_inline)) inline uint32_t ShownCell(const uint8_t* cells, c
 }
 
 using RowMarks = const uint32_t (*)[kMarksPerCell];
+
+// What each of a row's `columns` cells shows of its rendition
+// (model::ShownRendition), into `look`. A row whose cells have none of
+// their own (most rows) is told by one pass with no early way out, which
+// the compiler does in vectors.
+void ShownRenditions(const uint8_t* cells, const Rendition* renditions, Rendition* look, int columns) {
+    uint64_t any = 0;
+    for (int column = 0; column < columns; ++column) any |= renditions[column].bits;
+    if (!any) {
+        memset(look, 0, sizeof look[0] * size_t(columns));
+        return;
+    }
+    // The cells of a word share a rendition and attribute: each run is asked once.
+    Rendition asked = kPlainRendition, shown = kPlainRendition;
+    uint8_t askedAttribute = 0x07;
+    for (int column = 0; column < columns; ++column) {
+        Rendition rendition = renditions[column];
+        uint8_t attribute = cells[column * 2 + 1];
+        if (rendition != asked || attribute != askedAttribute) {
+            asked = rendition;
+            askedAttribute = attribute;
+            shown = model::ShownRendition(attribute, rendition);
+        }
+        look[column] = shown;
+    }
+}
+
+bool AllPlain(const Rendition* renditions, int columns) {
+    uint64_t any = 0;
+    for (int column = 0; column < columns; ++column) any |= renditions[column].bits;
+    return any == 0;
+}
+
+// The SGR for a cell's attribute and rendition, when the terminal has another in force.
+void SetPen(std::string& out, TerminalView& view, uint8_t attribute, Rendition rendition) {
+    if (view.attribute == attribute && view.rendition == rendition) return;
+    AppendSgr(out, attribute, rendition, view.sgr);
+    view.attribute = attribute;
+    view.rendition = rendition;
+}
 
 bool SameMarks(const uint32_t* a, const uint32_t* b) {
     for (int mark = 0; mark < kMarksPerCell; ++mark)
@@ -148,9 +189,9 @@ bool Joining(const TerminalView& view, int row) { return view.softWrapRow == row
 // The bytes of a cursor move `distance` columns along its row (CUF).
 size_t ForwardMoveLength(int distance) { return distance == 1 ? 3 : 3 + std::to_string(distance).size(); }
 
-size_t SgrLength(int attribute) {
+size_t SgrLength(const TerminalView& view, int attribute, Rendition rendition) {
     std::string sgr;
-    AppendSgr(sgr, uint8_t(attribute));
+    AppendSgr(sgr, uint8_t(attribute), rendition, view.sgr);
     return sgr.size();
 }
 
@@ -158,8 +199,9 @@ size_t SgrLength(int attribute) {
 // gap of a cell or two) are written again instead of stepped over when
 // that costs no more than the move, colour changes counted: those of the
 // cells in the gap, and that of the cell drawn after it, in `nextAttribute`
-// (-1 when the cursor only goes there).
-bool RewriteShortGap(std::string& out, TerminalView& view, int row, int column, int nextAttribute) {
+// and `nextRendition` (-1 when the cursor only goes there).
+bool RewriteShortGap(std::string& out, TerminalView& view, int row, int column, int nextAttribute,
+                     Rendition nextRendition = kPlainRendition) {
     int from = view.cursorColumn;
     if (view.cursorRow != row || view.wrapPending || from < 0 || column <= from) return false;
     size_t move = ForwardMoveLength(column - from);
@@ -168,21 +210,27 @@ bool RewriteShortGap(std::string& out, TerminalView& view, int row, int column, 
     if (column < VisibleColumns(view) && IsContinuation(view.cells[row][column])) return false;
     std::string gap;
     int pen = view.attribute;
+    Rendition penRendition = view.rendition;
     for (int c = from; c < column; ++c) {
         uint32_t shown = view.cells[row][c];
         if (IsUnknown(shown) || (shown & kShownMarked) || IsContinuation(shown)) return false;
-        if (int(shown >> 24) != pen) {
+        Rendition look = view.renditions[row][c];
+        if (int(shown >> 24) != pen || look != penRendition) {
             pen = int(shown >> 24);
-            AppendSgr(gap, uint8_t(pen));
+            penRendition = look;
+            AppendSgr(gap, uint8_t(pen), look, view.sgr);
         }
         text::AppendUtf8(gap, shown & kShownCharacterBits);
     }
     size_t gapCost = gap.size(), moveCost = move;
-    if (nextAttribute >= 0 && nextAttribute != pen) gapCost += SgrLength(nextAttribute);
-    if (nextAttribute >= 0 && nextAttribute != view.attribute) moveCost += SgrLength(nextAttribute);
+    if (nextAttribute >= 0 && (nextAttribute != pen || nextRendition != penRendition))
+        gapCost += SgrLength(view, nextAttribute, nextRendition);
+    if (nextAttribute >= 0 && (nextAttribute != view.attribute || nextRendition != view.rendition))
+        moveCost += SgrLength(view, nextAttribute, nextRendition);
     if (gapCost > moveCost) return false;
     out += gap;
     view.attribute = pen;
+    view.rendition = penRendition;
     view.cursorColumn = column;
     return true;
 }
@@ -190,10 +238,11 @@ bool RewriteShortGap(std::string& out, TerminalView& view, int row, int column, 
 // Where the blanks that end a row begin, when they need no background of
 // their own (a terminal without background-colour erase clears in its
 // default colours); `columns` when there are none.
-int TrailingBlanks(const uint32_t* want, int columns) {
+int TrailingBlanks(const uint32_t* want, const Rendition* look, int columns) {
     int from = columns;
     uint32_t attribute = want[columns - 1] >> 24;
-    while (from > 0 && (want[from - 1] & 0xFFFFFF) == ' ' && want[from - 1] >> 24 == attribute) --from;
+    while (from > 0 && (want[from - 1] & 0xFFFFFF) == ' ' && want[from - 1] >> 24 == attribute && look[from - 1].Plain())
+        --from;
     return (attribute & 0xF0) == 0 ? from : columns;
 }
 
@@ -205,17 +254,16 @@ bool EraseRestOfRow(std::string& out, TerminalView& view, int row, int column, u
     for (int c = column; c < columns; ++c) {
         uint32_t shown = view.cells[row][c];
         if (shown == kUnknownCell && !written) return false;  // the terminal's own text, which must stay
-        if (shown != blank) ++changed;
+        if (shown != blank || !view.renditions[row][c].Plain()) ++changed;
     }
     if (changed < kFewestWorthAnErase) return false;
     MoveTo(out, view, row, column);
-    uint8_t attribute = uint8_t(blank >> 24);
-    if (view.attribute != attribute) {
-        AppendSgr(out, attribute);
-        view.attribute = attribute;
-    }
+    SetPen(out, view, uint8_t(blank >> 24), kPlainRendition);
     out += "\x1b[K";
-    for (int c = column; c < columns; ++c) view.cells[row][c] = blank;
+    for (int c = column; c < columns; ++c) {
+        view.cells[row][c] = blank;
+        view.renditions[row][c] = kPlainRendition;
+    }
     return true;
 }
 
@@ -226,12 +274,13 @@ bool EraseRestOfRow(std::string& out, TerminalView& view, int row, int column, u
 // bytes where drawing the rest of it again costs the rest. Only where the
 // terminal's row ends with the model's (ICH pushes cells on to the terminal's
 // edge), and not across double-width characters.
-void ShiftRowIfCheaper(std::string& out, TerminalView& view, int row, const uint32_t* want) {
+void ShiftRowIfCheaper(std::string& out, TerminalView& view, int row, const uint32_t* want, const Rendition* look) {
     constexpr int kLongestShift = 4, kFewestMovedCells = 8;
     int columns = view.columns;
     if (columns > view.modelColumns) return;
     uint32_t* shownRow = view.cells[row];
     if (RowHasMarks(want, columns) || RowHasMarks(shownRow, columns)) return;  // cells and marks would part
+    if (!AllPlain(look, columns) || !AllPlain(view.renditions[row], columns)) return;  // and cells and renditions
     int first = -1;
     for (int c = 0; c < columns; ++c) {
         uint32_t cell = want[c];
@@ -260,7 +309,7 @@ void ShiftRowIfCheaper(std::string& out, TerminalView& view, int row, const uint
             } else {
                 memmove(shownRow + first, shownRow + first + shift, sizeof shownRow[0] * size_t(columns - first - shift));
                 // What comes in at the end is blank, in the pen in force.
-                bool plain = view.attribute == 0x07;
+                bool plain = view.attribute == 0x07 && view.rendition.Plain();
                 for (int c = columns - shift; c < columns; ++c) shownRow[c] = plain ? kBlankCell : kUnknownCell;
             }
             return;
@@ -279,10 +328,10 @@ void AppendMarks(std::string& out, TerminalView& view, int row, int column, RowM
     view.anyMarks = true;
 }
 
-bool IsBlankRow(const uint32_t* cells, int columns) {
+bool IsBlankRow(const TerminalView& view, int row, int columns) {
     for (int column = 0; column < columns; ++column)
-        if (cells[column] != kBlankCell) return false;
-    return true;
+        if (view.cells[row][column] != kBlankCell) return false;
+    return AllPlain(view.renditions[row], columns);
 }
 
 // Blanks a blank row shows already are stepped over when a cursor move
@@ -292,7 +341,8 @@ constexpr int kLongestGapWritten = 4;
 // Where the row's trailing blanks (in the default colours) begin, four
 // cells a step over blanks that show nothing of their own (as a
 // little-endian word; elsewhere the look a cell at a time finds them).
-int TextEnd(const uint8_t* cells, const uint32_t* shown, int columns) {
+// `look`: what the cells show of their renditions.
+int TextEnd(const uint8_t* cells, const uint32_t* shown, const Rendition* look, int columns) {
     constexpr uint64_t kFourBlanks = 0x0720072007200720ull;
     int end = columns;
     for (;;) {
@@ -300,10 +350,11 @@ int TextEnd(const uint8_t* cells, const uint32_t* shown, int columns) {
             uint64_t four, shownFour[2];
             memcpy(&four, cells + (end - 4) * 2, sizeof four);
             memcpy(shownFour, shown + end - 4, sizeof shownFour);
-            if (four != kFourBlanks || (shownFour[0] | shownFour[1]) != 0) break;
+            uint64_t looks = look[end - 4].bits | look[end - 3].bits | look[end - 2].bits | look[end - 1].bits;
+            if (four != kFourBlanks || (shownFour[0] | shownFour[1]) != 0 || looks != 0) break;
             end -= 4;
         }
-        if (end == 0 || ShownCell(cells, shown, end - 1) != kBlankCell) return end;
+        if (end == 0 || ShownCell(cells, shown, end - 1) != kBlankCell || !look[end - 1].Plain()) return end;
         --end;
     }
 }
@@ -337,10 +388,7 @@ bool DrawPlainRow(std::string& out, TerminalView& view, int row, const uint8_t* 
     }
     if (odd | (longGap & uint8_t(attribute == 0x07))) return false;
     if (!joining || !ContinueOnto(view, row)) MoveTo(out, view, row, 0);
-    if (view.attribute != attribute) {
-        AppendSgr(out, attribute);
-        view.attribute = attribute;
-    }
+    SetPen(out, view, attribute, kPlainRendition);
     out.append(text, size_t(end));
     if (keepView)
         for (int column = 0; column < end; ++column) view.cells[row][column] = uint8_t(text[column]) | uint32_t(attribute) << 24;
@@ -355,25 +403,32 @@ bool DrawPlainRow(std::string& out, TerminalView& view, int row, const uint8_t* 
 // comparison and the cursor moves cell by cell of DrawRow. With `keepView`
 // false the view's row is left blank: a burst's row, which the next line
 // feed carries up. False for a row with marks. With `kOwnCharacters` false
-// every cell shows the glyph of its code (a kept row of most output): no
-// cell is looked at for marks, wide halves or a character of its own.
+// every cell shows the glyph of its code in the colours of its attribute (a
+// kept row of most output): no cell is looked at for marks, wide halves, a
+// character or a rendition of its own; `look` is then kNoRenditions.
 template <bool kOwnCharacters>
 bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
-                        bool keepView, bool toEnd) {
+                        const Rendition* look, bool keepView, bool toEnd) {
     int columns = VisibleColumns(view);
     // kNothingShown by name, not through `shown`: a known address is the cheaper load.
     const uint32_t* rowShown = kOwnCharacters ? shown : model::kNothingShown;
+    const Rendition* rowLook = kOwnCharacters ? look : model::kNoRenditions;
     auto ownAt = [&](int column) { return kOwnCharacters ? shown[column] : 0u; };
     auto cellAt = [&](int column) { return ShownCell(cells, rowShown, column); };
-    auto attributeAt = [&](int column) { return cells[column * 2 + 1]; };
-    int end = toEnd ? columns : TextEnd(cells, rowShown, columns);
+    auto lookAt = [&](int column) { return kOwnCharacters ? look[column] : kPlainRendition; };
+    auto blankAt = [&](int column) { return cellAt(column) == kBlankCell && lookAt(column).Plain(); };
+    // The cell is drawn in the pen of the cells before it.
+    auto samePen = [&](int column, uint8_t attribute, Rendition rendition) {
+        return cells[column * 2 + 1] == attribute && lookAt(column) == rendition;
+    };
+    int end = toEnd ? columns : TextEnd(cells, rowShown, rowLook, columns);
     if (kOwnCharacters && RowHasMarks(shown, end)) return false;
     if (end == 0) return true;
     bool joining = Joining(view, row);
     if (!kOwnCharacters && DrawPlainRow(out, view, row, cells, end, keepView, joining)) return true;
     auto gapAt = [&](int column) {
         int gapEnd = column;
-        while (gapEnd < end && cellAt(gapEnd) == kBlankCell) ++gapEnd;
+        while (gapEnd < end && blankAt(gapEnd)) ++gapEnd;
         return gapEnd - column;
     };
     // Blanks that end the row are written too when it is drawn to its end.
@@ -383,28 +438,30 @@ bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uin
     char text[kMaxScreenColumns * text::kLongestUtf8];
     bool afterLeftHalf = false;
     while (column < end) {
-        uint8_t attribute = attributeAt(column);
-        if (view.attribute != attribute) {
-            AppendSgr(out, attribute);
-            view.attribute = attribute;
-        }
+        uint8_t attribute = cells[column * 2 + 1];
+        Rendition rendition = lookAt(column);
+        SetPen(out, view, attribute, rendition);
         size_t length = 0;
         int gap = 0;
         // A right half goes with its left half, in the colours of that.
-        for (; column < end && (attributeAt(column) == attribute || (afterLeftHalf && IsContinuation(ownAt(column))));
+        for (; column < end && (samePen(column, attribute, rendition) || (afterLeftHalf && IsContinuation(ownAt(column))));
              ++column) {
             uint8_t code = cells[column * 2];
+            if (kOwnCharacters && keepView) view.renditions[row][column] = rendition;
             // Most cells: ASCII as it stands, and a blank that no gap begins
             // at (a blank cell before the last is followed by another cell).
             if (ownAt(column) == 0 && code >= ' ' && code < 0x7F &&
-                (code != ' ' || attribute != 0x07 || column + 1 >= end || cellAt(column + 1) != kBlankCell)) {
+                (code != ' ' || attribute != 0x07 || !rendition.Plain() || column + 1 >= end || !blankAt(column + 1))) {
                 text[length++] = char(code);
                 if (keepView) view.cells[row][column] = code | uint32_t(attribute) << 24;
                 afterLeftHalf = false;
                 continue;
             }
             uint32_t cell = cellAt(column);
-            if (cell == kBlankCell && skipped(column, gap = gapAt(column))) break;
+            if (blankAt(column) && skipped(column, gap = gapAt(column))) {
+                if (kOwnCharacters && keepView) view.renditions[row][column] = kPlainRendition;
+                break;
+            }
             gap = 0;
             if (keepView) view.cells[row][column] = cell;
             if (IsContinuation(cell)) {
@@ -429,34 +486,35 @@ bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uin
     return true;
 }
 
-// A kept row of glyphs only shows kNothingShown.
-// With `toEnd` the row is written to its last column, blanks too, where
-// the terminal then waits to wrap onto the next.
+// A kept row of glyphs only shows kNothingShown, and of colours its
+// attributes say, kNoRenditions; `look` is what the cells show of their
+// renditions. With `toEnd` the row is written to its last column, blanks
+// too, where the terminal then waits to wrap onto the next.
 bool DrawOntoBlankRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
-                      bool keepView, bool toEnd = false) {
-    if (shown == model::kNothingShown) return DrawOntoBlankRowOf<false>(out, view, row, cells, shown, keepView, toEnd);
-    return DrawOntoBlankRowOf<true>(out, view, row, cells, shown, keepView, toEnd);
+                      const Rendition* look, bool keepView, bool toEnd = false) {
+    if (shown == model::kNothingShown && look == model::kNoRenditions)
+        return DrawOntoBlankRowOf<false>(out, view, row, cells, shown, look, keepView, toEnd);
+    return DrawOntoBlankRowOf<true>(out, view, row, cells, shown, look, keepView, toEnd);
 }
 
 // Writes the cell at `column` (a double-width character with its right
 // half), after a move unless `continuing` (ContinueOnto has placed it);
 // its width.
-int DrawCell(std::string& out, TerminalView& view, int row, int column, const uint32_t* want, const uint32_t* shown,
-             RowMarks marks, int columns, bool continuing) {
+int DrawCell(std::string& out, TerminalView& view, int row, int column, const uint32_t* want, const Rendition* look,
+             const uint32_t* shown, RowMarks marks, int columns, bool continuing) {
     uint32_t cell = want[column];
     bool wide = IsLeftHalf(shown, column, columns);
     uint8_t attribute = uint8_t(cell >> 24);
-    if (!continuing && !RewriteShortGap(out, view, row, column, attribute)) MoveTo(out, view, row, column);
-    if (view.attribute != attribute) {
-        AppendSgr(out, attribute);
-        view.attribute = attribute;
-    }
+    if (!continuing && !RewriteShortGap(out, view, row, column, attribute, look[column])) MoveTo(out, view, row, column);
+    SetPen(out, view, attribute, look[column]);
     text::AppendUtf8(out, IsContinuation(cell) ? ' ' : cell & kShownCharacterBits);
     view.cells[row][column] = cell;
+    view.renditions[row][column] = look[column];
     if (cell & kShownMarked) AppendMarks(out, view, row, column, marks);
     int width = 1;
     if (wide) {
         view.cells[row][column + 1] = want[column + 1];
+        view.renditions[row][column + 1] = look[column];  // drawn in its left half's pen
         width = 2;
     }
     AdvanceCursor(view, row, column, width);
@@ -466,38 +524,47 @@ int DrawCell(std::string& out, TerminalView& view, int row, int column, const ui
 // With `toEnd` the row ends with its last column written, where the
 // terminal then waits to wrap onto the next row; a row that is to go on
 // from the one above (view.softWrapRow) begins with its first cell.
-void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown, RowMarks marks,
-             bool written, bool toEnd = false) {
+// `renditions`: the row's TextScreen::renditions.
+void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells, const uint32_t* shown,
+             const Rendition* renditions, RowMarks marks, bool written, bool toEnd = false) {
     int columns = VisibleColumns(view);
     if (columns <= 0) return;
     uint32_t want[kMaxScreenColumns];  // what each cell must show
+    Rendition look[kMaxScreenColumns];  // and of its rendition
     for (int column = 0; column < columns; ++column) want[column] = ShownCell(cells, shown, column);
+    ShownRenditions(cells, renditions, look, columns);
     bool joining = Joining(view, row);
     // Most rows of most frames have not changed.
-    bool unchanged = !RowHasMarks(want, columns) && memcmp(view.cells[row], want, sizeof want[0] * size_t(columns)) == 0;
+    bool unchanged = !RowHasMarks(want, columns) && memcmp(view.cells[row], want, sizeof want[0] * size_t(columns)) == 0 &&
+                     memcmp(view.renditions[row], look, sizeof look[0] * size_t(columns)) == 0;
     if (unchanged && !joining && !toEnd) return;
-    if (!unchanged && IsBlankRow(view.cells[row], columns) && DrawOntoBlankRow(out, view, row, cells, shown, true, toEnd))
+    if (!unchanged && IsBlankRow(view, row, columns) &&
+        DrawOntoBlankRow(out, view, row, cells, shown, renditions == model::kNoRenditions ? model::kNoRenditions : look, true,
+                         toEnd))
         return;
-    if (joining && !IsContinuation(want[0]) && ContinueOnto(view, row)) DrawCell(out, view, row, 0, want, shown, marks, columns, true);
+    if (joining && !IsContinuation(want[0]) && ContinueOnto(view, row))
+        DrawCell(out, view, row, 0, want, look, shown, marks, columns, true);
     if (!unchanged) {
-        if (written) ShiftRowIfCheaper(out, view, row, want);
-        int blanksFrom = TrailingBlanks(want, columns);
+        if (written) ShiftRowIfCheaper(out, view, row, want, look);
+        int blanksFrom = TrailingBlanks(want, look, columns);
         for (int column = 0; column < columns; ++column) {
             uint32_t cell = want[column];
             uint32_t inView = view.cells[row][column];
-            if (ViewShows(view, row, column, cell, marks) || (inView == kUnknownCell && !written)) continue;
+            if ((ViewShows(view, row, column, cell, marks) && view.renditions[row][column] == look[column]) ||
+                (inView == kUnknownCell && !written))
+                continue;
             if (column >= blanksFrom && EraseRestOfRow(out, view, row, column, cell, written)) break;
             // The right half of a double-width character comes with its left
             // half; a right half after another (a left half overwritten) has none
             // and is drawn alone, or the loop would step back to it for ever.
             if (IsContinuation(cell) && column > 0 && IsLeftHalf(shown, column - 1, columns)) --column;
-            column += DrawCell(out, view, row, column, want, shown, marks, columns, false) - 1;
+            column += DrawCell(out, view, row, column, want, look, shown, marks, columns, false) - 1;
         }
     }
     if (toEnd && written && !WaitsAtEndOf(view, row)) {
         int last = columns - 1;
         if (IsContinuation(want[last]) && last > 0 && IsLeftHalf(shown, last - 1, columns)) --last;
-        DrawCell(out, view, row, last, want, shown, marks, columns, false);
+        DrawCell(out, view, row, last, want, look, shown, marks, columns, false);
     }
 }
 
@@ -506,12 +573,16 @@ void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells
 void ShiftViewUp(TerminalView& view, int rows, bool moveView, bool blankBottom) {
     if (moveView) {
         view.cells.MoveRows(0, 1, rows - 1);
+        view.renditions.MoveRows(0, 1, rows - 1);
         if (view.anyMarks && !view.marks.Empty()) view.marks.MoveRows(0, 1, rows - 1);
         memmove(view.joined, view.joined + 1, sizeof view.joined[0] * size_t(rows - 1));
     }
     view.joined[rows - 1] = false;
     if (moveView || blankBottom)
-        for (int column = 0; column < view.cells.Columns(); ++column) view.cells[rows - 1][column] = kBlankCell;
+        for (int column = 0; column < view.cells.Columns(); ++column) {
+            view.cells[rows - 1][column] = kBlankCell;
+            view.renditions[rows - 1][column] = kPlainRendition;
+        }
 }
 
 // One line feed at the model's bottom row: the terminal's top row goes to
@@ -523,10 +594,7 @@ void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = tr
     // The new row is blank in the pen in force: its background, and for
     // libvterm and the like its foreground too, which a blank keeps. Only
     // blanks in the default colours are the blanks the view takes it for.
-    if (view.attribute != 0x07) {
-        AppendSgr(out, 0x07);
-        view.attribute = 0x07;
-    }
+    SetPen(out, view, 0x07, kPlainRendition);
     if (view.cursorRow != rows - 1 || view.wrapPending) MoveTo(out, view, rows - 1, 0);
     out += '\n';
     ShiftViewUp(view, rows, moveView, blankBottom);
@@ -537,16 +605,15 @@ void FeedLine(std::string& out, TerminalView& view, int rows, bool moveView = tr
 // the terminal, which scrolls as for a line feed and joins the two rows
 // into one line. Not for a cell whose background would fill the row that
 // comes in (the terminal scrolls in the colours of the pen), or with marks.
+// A cell of a rendition of its own is drawn with its row instead.
 bool FeedLineByWrapping(std::string& out, TerminalView& view, int rows, const uint8_t* cells, const uint32_t* shown,
-                        bool moveView, bool blankBottom) {
+                        const Rendition* renditions, bool moveView, bool blankBottom) {
     uint32_t cell = ShownCell(cells, shown, 0);
     if ((cell & kShownMarked) || IsContinuation(cell) || ((cell >> 24) & 0x70) != 0) return false;
+    if (!model::ShownRendition(uint8_t(cell >> 24), renditions[0]).Plain()) return false;
     bool wide = IsLeftHalf(shown, 0, VisibleColumns(view));
     uint8_t attribute = uint8_t(cell >> 24);
-    if (view.attribute != attribute) {
-        AppendSgr(out, attribute);
-        view.attribute = attribute;
-    }
+    SetPen(out, view, attribute, kPlainRendition);
     text::AppendUtf8(out, cell & kShownCharacterBits);
     ShiftViewUp(view, rows, moveView, blankBottom);
     view.cells[rows - 1][0] = cell;
@@ -556,6 +623,14 @@ bool FeedLineByWrapping(std::string& out, TerminalView& view, int rows, const ui
     view.cursorColumn = wide ? 2 : 1;
     view.wrapPending = false;
     return true;
+}
+
+// What a kept row's cells show of their renditions, in `look`: kNoRenditions
+// itself for a row with none of its own.
+const Rendition* KeptRowLook(const model::ScrolledRow& row, Rendition* look) {
+    if (!row.HasRenditions()) return model::kNoRenditions;
+    ShownRenditions(row.cells.data(), row.renditions.data(), look, row.Columns());
+    return look;
 }
 
 // A long burst's rows were kept thousands of rows ago, out of the cache by
@@ -610,6 +685,7 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
     struct StreamRow {
         const uint8_t* cells = nullptr;
         const uint32_t* shown = nullptr;
+        const Rendition* renditions = nullptr;
         RowMarks marks = nullptr;
         bool written = false, continues = false;
     };
@@ -617,11 +693,11 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
         StreamRow at;
         if (j < left) {
             const model::ScrolledRow& row = keptRow(j);
-            at = StreamRow{row.cells.data(), row.Shown(), row.Marks(), row.written, row.continues};
+            at = StreamRow{row.cells.data(), row.Shown(), row.Renditions(), row.Marks(), row.written, row.continues};
         } else if (whole && j - left < size_t(rows)) {
             int m = int(j - left);
-            at = StreamRow{model.video + CellOffset(model, uint8_t(m), 0), model.shown[m], model.marks[m], model.written[m] != 0,
-                           model.lines.continues[m]};
+            at = StreamRow{model.video + CellOffset(model, uint8_t(m), 0), model.shown[m], model.renditions[m], model.marks[m],
+                           model.written[m] != 0, model.lines.continues[m]};
         }
         return at;
     };
@@ -635,7 +711,8 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
     for (size_t i = 0; i < kept && i < size_t(rows); ++i) {
         // Wrapped onto the next row where that is drawn next: the next kept one, or the one the first line feed brings in.
         bool toEnd = (i + 1 < kept || i + 1 == size_t(rows)) && goesOn(i + 1);
-        DrawRow(out, view, int(i), keptRow(i).cells.data(), keptRow(i).Shown(), keptRow(i).Marks(), keptRow(i).written, toEnd);
+        DrawRow(out, view, int(i), keptRow(i).cells.data(), keptRow(i).Shown(), keptRow(i).Renditions(), keptRow(i).Marks(),
+                keptRow(i).written, toEnd);
         view.softWrapRow = toEnd && i + 1 < size_t(rows) ? int(i + 1) : -1;
         view.softWrapFrom = int(i);
     }
@@ -653,11 +730,11 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
             size_t bottom = incoming - 1;
             if (!burst && bottom >= left && !WaitsAtEndOf(view, rows - 1)) {
                 StreamRow row = streamRow(bottom);
-                if (row.cells) DrawRow(out, view, rows - 1, row.cells, row.shown, row.marks, row.written, true);
+                if (row.cells) DrawRow(out, view, rows - 1, row.cells, row.shown, row.renditions, row.marks, row.written, true);
             }
             StreamRow next = streamRow(incoming);
             wrapped = WaitsAtEndOf(view, rows - 1) &&
-                      FeedLineByWrapping(out, view, rows, next.cells, next.shown, !burst, bottomInView);
+                      FeedLineByWrapping(out, view, rows, next.cells, next.shown, next.renditions, !burst, bottomInView);
         }
         if (!wrapped) FeedLine(out, view, rows, !burst, bottomInView);
         size_t comingUp = incoming;
@@ -666,12 +743,15 @@ void ReplayScrolls(std::string& out, TerminalView& view, const TextScreen& model
         FetchRowAhead(scrolled.rows, first + comingUp, first + kept);
         bool toEnd = goesOn(comingUp + 1);
         // The view's row is not kept in a burst: the next line feed blanks it.
-        bool plain = burst && row.written && DrawOntoBlankRow(out, view, rows - 1, row.cells.data(), row.Shown(), false, toEnd);
-        if (!plain) DrawRow(out, view, rows - 1, row.cells.data(), row.Shown(), row.Marks(), row.written, toEnd);
+        Rendition look[kMaxScreenColumns];
+        bool plain = burst && row.written &&
+                     DrawOntoBlankRow(out, view, rows - 1, row.cells.data(), row.Shown(), KeptRowLook(row, look), false, toEnd);
+        if (!plain) DrawRow(out, view, rows - 1, row.cells.data(), row.Shown(), row.Renditions(), row.Marks(), row.written, toEnd);
         bottomInView = !plain;
     }
     if (burst) {
         view.cells.Fill(kBlankCell);
+        view.renditions.Fill(kPlainRendition);
         for (bool& joined : view.joined) joined = false;
     }
     sent += kept;
@@ -687,8 +767,8 @@ void DrawRows(std::string& out, TerminalView& view, const TextScreen& model, int
     bool wraps = TerminalWraps(view);
     for (int row = from; row < model.rows; ++row) {
         bool toEnd = wraps && row + 1 < model.rows && model.lines.continues[row + 1] && !view.joined[row + 1];
-        DrawRow(out, view, row, model.video + CellOffset(model, uint8_t(row), 0), model.shown[row], model.marks[row],
-                model.written[row] != 0, toEnd);
+        DrawRow(out, view, row, model.video + CellOffset(model, uint8_t(row), 0), model.shown[row], model.renditions[row],
+                model.marks[row], model.written[row] != 0, toEnd);
         view.softWrapRow = toEnd ? row + 1 : -1;
         view.softWrapFrom = row;
     }
@@ -705,14 +785,17 @@ int FirstRowWorthAClear(const TerminalView& view, const TextScreen& model) {
     int lastWithText = -1;  // the terminal's rows with text to go, looked at first: after a burst there are none
     for (int row = 0; row < model.rows; ++row)
         for (int column = 0; column < view.columns; ++column)
-            if (view.cells[row][column] != kBlankCell) lastWithText = row;
+            if (view.cells[row][column] != kBlankCell || !view.renditions[row][column].Plain()) lastWithText = row;
     if (lastWithText < 0) return -1;
     int first = -1, changed = 0;
     for (int row = 0; row < model.rows; ++row) {
         const uint8_t* cells = model.video + CellOffset(model, uint8_t(row), 0);
+        Rendition look[kMaxScreenColumns];
+        ShownRenditions(cells, model.renditions[row], look, view.columns);
         bool same = true;
         for (int column = 0; column < view.columns && same; ++column)
-            same = view.cells[row][column] == ShownCell(cells, model.shown[row], column);
+            same = view.cells[row][column] == ShownCell(cells, model.shown[row], column) &&
+                   view.renditions[row][column] == look[column];
         if (same) continue;
         if (first < 0) first = row;
         ++changed;
@@ -744,13 +827,13 @@ void DrawChangedCells(std::string& out, TerminalView& view, const TextScreen& mo
     std::string inPlaceBytes, clearedBytes;
     DrawRows(inPlaceBytes, inPlace, model, 0);
     MoveTo(clearedBytes, cleared, from, 0);
-    if (cleared.attribute != 0x07) {  // ED clears in the background in force
-        AppendSgr(clearedBytes, 0x07);
-        cleared.attribute = 0x07;
-    }
+    SetPen(clearedBytes, cleared, 0x07, kPlainRendition);  // ED clears in the background in force
     clearedBytes += "\x1b[J";
     for (int row = from; row < model.rows; ++row)
-        for (int column = 0; column < cleared.cells.Columns(); ++column) cleared.cells[row][column] = kBlankCell;
+        for (int column = 0; column < cleared.cells.Columns(); ++column) {
+            cleared.cells[row][column] = kBlankCell;
+            cleared.renditions[row][column] = kPlainRendition;
+        }
     DrawRows(clearedBytes, cleared, model, 0);  // the rows above `from` show already
     bool clear = clearedBytes.size() < inPlaceBytes.size();
     out += clear ? clearedBytes : inPlaceBytes;
@@ -790,12 +873,10 @@ bool SendClears(std::string& out, TerminalView& view, const TextScreen& model, c
     if (before > 0) ReplayScrolls(out, view, model, scrolled, sent, most, uint32_t(before));
     if (int32_t(modes.scrollsAtLastClear - view.scrolls) > 0) return false;
     auto clearScreen = [&] {
-        if (view.attribute != 0x07) {  // ED clears in the background in force
-            AppendSgr(out, 0x07);
-            view.attribute = 0x07;
-        }
+        SetPen(out, view, 0x07, kPlainRendition);  // ED clears in the background in force
         out += "\x1b[2J";
         view.cells.Fill(kBlankCell);
+        view.renditions.Fill(kPlainRendition);
     };
     bool scrollbackFirst = screenCleared && scrollbackCleared && !modes.scrollbackClearedLast;
     if (scrollbackFirst) out += "\x1b[3J";
@@ -831,6 +912,7 @@ void SwitchScreens(std::string& out, TerminalView& view, const TextScreen& model
         mainView = view;
         out += view.enterAlternate;
         view.cells.Fill(kBlankCell);
+        view.renditions.Fill(kPlainRendition);
         for (bool& joined : view.joined) joined = false;
         view.scrolls = model.scrolls;
     } else {
@@ -866,6 +948,7 @@ void ResetView(TerminalView& view, const TextScreen& model, int rows, int column
     int gridRows = rows > model.rows ? rows : model.rows;
     if (gridRows > kMaxVideoRows) gridRows = kMaxVideoRows;
     view.cells.Resize(gridRows, model.columns, kBlankCell);
+    view.renditions.Resize(gridRows, model.columns);
     view.marks = CellGrid<kMarksPerCell>();
     for (bool& joined : view.joined) joined = false;
     view.softWrapRow = -1;

@@ -11,12 +11,14 @@
 
 #include "platform/host/model/child_modes.h"
 #include "platform/host/model/scrolled_rows.h"
+#include "platform/host/render/sgr.h"
 #include "platform/memory_screen/text_screen.h"
 
 namespace host::render {
 
 // A cell as the terminal shows it: the character shown (a Unicode code
-// point) | attribute << 24.
+// point) | attribute << 24, and beside it the rendition it shows
+// (kPlainRendition: as the attribute says).
 constexpr uint32_t kUnknownCell = 0xFFFFFFFF;  // no code point reaches 0xFFFFFF: never a real cell
 
 // Rows of `columns` cells of `kPerCell` words each, laid out one after the
@@ -72,9 +74,30 @@ private:
     int width = 0;
 };
 
+// The renditions the cells show, laid out as a CellGrid<1>.
+class RenditionGrid {
+public:
+    void Resize(int rows, int columns) {
+        width = columns;
+        looks.assign(size_t(rows) * size_t(columns), kPlainRendition);
+    }
+    void Fill(Rendition look) { looks.assign(looks.size(), look); }
+    Rendition* operator[](int row) { return looks.data() + size_t(row) * size_t(width); }
+    const Rendition* operator[](int row) const { return looks.data() + size_t(row) * size_t(width); }
+    void MoveRows(int to, int from, int count) {
+        memmove(looks.data() + size_t(to) * size_t(width), looks.data() + size_t(from) * size_t(width),
+                sizeof(Rendition) * size_t(width) * size_t(count));
+    }
+
+private:
+    std::vector<Rendition> looks;
+    int width = 0;
+};
+
 struct TerminalView {
     // What each cell of the terminal shows, for the columns the model has.
     CellGrid<1> cells;
+    RenditionGrid renditions;
     // The marks drawn on the cells whose view cell has kShownMarked: none
     // until the first are drawn.
     CellGrid<kMarksPerCell> marks;
@@ -90,6 +113,7 @@ struct TerminalView {
     bool joined[kMaxVideoRows] = {};
     int softWrapRow = -1, softWrapFrom = -1;     // while a row is drawn: it goes on from the row the terminal waits at the end of
     int attribute = -1;                          // SGR in force, -1: unknown
+    Rendition rendition = kPlainRendition;       // with the attribute, when that is known
     int cursorShape = -1;                        // DECSCUSR value in force, -1: unknown
     int cursorVisible = -1;                      // 1 shown, 0 hidden, -1: unknown
     int rows = 0, columns = 0;                   // the terminal's size
@@ -104,6 +128,7 @@ struct TerminalView {
     // none, and the terminal gets no title.
     std::string titleStart, titleEnd;
     std::string enterAlternate, exitAlternate;   // the terminal's sequences for it
+    SgrCapabilities sgr;                         // what the terminal shows of SGR
 };
 
 // The view of a terminal showing blanks in its own colours, cursor where the model's is.

@@ -1,5 +1,7 @@
 #include "platform/host/render/sgr.h"
 
+#include "platform/host/text/colour_palette.h"
+
 namespace host::render {
 
 namespace {
@@ -22,6 +24,67 @@ std::string SgrOf(uint8_t attribute) {
     return sgr;
 }
 
+void AppendNumber(std::string& out, uint32_t number) {
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + number % 10);
+        number /= 10;
+    } while (number);
+    while (count) out += digits[--count];
+}
+
+void AppendParameter(std::string& out, uint32_t number) {
+    out += ';';
+    AppendNumber(out, number);
+}
+
+// One of the sixteen ANSI colours: the bright ones as 90-97 (100-107), or
+// on a terminal of eight colours as the dark ones, a foreground in bold.
+void AppendAnsiColour(std::string& out, int ansi, bool foreground, const SgrCapabilities& terminal, bool& bold) {
+    if (ansi >= 8 && terminal.colours < 16) {
+        ansi -= 8;
+        if (foreground) bold = true;
+    }
+    if (ansi >= 8)
+        AppendParameter(out, uint32_t((foreground ? 90 : 100) + ansi - 8));
+    else
+        AppendParameter(out, uint32_t((foreground ? 30 : 40) + ansi));
+}
+
+void AppendColour(std::string& out, Colour colour, bool foreground, const SgrCapabilities& terminal, bool& bold) {
+    uint32_t introducer = foreground ? 38 : 48;
+    switch (colour.kind) {
+    case kIndexedColour:
+        if (colour.value < 16 || terminal.colours < 256) {
+            AppendAnsiColour(out, text::Nearest16OfIndex(int(colour.value)), foreground, terminal, bold);
+            return;
+        }
+        AppendParameter(out, introducer);
+        AppendParameter(out, 5);
+        AppendParameter(out, colour.value);
+        return;
+    case kRgbColour: {
+        text::Rgb rgb = text::RgbOfValue(colour.value);
+        if (terminal.rgb) {
+            AppendParameter(out, introducer);
+            AppendParameter(out, 2);
+            AppendParameter(out, rgb.red);
+            AppendParameter(out, rgb.green);
+            AppendParameter(out, rgb.blue);
+        } else if (terminal.colours >= 256) {
+            AppendParameter(out, introducer);
+            AppendParameter(out, 5);
+            AppendParameter(out, uint32_t(text::NearestOf256(rgb)));
+        } else {
+            AppendAnsiColour(out, text::NearestOf16(rgb), foreground, terminal, bold);
+        }
+        return;
+    }
+    default: return;
+    }
+}
+
 }  // namespace
 
 // Worked out once for each of the 256 attributes: a frame of coloured
@@ -34,6 +97,29 @@ void AppendSgr(std::string& out, uint8_t attribute) {
         }
     } table;
     out += table.sgr[attribute];
+}
+
+void AppendSgr(std::string& out, uint8_t attribute, Rendition rendition, const SgrCapabilities& terminal) {
+    // The system's own colours are written as they always were: bright
+    // ones as 90-97 even where terminfo counts eight colours, as nearly
+    // every terminal has them.
+    if (rendition.Plain()) {
+        AppendSgr(out, attribute);
+        return;
+    }
+    uint8_t attributes = uint8_t(rendition.Attributes() & terminal.attributes);
+    static const uint8_t kParameters[8] = {1, 2, 3, 4, 5, 7, 8, 9};  // kBold, kDim, ... in their bits' order
+    out += "\x1b[0";
+    for (int bit = 0; bit < 8; ++bit)
+        if (attributes & (1 << bit)) {
+            out += ';';
+            out += char('0' + kParameters[bit]);
+        }
+    bool bold = false;  // a bright foreground asks for it on a terminal of eight colours
+    AppendColour(out, rendition.Foreground(), true, terminal, bold);
+    AppendColour(out, rendition.Background(), false, terminal, bold);
+    if (bold && !(attributes & kBold) && (terminal.attributes & kBold)) out += ";1";  // SGR's order does not matter
+    out += 'm';
 }
 
 }  // namespace host::render
