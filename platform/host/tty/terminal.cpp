@@ -239,6 +239,45 @@ void ReadTitleCapability(unibi_term* entry) {
     }
 }
 
+bool HasExtendedBoolean(unibi_term* entry, const char* name) {
+    for (size_t i = 0; i < unibi_count_ext_bool(entry); ++i)
+        if (strcmp(unibi_get_ext_bool_name(entry, i), name) == 0) return unibi_get_ext_bool(entry, i) != 0;
+    for (size_t i = 0; i < unibi_count_ext_num(entry); ++i)  // some entries give RGB as a number of bits
+        if (strcmp(unibi_get_ext_num_name(entry, i), name) == 0) return unibi_get_ext_num(entry, i) > 0;
+    return false;
+}
+
+bool HasExtendedString(unibi_term* entry, const char* name) {
+    for (size_t i = 0; i < unibi_count_ext_str(entry); ++i)
+        if (strcmp(unibi_get_ext_str_name(entry, i), name) == 0) return unibi_get_ext_str(entry, i) != nullptr;
+    return false;
+}
+
+// What the terminal shows of SGR. 24-bit colour is also taken where
+// COLORTERM says so, as programs that use it do: terminfo entries in use
+// (tmux-256color, say) seldom carry RGB or Tc where the terminal has it.
+render::SgrCapabilities SgrCapabilitiesOfEntry(unibi_term* entry) {
+    render::SgrCapabilities sgr;
+    int colours = unibi_get_num(entry, unibi_max_colors);
+    sgr.colours = colours >= 256 ? 256 : colours >= 16 ? 16 : 8;
+    const char* colourTerm = getenv("COLORTERM");
+    bool colourTermRgb = colourTerm && (strcmp(colourTerm, "truecolor") == 0 || strcmp(colourTerm, "24bit") == 0);
+    sgr.rgb = colours >= 0x1000000 || HasExtendedBoolean(entry, "RGB") || HasExtendedBoolean(entry, "Tc") || colourTermRgb;
+    struct {
+        enum unibi_string capability;
+        uint8_t attribute;
+    } const kAttributes[] = {
+        {unibi_enter_bold_mode, kBold},        {unibi_enter_dim_mode, kDim},         {unibi_enter_italics_mode, kItalic},
+        {unibi_enter_underline_mode, kUnderline}, {unibi_enter_blink_mode, kBlink}, {unibi_enter_reverse_mode, kReverse},
+        {unibi_enter_secure_mode, kInvisible},
+    };
+    sgr.attributes = 0;
+    for (const auto& each : kAttributes)
+        if (unibi_get_str(entry, each.capability)) sgr.attributes |= each.attribute;
+    if (HasExtendedString(entry, "smxx")) sgr.attributes |= kStrike;
+    return sgr;
+}
+
 void ReadCapabilities() {
     const char* name = getenv("TERM");
     unibi_term* entry = unibi_from_term(name);
@@ -250,6 +289,7 @@ void ReadCapabilities() {
     terminal.enterAltScreen = Capability(entry, unibi_enter_ca_mode, "\x1b[?1049h");
     terminal.exitAltScreen = Capability(entry, unibi_exit_ca_mode, "\x1b[?1049l");
     ReadTitleCapability(entry);
+    if (entry) terminal.view.sgr = SgrCapabilitiesOfEntry(entry);
     const char* mouse = entry ? unibi_get_str(entry, unibi_key_mouse) : nullptr;
     bool xtermLike = terminal.name.compare(0, 5, "xterm") == 0 || terminal.name.compare(0, 4, "tmux") == 0 ||
                      terminal.name.compare(0, 6, "screen") == 0;
@@ -313,6 +353,14 @@ void QueryCursorRow(int& row, int& column) {
 }
 
 }  // namespace
+
+render::SgrCapabilities SgrCapabilitiesOf(const char* name) {
+    unibi_term* entry = unibi_from_term(name);
+    if (!entry) return render::SgrCapabilities();
+    render::SgrCapabilities sgr = SgrCapabilitiesOfEntry(entry);
+    unibi_destroy(entry);
+    return sgr;
+}
 
 void RefreshRestoreBytes() {
     std::string bytes = std::string(kModesOff) + kWholeRegion + model::ChildModesOff();

@@ -39,6 +39,9 @@ extern std::string commandTail;
 bool OpenTerminal();
 // Idempotent; run by EndProgram, atexit and the fatal signal handlers.
 void CloseTerminal();
+// What the terminal named `name` shows of SGR, from its terminfo entry
+// (an unknown one: everything).
+render::SgrCapabilities SgrCapabilitiesOf(const char* name);
 // The model's size for the terminal's: its own, up to the largest screen.
 int ModelRows();
 int ModelColumns();
