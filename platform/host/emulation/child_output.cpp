@@ -679,6 +679,13 @@ uint8_t DimAndInvisibleAfter(const char* token, size_t length, uint8_t attribute
     return uint8_t(attributes & (kDim | kInvisible));
 }
 
+// Whether an SGR may turn dim or invisible on: most have no 2 or 8 at all.
+bool MaySetDimOrInvisible(const char* token, size_t length) {
+    for (size_t i = 2; i + 1 < length; ++i)
+        if (token[i] == '2' || token[i] == '8') return DimAndInvisibleAfter(token, length, 0) != 0;
+    return false;
+}
+
 // The filter's output, a sequence at a time: plain text straight into the
 // model while the emulator's modes let it, everything else through the
 // emulator, in order.
@@ -738,7 +745,7 @@ void ApplyFilteredOutput(const char* bytes, size_t count) {
                 continue;
             }
         }
-        if (penChange && ((emulator.pen.attributes & (kDim | kInvisible)) || DimAndInvisibleAfter(bytes + i, length, 0))) {
+        if (penChange && ((emulator.pen.attributes & (kDim | kInvisible)) || MaySetDimOrInvisible(bytes + i, length))) {
             // What came before is written in the pen as it was, and may
             // have reset it (RIS): the SGR applies to the pen after it.
             feedUpTo(i);

@@ -33,24 +33,41 @@ uint8_t WorkOutDosAttribute(Rendition rendition) {
 }  // namespace
 
 // Asked of each cell a frame draws with a rendition of its own, and of
-// each colour change a child makes: the cells of a word share one, and the
-// one asked last is kept.
+// each colour change a child makes: the nearest colours are worked out
+// once for each rendition of the last few hundred, kept by a hash of it.
 uint8_t DosAttributeOf(Rendition rendition) {
-    static Rendition last = kPlainRendition;
-    static uint8_t lastAttribute = 0x07;
-    if (rendition != last) {
-        last = rendition;
-        lastAttribute = WorkOutDosAttribute(rendition);
-    }
-    return lastAttribute;
+    if (rendition.Plain()) return 0x07;
+    constexpr int kHashBits = 12;  // a burst's part of a thousand rows of words in colours of their own
+    static struct Known {
+        Rendition rendition;
+        uint8_t attribute;
+    } known[1 << kHashBits];  // all plain to begin with: never asked of the table
+    Known& slot = known[(rendition.bits * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits)];
+    if (slot.rendition != rendition) slot = Known{rendition, WorkOutDosAttribute(rendition)};
+    return slot.attribute;
 }
 
-Rendition RenditionOfDosAttribute(uint8_t attribute) {
+namespace {
+
+Rendition WorkOutRenditionOf(uint8_t attribute) {
     int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
     Colour fore = foreground == 7 ? Colour{kDefaultColour, 0}
                                   : Colour{kIndexedColour, uint32_t(text::DosToAnsiColour(foreground) | (foreground & 8))};
     Colour back = background == 0 ? Colour{kDefaultColour, 0} : Colour{kIndexedColour, uint32_t(text::DosToAnsiColour(background))};
     return Rendition::Of(fore, back, (attribute & 0x80) ? kBlink : 0);
+}
+
+}  // namespace
+
+// Worked out once for each of the 256: asked at every colour change a child makes.
+Rendition RenditionOfDosAttribute(uint8_t attribute) {
+    static const struct Table {
+        Rendition of[256];
+        Table() {
+            for (int attribute = 0; attribute < 256; ++attribute) of[attribute] = WorkOutRenditionOf(uint8_t(attribute));
+        }
+    } table;
+    return table.of[attribute];
 }
 
 }  // namespace host::model

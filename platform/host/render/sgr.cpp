@@ -1,5 +1,7 @@
 #include "platform/host/render/sgr.h"
 
+#include <string.h>
+
 #include "platform/host/text/colour_palette.h"
 
 namespace host::render {
@@ -99,7 +101,20 @@ void AppendSgr(std::string& out, uint8_t attribute) {
     out += table.sgr[attribute];
 }
 
+static void AppendRenditionSgr(std::string& out, Rendition rendition, const SgrCapabilities& terminal);
+
+// Worked out once for each rendition of the last few hundred, kept by a
+// hash of it, for the terminal they were worked out for: a frame of a
+// child's colours asks for one at every change of colour.
 void AppendSgr(std::string& out, uint8_t attribute, Rendition rendition, const SgrCapabilities& terminal) {
+    constexpr int kHashBits = 8;
+    struct Known {
+        Rendition rendition;
+        uint8_t length;
+        char sgr[55];  // "ESC[0;1;2;3;4;5;7;8;9;38;2;255;255;255;48;2;255;255;255m" at the longest
+    };
+    static Known known[1 << kHashBits];  // all plain to begin with: never asked of the table
+    static SgrCapabilities knownFor;
     // The system's own colours are written as they always were: bright
     // ones as 90-97 even where terminfo counts eight colours, as nearly
     // every terminal has them.
@@ -107,6 +122,25 @@ void AppendSgr(std::string& out, uint8_t attribute, Rendition rendition, const S
         AppendSgr(out, attribute);
         return;
     }
+    if (knownFor.colours != terminal.colours || knownFor.rgb != terminal.rgb || knownFor.attributes != terminal.attributes) {
+        for (Known& each : known) each.rendition = kPlainRendition;
+        knownFor = terminal;
+    }
+    Known& slot = known[(rendition.bits * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits)];
+    if (slot.rendition == rendition) {
+        out.append(slot.sgr, slot.length);
+        return;
+    }
+    size_t start = out.size();  // worked out where it goes, then kept
+    AppendRenditionSgr(out, rendition, terminal);
+    size_t length = out.size() - start;
+    if (length > sizeof slot.sgr) return;
+    slot.rendition = rendition;
+    slot.length = uint8_t(length);
+    memcpy(slot.sgr, out.data() + start, length);
+}
+
+static void AppendRenditionSgr(std::string& out, Rendition rendition, const SgrCapabilities& terminal) {
     uint8_t attributes = uint8_t(rendition.Attributes() & terminal.attributes);
     static const uint8_t kParameters[8] = {1, 2, 3, 4, 5, 7, 8, 9};  // kBold, kDim, ... in their bits' order
     out += "\x1b[0";

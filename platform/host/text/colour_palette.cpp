@@ -40,8 +40,14 @@ Rgb RgbOfIndex(int index) {
 
 int NearestOf16(Rgb colour) {
     int best = 0;
-    for (int i = 1; i < 16; ++i)
-        if (Distance(colour, kAnsi16[i]) < Distance(colour, kAnsi16[best])) best = i;
+    long bestDistance = Distance(colour, kAnsi16[0]);
+    for (int i = 1; i < 16; ++i) {
+        long distance = Distance(colour, kAnsi16[i]);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
     return best;
 }
 
