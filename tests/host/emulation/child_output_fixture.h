@@ -28,6 +28,7 @@ protected:
         host::tty::terminal.out = -1;  // no size to read: the test sets it
         host::tty::terminal.rows = 25;
         scrolledRows = ScrolledRows();
+        screenModes = ScreenModes();  // an earlier case's clears and title are not this one's
         ScreenReset(25);
         host::emulation::InitialiseEmulator(answers[1], host::process::WriteAnswer);
         host::emulation::ResizeEmulator(25, screen.columns);
