@@ -5,11 +5,11 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "terminal_session.h"
+#include "tmux_pane.h"
 
 namespace {
 
@@ -17,81 +17,21 @@ struct PaneSize {
     int columns, rows;
 };
 
-class ScreenSizeInTmux : public ::testing::TestWithParam<PaneSize> {
+class ScreenSizeInTmux : public ::testing::TestWithParam<PaneSize>, protected TmuxPane {
 protected:
+    ScreenSizeInTmux() : TmuxPane("shell-size-e2e-" + std::to_string(getpid())) {}
     void SetUp() override {
-        if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
-        socket = "shell-size-e2e-" + std::to_string(getpid());
+        if (!Installed()) GTEST_SKIP() << "no tmux";
         std::string shell = "env KOMBA=" + SourcePath("komba") + " " + BinaryPath("shell");
         Tmux("start-server \\; new-session -d -s shell -x " + std::to_string(Columns()) + " -y " +
              std::to_string(Rows()) + " -c /tmp '" + shell + "'");
     }
-    void TearDown() override {
-        Tmux("kill-server");
-        const char* directory = getenv("TMUX_TMPDIR");
-        std::string base = directory && *directory ? directory : "/tmp";
-        unlink((base + "/tmux-" + std::to_string(getuid()) + "/" + socket).c_str());
-    }
     int Columns() const { return GetParam().columns; }
     int Rows() const { return GetParam().rows; }
-    std::string Tmux(const std::string& arguments) {
-        std::string command = "tmux -L " + socket + " -f /dev/null " + arguments + " 2>/dev/null";
-        std::string output;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return output;
-        char buffer[4096];
-        size_t count;
-        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-        pclose(pipe);
-        return output;
-    }
-    std::string Pane() { return Tmux("capture-pane -p -t shell"); }
-    std::vector<std::string> PaneRows() {
-        std::vector<std::string> rows;
-        std::istringstream lines(Pane());
-        for (std::string line; std::getline(lines, line);) {
-            while (!line.empty() && line.back() == ' ') line.pop_back();
-            rows.push_back(line);
-        }
-        return rows;
-    }
-    int FindRow(const std::string& text) {
-        std::vector<std::string> rows = PaneRows();
-        for (size_t row = 0; row < rows.size(); ++row)
-            if (rows[row] == text) return int(row);
-        return -1;
-    }
-    bool WaitForPaneText(const std::string& text) {
-        for (int i = 0; i < 600; ++i) {
-            if (Pane().find(text) != std::string::npos) return true;
-            usleep(50 * 1000);
-        }
-        return false;
-    }
     bool WaitForRow(const std::string& text) {
-        for (int i = 0; i < 600; ++i) {
-            if (FindRow(text) >= 0) return true;
-            usleep(50 * 1000);
-        }
-        return false;
+        return WaitFor([&] { return RowOf(text) >= 0; });
     }
-    void Type(const std::string& text) { Tmux("send-keys -t shell -l '" + text + "'"); }
-    void Enter() { Tmux("send-keys -t shell Enter"); }
-    // Bytes as the terminal sends them (a mouse report), each as it is.
-    void SendBytes(const std::string& bytes) {
-        std::string hex;
-        char byte[4];
-        for (unsigned char c : bytes) {
-            snprintf(byte, sizeof byte, "%02x ", c);
-            hex += byte;
-        }
-        Tmux("send-keys -t shell -H " + hex);
-    }
-    static std::string Report(int code, int column, int row, bool release = false) {
-        return "\x1b[<" + std::to_string(code) + ";" + std::to_string(column + 1) + ";" + std::to_string(row + 1) +
-               (release ? "m" : "M");
-    }
-    std::string socket;
+    void Enter() { Keys("Enter"); }
 };
 
 TEST_P(ScreenSizeInTmux, ChildrenOutputTheLineAndTheMouseHaveThePanesSize) {
@@ -106,14 +46,14 @@ TEST_P(ScreenSizeInTmux, ChildrenOutputTheLineAndTheMouseHaveThePanesSize) {
     Tmux("send-keys -t shell \"printf '%0150d\\\\n' 7\" Enter");
     const std::string number = std::string(149, '0') + "7";
     ASSERT_TRUE(WaitForRow(number.substr(0, size_t(Columns())))) << Pane();
-    if (Columns() < 150) EXPECT_GE(FindRow(number.substr(size_t(Columns()), size_t(Columns()))), 0) << Pane();
+    if (Columns() < 150) EXPECT_GE(RowOf(number.substr(size_t(Columns()), size_t(Columns()))), 0) << Pane();
 
     // The command line wraps at the width too, and runs whole.
     const std::string word = std::string(size_t(Columns()), 'y') + "END";
     const std::string line = "/tmp>echo " + word;
     Type("echo " + word);
     ASSERT_TRUE(WaitForRow(line.substr(0, size_t(Columns())))) << Pane();
-    EXPECT_GE(FindRow(line.substr(size_t(Columns()))), 0) << Pane();
+    EXPECT_GE(RowOf(line.substr(size_t(Columns()))), 0) << Pane();
     Enter();
     ASSERT_TRUE(WaitForRow(word.substr(size_t(Columns())))) << Pane();
 
@@ -122,12 +62,12 @@ TEST_P(ScreenSizeInTmux, ChildrenOutputTheLineAndTheMouseHaveThePanesSize) {
     const std::string picked = std::string(size_t(Columns() - 7), ' ') + "PICKME";
     ASSERT_TRUE(WaitForRow(picked)) << Pane();
     ASSERT_TRUE(WaitForPaneText("PICKME\n/tmp>")) << Pane();
-    int row = FindRow(picked);
+    int row = RowOf(picked);
     int first = Columns() - 7, end = Columns() - 1;  // 0-based, the column after the word
     Type("echo ");
     ASSERT_TRUE(WaitForPaneText("/tmp>echo")) << Pane();
-    SendBytes(Report(0, first, row) + Report(32, end, row) + Report(0, end, row, true));
-    SendBytes(Report(2, 2, row) + Report(2, 2, row, true));
+    SendBytes(MouseReport(0, first, row) + MouseReport(32, end, row) + MouseReport(0, end, row, true));
+    SendBytes(MouseReport(2, 2, row) + MouseReport(2, 2, row, true));
     ASSERT_TRUE(WaitForPaneText("/tmp>echo PICKME")) << Pane();
     Enter();
     ASSERT_TRUE(WaitForPaneText("/tmp>echo PICKME\nPICKME\n/tmp>")) << Pane();

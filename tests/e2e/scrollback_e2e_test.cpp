@@ -3,13 +3,12 @@
 // and in tmux.
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include "terminal_session.h"
+#include "tmux_pane.h"
 
 namespace {
 
@@ -78,47 +77,13 @@ TEST(Scrollback, TheAlternateScreensRowsStayOutOfTheScrollback) {
 }
 
 // tmux as the outer terminal, with its own scrollback.
-class InTmux : public ::testing::Test {
+class InTmux : public ::testing::Test, protected TmuxPane {
 protected:
+    InTmux() : TmuxPane("shell-e2e-" + std::to_string(getpid())) {}
     void SetUp() override {
-        if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
-        socket = "shell-e2e-" + std::to_string(getpid());
+        if (!Installed()) GTEST_SKIP() << "no tmux";
     }
-    void TearDown() override {
-        Tmux("kill-server");
-        // The server leaves its socket behind.
-        const char* directory = getenv("TMUX_TMPDIR");
-        std::string base = directory && *directory ? directory : "/tmp";
-        unlink((base + "/tmux-" + std::to_string(getuid()) + "/" + socket).c_str());
-    }
-    std::string Tmux(const std::string& arguments) {
-        std::string command = "tmux -L " + socket + " -f /dev/null " + arguments + " 2>/dev/null";
-        std::string output;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return output;
-        char buffer[4096];
-        size_t count;
-        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-        pclose(pipe);
-        return output;
-    }
-    std::vector<std::string> History() {
-        std::vector<std::string> rows;
-        std::istringstream lines(Tmux("capture-pane -p -S - -E - -t shell"));
-        for (std::string line; std::getline(lines, line);) {
-            while (!line.empty() && line.back() == ' ') line.pop_back();
-            rows.push_back(line);
-        }
-        return rows;
-    }
-    bool WaitForPaneText(const std::string& text) {
-        for (int i = 0; i < 600; ++i) {
-            if (Tmux("capture-pane -p -t shell").find(text) != std::string::npos) return true;
-            usleep(50 * 1000);
-        }
-        return false;
-    }
-    std::string socket;
+    std::vector<std::string> History() { return PaneRows("-S - -E -"); }
 };
 
 TEST_F(InTmux, SeqLeavesEveryNumberInTheHistoryOnce) {
@@ -210,15 +175,7 @@ protected:
         ASSERT_TRUE(WaitForPaneText("/tmp>")) << Tmux("capture-pane -p -t shell");
     }
     // The lines as tmux joins them, history included.
-    std::vector<std::string> JoinedLines() {
-        std::vector<std::string> lines;
-        std::istringstream text(Tmux("capture-pane -p -J -S - -E - -t shell"));
-        for (std::string line; std::getline(text, line);) {
-            while (!line.empty() && line.back() == ' ') line.pop_back();
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    std::vector<std::string> JoinedLines() { return PaneRows("-J -S - -E -"); }
     ::testing::AssertionResult HasLine(const std::string& wanted) {
         std::string all;
         for (const std::string& line : JoinedLines()) {
