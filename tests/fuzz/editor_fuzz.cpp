@@ -11,6 +11,7 @@
 #include "editor/line_editor.h"
 #include "fuzz_input.h"
 #include "history/history_list.h"
+#include "platform/host/text/cp437.h"
 #include "platform/sim/sim_machine.h"
 
 namespace {
@@ -68,21 +69,7 @@ uint32_t InterestingCharacter(uint8_t kind, uint8_t offset) {
 
 std::string Utf8Of(uint32_t c) {
     std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
+    host::text::AppendUtf8(out, c);
     return out;
 }
 

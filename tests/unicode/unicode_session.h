@@ -12,31 +12,14 @@
 #include "editor/key_codes.h"
 #include "editor/line_editor.h"
 #include "history/history_list.h"
+#include "platform/host/text/cp437.h"
 #include "platform/memory_screen/text_screen.h"
 #include "platform/sim/sim_machine.h"
-
-inline void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 
 template <uint16_t N>
 std::string Utf8(const CountedString<N>& text) {
     std::string out;
-    for (uint16_t i = 1; i <= text.Length(); ++i) AppendUtf8(out, text.At(i));
+    for (uint16_t i = 1; i <= text.Length(); ++i) host::text::AppendUtf8(out, text.At(i));
     return out;
 }
 

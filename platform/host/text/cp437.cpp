@@ -46,11 +46,6 @@ int UnicodeToCp437(uint32_t codepoint) {
     return found == ReverseMap().end() ? -1 : found->second;
 }
 
-void AppendUtf8(std::string& out, uint32_t c) {
-    char bytes[kLongestUtf8];
-    out.append(bytes, EncodeUtf8(bytes, c));
-}
-
 std::string Cp437TextToUtf8(const uint8_t* bytes, size_t count) {
     std::string out;
     out.reserve(count);

@@ -16,9 +16,10 @@ extern const uint16_t kCp437Glyphs[256];
 inline uint32_t Cp437ToUnicode(uint8_t code) { return kCp437Glyphs[code]; }
 // The CP437 code of a Unicode character, or -1 when CP437 has none.
 int UnicodeToCp437(uint32_t codepoint);
-void AppendUtf8(std::string& out, uint32_t codepoint);
-// The same into `out`, which has room for kLongestUtf8 bytes; returns how
-// many. Inline: the frame encodes every character a child wrote past ASCII.
+// The UTF-8 of `c` into `out`, which has room for kLongestUtf8 bytes;
+// returns how many. It checks nothing: surrogates and values past U+10FFFF
+// take the form the arithmetic gives them, as tests of faulty text want.
+// Inline: the frame encodes every character a child wrote past ASCII.
 constexpr size_t kLongestUtf8 = 4;
 inline size_t EncodeUtf8(char* out, uint32_t c) {
     if (c < 0x80) {
@@ -41,6 +42,12 @@ inline size_t EncodeUtf8(char* out, uint32_t c) {
     out[2] = char(0x80 | ((c >> 6) & 0x3F));
     out[3] = char(0x80 | (c & 0x3F));
     return 4;
+}
+// The same appended to `out`. Inline too, so that a test's program can
+// encode with it without the host's code.
+inline void AppendUtf8(std::string& out, uint32_t codepoint) {
+    char bytes[kLongestUtf8];
+    out.append(bytes, EncodeUtf8(bytes, codepoint));
 }
 
 // Strict UTF-8, the host's one reading of it (the decoder below and both

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/emulation/child_output.h"
+#include "platform/host/text/cp437.h"
 
 using namespace host::emulation;
 
@@ -19,21 +20,7 @@ const std::string kReplacement = "\xEF\xBF\xBD";
 // come out in the form a careless encoder gives them.
 std::string Encode(uint32_t c) {
     std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
+    host::text::AppendUtf8(out, c);
     return out;
 }
 
