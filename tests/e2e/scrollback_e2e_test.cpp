@@ -83,16 +83,21 @@ protected:
     void SetUp() override {
         if (!Installed()) GTEST_SKIP() << "no tmux";
     }
+    // Starts the shell in a pane of `columns` by `rows`, with the server's
+    // `option` set first; true once its prompt shows.
+    bool StartShell(const std::string& option, int columns, int rows) {
+        std::string shell = "env KOMBA=" + SourcePath("komba") + " " + BinaryPath("shell");
+        Tmux("start-server \\; set-option -g " + option + " \\; new-session -d -s shell -x " + std::to_string(columns) +
+             " -y " + std::to_string(rows) + " -c /tmp '" + shell + "'");
+        return WaitForPaneText("/tmp>");
+    }
     std::vector<std::string> History() { return PaneRows("-S - -E -"); }
 };
 
 TEST_F(InTmux, SeqLeavesEveryNumberInTheHistoryOnce) {
-    std::string shell = "env KOMBA=" + SourcePath("komba") + " " + BinaryPath("shell");
-    Tmux("start-server \\; set-option -g history-limit 10000 \\; new-session -d -s shell -x 80 -y 25 -c /tmp '" +
-         shell + "'");
-    ASSERT_TRUE(WaitForPaneText("/tmp>")) << Tmux("capture-pane -p -t shell");
+    ASSERT_TRUE(StartShell("history-limit 10000", 80, 25)) << Pane();
     Tmux("send-keys -t shell 'seq 1 5000' Enter");
-    ASSERT_TRUE(WaitForPaneText("5000\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    ASSERT_TRUE(WaitForPaneText("5000\n/tmp>")) << Pane();
     EXPECT_TRUE(HoldsNumbersInOrder(History(), 1, 5000));
 }
 
@@ -100,12 +105,9 @@ TEST_F(InTmux, SeqLeavesEveryNumberInTheHistoryOnce) {
 // and takes them back when it gets more again, and a clear from the top-left
 // copies the screen there first: redraws in place keep one copy of each row.
 TEST_F(InTmux, ResizesLeaveOneCopyOfEachRow) {
-    std::string shell = "env KOMBA=" + SourcePath("komba") + " " + BinaryPath("shell");
-    Tmux("start-server \\; set-option -g history-limit 10000 \\; new-session -d -s shell -x 80 -y 30 -c /tmp '" +
-         shell + "'");
-    ASSERT_TRUE(WaitForPaneText("/tmp>")) << Tmux("capture-pane -p -t shell");
+    ASSERT_TRUE(StartShell("history-limit 10000", 80, 30)) << Pane();
     Tmux("send-keys -t shell 'seq 1 25' Enter");
-    ASSERT_TRUE(WaitForPaneText("25\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    ASSERT_TRUE(WaitForPaneText("25\n/tmp>")) << Pane();
     std::string tty = Tmux("display-message -p -t shell '#{pane_tty}'");
     while (!tty.empty() && tty.back() == '\n') tty.pop_back();
     int step = 0;
@@ -124,7 +126,7 @@ TEST_F(InTmux, ResizesLeaveOneCopyOfEachRow) {
         ASSERT_TRUE(resized) << tty;
         std::string mark = "step" + std::to_string(++step);
         Tmux("send-keys -t shell 'stty size; echo " + mark + "' Enter");
-        ASSERT_TRUE(WaitForPaneText(size + mark + "\n/tmp>")) << Tmux("capture-pane -p -t shell");
+        ASSERT_TRUE(WaitForPaneText(size + mark + "\n/tmp>")) << Pane();
     }
     std::string history;
     for (const std::string& row : History()) history += row + "\n";
@@ -135,26 +137,20 @@ TEST_F(InTmux, ResizesLeaveOneCopyOfEachRow) {
 // tmux keeps in its history as it would with no shell between, and of its
 // history.
 TEST_F(InTmux, AChildsClearsClearTheScreenAndTheHistory) {
-    std::string shell = "env KOMBA=" + SourcePath("komba") + " " + BinaryPath("shell");
-    Tmux("start-server \\; set-option -g history-limit 10000 \\; new-session -d -s shell -x 80 -y 25 -c /tmp '" +
-         shell + "'");
-    ASSERT_TRUE(WaitForPaneText("/tmp>")) << Tmux("capture-pane -p -t shell");
+    ASSERT_TRUE(StartShell("history-limit 10000", 80, 25)) << Pane();
     Tmux("send-keys -t shell 'seq 1 60; printf \"\\033[2J\"; echo cleared' Enter");
-    ASSERT_TRUE(WaitForPaneText("cleared\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    ASSERT_TRUE(WaitForPaneText("cleared\n/tmp>")) << Pane();
     EXPECT_TRUE(HoldsNumbersInOrder(History(), 1, 60)) << "the screen went to the history when cleared";
     Tmux("send-keys -t shell 'printf \"\\033[H\\033[2J\\033[3J\"; echo gone' Enter");
-    ASSERT_TRUE(WaitForPaneText("gone\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    ASSERT_TRUE(WaitForPaneText("gone\n/tmp>")) << Pane();
     for (const std::string& row : History()) EXPECT_TRUE(row.empty() || row.find_first_not_of("0123456789") != std::string::npos) << row;
 }
 
 // tmux's terminal has a status line (tsl): a child's title becomes the pane's.
 TEST_F(InTmux, AChildsTitleBecomesThePanesTitle) {
-    std::string shell = "env KOMBA=" + SourcePath("komba") + " " + BinaryPath("shell");
-    Tmux("start-server \\; set-option -g default-terminal tmux-256color \\; new-session -d -s shell -x 80 -y 25 -c /tmp '" +
-         shell + "'");
-    ASSERT_TRUE(WaitForPaneText("/tmp>")) << Tmux("capture-pane -p -t shell");
+    ASSERT_TRUE(StartShell("default-terminal tmux-256color", 80, 25)) << Pane();
     Tmux("send-keys -t shell 'printf \"\\033]2;my-title\\007\"; echo set' Enter");
-    ASSERT_TRUE(WaitForPaneText("set\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    ASSERT_TRUE(WaitForPaneText("set\n/tmp>")) << Pane();
     std::string title;
     for (int i = 0; i < 100 && title != "my-title\n"; ++i, usleep(20 * 1000)) title = Tmux("display-message -p -t shell '#{pane_title}'");
     EXPECT_EQ(title, "my-title\n");
@@ -168,12 +164,7 @@ constexpr int kWrapColumns = 100;
 
 class InTmuxWide : public InTmux {
 protected:
-    void Start() {
-        std::string shell = "env KOMBA=" + SourcePath("komba") + " " + BinaryPath("shell");
-        Tmux("start-server \\; set-option -g history-limit 10000 \\; new-session -d -s shell -x " +
-             std::to_string(kWrapColumns) + " -y 25 -c /tmp '" + shell + "'");
-        ASSERT_TRUE(WaitForPaneText("/tmp>")) << Tmux("capture-pane -p -t shell");
-    }
+    bool Start() { return StartShell("history-limit 10000", kWrapColumns, 25); }
     // The lines as tmux joins them, history included.
     std::vector<std::string> JoinedLines() { return PaneRows("-J -S - -E -"); }
     ::testing::AssertionResult HasLine(const std::string& wanted) {
@@ -187,28 +178,28 @@ protected:
 };
 
 TEST_F(InTmuxWide, AChildsLongLineIsOneLineAfterABurstAndAfterATrickle) {
-    Start();
+    ASSERT_TRUE(Start()) << Pane();
     const std::string line = std::string(169, '0') + "7";
     Tmux("send-keys -t shell 'seq 1 3000; printf \"%0170d\\n\" 7; seq 1 60; echo burst-done' Enter");
-    ASSERT_TRUE(WaitForPaneText("burst-done\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    ASSERT_TRUE(WaitForPaneText("burst-done\n/tmp>")) << Pane();
     EXPECT_TRUE(HasLine(line)) << "in a burst";
     Tmux("send-keys -t shell 'seq 1 5; printf \"%0170d\\n\" 8; echo stays' Enter");
-    ASSERT_TRUE(WaitForPaneText("stays\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    ASSERT_TRUE(WaitForPaneText("stays\n/tmp>")) << Pane();
     EXPECT_TRUE(HasLine(std::string(169, '0') + "8")) << "on the screen";
     Tmux("send-keys -t shell 'for i in $(seq 170); do printf x; sleep 0.005; done; echo; echo trickled' Enter");
-    ASSERT_TRUE(WaitForPaneText("trickled\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    ASSERT_TRUE(WaitForPaneText("trickled\n/tmp>")) << Pane();
     EXPECT_TRUE(HasLine(std::string(170, 'x'))) << "a character at a time";
 }
 
 TEST_F(InTmuxWide, ALongCommandLineIsOneLineAsTypedAndAfterIt) {
-    Start();
+    ASSERT_TRUE(Start()) << Pane();
     const std::string typed = "echo " + std::string(165, 'y');
     Tmux("send-keys -t shell -l '" + typed + "'");
-    ASSERT_TRUE(WaitForPaneText(std::string(20, 'y'))) << Tmux("capture-pane -p -t shell");
+    ASSERT_TRUE(WaitForPaneText(std::string(20, 'y'))) << Pane();
     for (int i = 0; i < 100 && !HasLine("/tmp>" + typed); ++i) usleep(20 * 1000);
     EXPECT_TRUE(HasLine("/tmp>" + typed)) << "as typed";
     Tmux("send-keys -t shell Enter");
-    ASSERT_TRUE(WaitForPaneText("yyy\n/tmp>")) << Tmux("capture-pane -p -t shell");
+    ASSERT_TRUE(WaitForPaneText("yyy\n/tmp>")) << Pane();
     EXPECT_TRUE(HasLine("/tmp>" + typed)) << "the command line";
     EXPECT_TRUE(HasLine(std::string(165, 'y'))) << "its output";
 }
