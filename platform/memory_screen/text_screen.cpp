@@ -273,8 +273,10 @@ static void PutMarkBeforeCursor(LineChar mark) {
 // Characters that would act on the terminal's text rather than show: the
 // C1 controls (shown as '?') and the format characters that reorder or
 // hide text (not shown). The joiners and marks show on their character.
-static bool IsC1Control(LineChar c) { return c >= 0x80 && c <= 0x9F; }
-static bool IsHiddenFormatCharacter(LineChar c) {
+// They take the code point whole, so that on a byte platform the tests
+// are not of a byte against values it cannot hold.
+static bool IsC1Control(uint32_t c) { return c >= 0x80 && c <= 0x9F; }
+static bool IsHiddenFormatCharacter(uint32_t c) {
     return (c >= 0x200B && c <= 0x200F && c != 0x200D) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
            c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) || c == 0x061C || c == 0x180E ||
            (c >= 0xE0000 && c <= 0xE007F);
