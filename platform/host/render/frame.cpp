@@ -359,6 +359,20 @@ int TextEnd(const uint8_t* cells, const uint32_t* shown, const Rendition* look, 
     }
 }
 
+// TextEnd of a row whose cells show nothing and no rendition of their own:
+// only the cells are looked at, eight a step.
+int GlyphTextEnd(const uint8_t* cells, int columns) {
+    constexpr uint64_t kFourBlanks = 0x0720072007200720ull;
+    int end = columns;
+    while (end >= 8) {
+        uint64_t eight[2];
+        memcpy(eight, cells + (end - 8) * 2, sizeof eight);
+        if (((eight[0] ^ kFourBlanks) | (eight[1] ^ kFourBlanks)) != 0) break;
+        end -= 8;
+    }
+    return TextEnd(cells, model::kNothingShown, model::kNoRenditions, end);
+}
+
 // Most rows of most output: printable ASCII in one colour up to `end`,
 // with no run of blanks long enough to be stepped over. Their text is
 // their codes as they stand, taken and checked in one pass over the whole
@@ -421,7 +435,7 @@ bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uin
     auto samePen = [&](int column, uint8_t attribute, Rendition rendition) {
         return cells[column * 2 + 1] == attribute && lookAt(column) == rendition;
     };
-    int end = toEnd ? columns : TextEnd(cells, rowShown, rowLook, columns);
+    int end = toEnd ? columns : kOwnCharacters ? TextEnd(cells, rowShown, rowLook, columns) : GlyphTextEnd(cells, columns);
     if (kOwnCharacters && RowHasMarks(shown, end)) return false;
     if (end == 0) return true;
     bool joining = Joining(view, row);
@@ -521,6 +535,14 @@ int DrawCell(std::string& out, TerminalView& view, int row, int column, const ui
     return width;
 }
 
+// Whether a cell of the row shows a character or a rendition of its own.
+// One pass with no early way out, which the compiler does in vectors.
+bool RowHasOwnCells(const uint32_t* shown, const Rendition* renditions, int columns) {
+    uint64_t any = 0;
+    for (int column = 0; column < columns; ++column) any |= shown[column] | renditions[column].bits;
+    return any != 0;
+}
+
 // With `toEnd` the row ends with its last column written, where the
 // terminal then waits to wrap onto the next row; a row that is to go on
 // from the one above (view.softWrapRow) begins with its first cell.
@@ -529,6 +551,13 @@ void DrawRow(std::string& out, TerminalView& view, int row, const uint8_t* cells
              const Rendition* renditions, RowMarks marks, bool written, bool toEnd = false) {
     int columns = VisibleColumns(view);
     if (columns <= 0) return;
+    // Every row after a burst, of most output: glyphs in the colours of
+    // their attributes onto a blank row, drawn from the cells alone, without
+    // building what each of the row's cells must show and comparing it.
+    if (!toEnd && !Joining(view, row) && !RowHasOwnCells(shown, renditions, columns) && IsBlankRow(view, row, columns)) {
+        DrawOntoBlankRowOf<false>(out, view, row, cells, model::kNothingShown, model::kNoRenditions, true, false);
+        return;
+    }
     uint32_t want[kMaxScreenColumns];  // what each cell must show
     Rendition look[kMaxScreenColumns];  // and of its rendition
     for (int column = 0; column < columns; ++column) want[column] = ShownCell(cells, shown, column);
