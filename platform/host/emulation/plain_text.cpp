@@ -188,13 +188,18 @@ void PutCharacter(RowCells& row, int column, const TextCharacter& character, uin
 
 // A row of the model that a scroll brings in, blank in the pen's background then.
 RowCells BlankModelRow(int row, uint8_t attribute, Rendition rendition) {
+    // Through pointers of their own, one array at a time: a store of a byte
+    // could change any of them, to the compiler, which would then reload
+    // them and store a cell at a time.
+    int columns = screen.columns;
     uint8_t* cells = screen.video + CellOffset(uint8_t(row), 0);
-    for (int column = 0; column < screen.columns; ++column) {
+    for (int column = 0; column < columns; ++column) {
         cells[column * 2] = ' ';
         cells[column * 2 + 1] = attribute;
-        screen.renditions[row][column] = rendition;
     }
-    memset(screen.shown[row], 0, sizeof screen.shown[row][0] * screen.columns);
+    Rendition* renditions = screen.renditions[row];
+    for (int column = 0; column < columns; ++column) renditions[column] = rendition;
+    memset(screen.shown[row], 0, sizeof screen.shown[row][0] * size_t(columns));
     screen.written[row] = 1;
     RowCells blank = ModelRow(row);
     blank.blankFrom = 0;
