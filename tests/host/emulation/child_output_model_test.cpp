@@ -10,6 +10,7 @@
 #include "platform/host/model/screen_fit.h"
 #include "platform/host/text/cp437.h"
 #include "tests/host/emulation/child_output_fixture.h"
+#include "tests/host/render/rendered_terminal.h"
 
 using namespace host::model;
 using namespace host::text;
@@ -384,45 +385,6 @@ namespace {
 
 // Combining marks: frames written to a terminal read back through libvterm,
 // every character of each cell, so that a mark shows on the base it came with.
-class TerminalWithMarks {
-public:
-    TerminalWithMarks() {
-        vt = vterm_new(25, 80);
-        vterm_set_utf8(vt, 1);
-        vtScreen = vterm_obtain_screen(vt);
-        static VTermScreenCallbacks callbacks;
-        callbacks.sb_pushline = OnPushLine;
-        vterm_screen_set_callbacks(vtScreen, &callbacks, this);
-        vterm_screen_reset(vtScreen, 1);
-    }
-    ~TerminalWithMarks() { vterm_free(vt); }
-    void Write(const std::string& bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
-    std::string Row(int row) const {
-        std::vector<VTermScreenCell> cells(80);
-        for (int column = 0; column < 80; ++column) vterm_screen_get_cell(vtScreen, VTermPos{row, column}, &cells[size_t(column)]);
-        return Text(cells.data(), 80);
-    }
-    std::vector<std::string> scrollback;
-
-private:
-    static std::string Text(const VTermScreenCell* cells, int columns) {
-        std::string text;
-        for (int column = 0; column < columns; ++column) {
-            if (column > 0 && cells[column - 1].width == 2) continue;  // the right half
-            if (cells[column].chars[0] == 0) text += ' ';
-            for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cells[column].chars[i]; ++i) AppendUtf8(text, cells[column].chars[i]);
-        }
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
-    }
-    static int OnPushLine(int columns, const VTermScreenCell* cells, void* user) {
-        static_cast<TerminalWithMarks*>(user)->scrollback.push_back(Text(cells, columns));
-        return 1;
-    }
-    VTerm* vt;
-    VTermScreen* vtScreen;
-};
-
 struct MarksCase {
     const char* what;
     std::vector<std::string> reads;  // a frame after each
@@ -450,17 +412,17 @@ class ChildMarks : public ChildOutputFixture, public ::testing::WithParamInterfa
 
 TEST_P(ChildMarks, ReachTheTerminalOnTheirBase) {
     const MarksCase& c = GetParam();
-    TerminalWithMarks terminal;
+    RenderedTerminal terminal{25};
     for (const std::string& read : c.reads) {
         Feed(read);
         terminal.Write(Frame());
     }
     if (c.firstScrolledRow.empty()) {
-        EXPECT_EQ(terminal.Row(0), c.topRow);
-        EXPECT_TRUE(terminal.scrollback.empty());
+        EXPECT_EQ(terminal.RowWithMarks(0), c.topRow);
+        EXPECT_TRUE(terminal.scrollbackWithMarks.empty());
     } else {
-        ASSERT_FALSE(terminal.scrollback.empty());
-        EXPECT_EQ(terminal.scrollback[0], c.firstScrolledRow);
+        ASSERT_FALSE(terminal.scrollbackWithMarks.empty());
+        EXPECT_EQ(terminal.scrollbackWithMarks[0], c.firstScrolledRow);
     }
 }
 
@@ -486,7 +448,7 @@ namespace {
 // lacks, marks on some rows) goes to the scrollback in one frame, each row
 // as the child wrote it.
 TEST_F(ChildOutputFixture, ABurstOfRowsPastAsciiReachesTheScrollbackAsWritten) {
-    TerminalWithMarks terminal;
+    RenderedTerminal terminal{25};
     std::vector<std::string> rows;
     std::string burst;
     for (int i = 1; i <= 60; ++i) {
@@ -497,9 +459,9 @@ TEST_F(ChildOutputFixture, ABurstOfRowsPastAsciiReachesTheScrollbackAsWritten) {
     }
     Feed(burst);
     terminal.Write(Frame());
-    ASSERT_EQ(terminal.scrollback.size(), 36u);
-    for (size_t i = 0; i < terminal.scrollback.size(); ++i) EXPECT_EQ(terminal.scrollback[i], rows[i]) << "row " << i + 1;
-    EXPECT_EQ(terminal.Row(0), rows[36]);
+    ASSERT_EQ(terminal.scrollbackWithMarks.size(), 36u);
+    for (size_t i = 0; i < terminal.scrollbackWithMarks.size(); ++i) EXPECT_EQ(terminal.scrollbackWithMarks[i], rows[i]) << "row " << i + 1;
+    EXPECT_EQ(terminal.RowWithMarks(0), rows[36]);
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ public:
         }
         return Trimmed(text);
     }
+    // The row with every character of each cell, its combining marks
+    // included, and the right half of a double-width character left out.
+    std::string RowWithMarks(int row) const {
+        std::vector<VTermScreenCell> cells(80);
+        for (int column = 0; column < 80; ++column) vterm_screen_get_cell(vtScreen, VTermPos{row, column}, &cells[size_t(column)]);
+        return TextWithMarks(cells.data(), 80);
+    }
     // The scrollback, then the screen: every row the terminal has, oldest first.
     std::vector<std::string> AllRows() const {
         std::vector<std::string> all = scrollback;
@@ -43,14 +50,25 @@ public:
     std::vector<std::string> scrollback;
     std::vector<VTermColor> scrollbackColours;  // of each row's first cell
     std::vector<std::string> scrollbackCells;   // each cell's character, width and colours
+    std::vector<std::string> scrollbackWithMarks;  // each row as RowWithMarks reads it
 
 private:
     static std::string Trimmed(std::string text) {
         while (!text.empty() && text.back() == ' ') text.pop_back();
         return text;
     }
+    static std::string TextWithMarks(const VTermScreenCell* cells, int columns) {
+        std::string text;
+        for (int column = 0; column < columns; ++column) {
+            if (column > 0 && cells[column - 1].width == 2) continue;  // the right half
+            if (cells[column].chars[0] == 0) text += ' ';
+            for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cells[column].chars[i]; ++i) AppendUtf8(text, cells[column].chars[i]);
+        }
+        return Trimmed(text);
+    }
     static int OnPushLine(int columns, const VTermScreenCell* cells, void* user) {
         auto* self = static_cast<RenderedTerminal*>(user);
+        self->scrollbackWithMarks.push_back(TextWithMarks(cells, columns));
         std::string text;
         for (int column = 0; column < columns; ++column) AppendUtf8(text, cells[column].chars[0] ? cells[column].chars[0] : ' ');
         self->scrollback.push_back(Trimmed(text));
