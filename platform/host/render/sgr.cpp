@@ -2,7 +2,10 @@
 
 #include <string.h>
 
+#include <initializer_list>
+
 #include "platform/host/text/colour_palette.h"
+#include "platform/host/text/csi_limits.h"
 
 namespace host::render {
 
@@ -36,25 +39,45 @@ void AppendNumber(std::string& out, uint32_t number) {
     while (count) out += digits[--count];
 }
 
-void AppendParameter(std::string& out, uint32_t number) {
-    out += ';';
-    AppendNumber(out, number);
-}
+// A rendition's SGR parameters, each setting (an attribute, a colour's
+// 38;2;r;g;b) whole in one sequence. One with every attribute and two RGB
+// colours needs 19 parameters, more than libvterm holds
+// (text::kMostCsiParameters): a setting that would not fit in the sequence
+// begins another. SGR adds to the pen, so the two set what one would.
+class SgrParameters {
+public:
+    explicit SgrParameters(std::string& out) : out(out) { out += "\x1b[0"; }
+    void Add(std::initializer_list<uint32_t> setting) {
+        if (count + int(setting.size()) > text::kMostCsiParameters) {
+            out += "m\x1b[";
+            count = 0;
+        }
+        for (uint32_t parameter : setting) {
+            if (count++ > 0) out += ';';
+            AppendNumber(out, parameter);
+        }
+    }
+    void End() { out += 'm'; }
+
+private:
+    std::string& out;
+    int count = 1;  // the 0 that resets the pen first
+};
 
 // One of the sixteen ANSI colours: the bright ones as 90-97 (100-107), or
 // on a terminal of eight colours as the dark ones, a foreground in bold.
-void AppendAnsiColour(std::string& out, int ansi, bool foreground, const SgrCapabilities& terminal, bool& bold) {
+void AppendAnsiColour(SgrParameters& out, int ansi, bool foreground, const SgrCapabilities& terminal, bool& bold) {
     if (ansi >= 8 && terminal.colours < 16) {
         ansi -= 8;
         if (foreground) bold = true;
     }
     if (ansi >= 8)
-        AppendParameter(out, uint32_t((foreground ? 90 : 100) + ansi - 8));
+        out.Add({uint32_t((foreground ? 90 : 100) + ansi - 8)});
     else
-        AppendParameter(out, uint32_t((foreground ? 30 : 40) + ansi));
+        out.Add({uint32_t((foreground ? 30 : 40) + ansi)});
 }
 
-void AppendColour(std::string& out, Colour colour, bool foreground, const SgrCapabilities& terminal, bool& bold) {
+void AppendColour(SgrParameters& out, Colour colour, bool foreground, const SgrCapabilities& terminal, bool& bold) {
     uint32_t introducer = foreground ? 38 : 48;
     switch (colour.kind) {
     case kIndexedColour:
@@ -62,25 +85,16 @@ void AppendColour(std::string& out, Colour colour, bool foreground, const SgrCap
             AppendAnsiColour(out, text::Nearest16OfIndex(int(colour.value)), foreground, terminal, bold);
             return;
         }
-        AppendParameter(out, introducer);
-        AppendParameter(out, 5);
-        AppendParameter(out, colour.value);
+        out.Add({introducer, 5, colour.value});
         return;
     case kRgbColour: {
         text::Rgb rgb = text::RgbOfValue(colour.value);
-        if (terminal.rgb) {
-            AppendParameter(out, introducer);
-            AppendParameter(out, 2);
-            AppendParameter(out, rgb.red);
-            AppendParameter(out, rgb.green);
-            AppendParameter(out, rgb.blue);
-        } else if (terminal.colours >= 256) {
-            AppendParameter(out, introducer);
-            AppendParameter(out, 5);
-            AppendParameter(out, uint32_t(text::NearestOf256(rgb)));
-        } else {
+        if (terminal.rgb)
+            out.Add({introducer, 2, rgb.red, rgb.green, rgb.blue});
+        else if (terminal.colours >= 256)
+            out.Add({introducer, 5, uint32_t(text::NearestOf256(rgb))});
+        else
             AppendAnsiColour(out, text::NearestOf16(rgb), foreground, terminal, bold);
-        }
         return;
     }
     default: return;
@@ -111,7 +125,7 @@ void AppendSgr(std::string& out, uint8_t attribute, Rendition rendition, const S
     struct Known {
         Rendition rendition;
         uint8_t length;
-        char sgr[55];  // "ESC[0;1;2;3;4;5;7;8;9;38;2;255;255;255;48;2;255;255;255m" at the longest
+        char sgr[56];  // "ESC[0;1;2;3;4;5;7;8;9;38;2;255;255;255m" "ESC[48;2;255;255;255m" at the longest
     };
     static Known known[1 << kHashBits];  // all plain to begin with: never asked of the table
     static SgrCapabilities knownFor;
@@ -143,17 +157,14 @@ void AppendSgr(std::string& out, uint8_t attribute, Rendition rendition, const S
 static void AppendRenditionSgr(std::string& out, Rendition rendition, const SgrCapabilities& terminal) {
     uint8_t attributes = uint8_t(rendition.Attributes() & terminal.attributes);
     static const uint8_t kParameters[8] = {1, 2, 3, 4, 5, 7, 8, 9};  // kBold, kDim, ... in their bits' order
-    out += "\x1b[0";
+    SgrParameters sgr(out);
     for (int bit = 0; bit < 8; ++bit)
-        if (attributes & (1 << bit)) {
-            out += ';';
-            out += char('0' + kParameters[bit]);
-        }
+        if (attributes & (1 << bit)) sgr.Add({kParameters[bit]});
     bool bold = false;  // a bright foreground asks for it on a terminal of eight colours
-    AppendColour(out, rendition.Foreground(), true, terminal, bold);
-    AppendColour(out, rendition.Background(), false, terminal, bold);
-    if (bold && !(attributes & kBold) && (terminal.attributes & kBold)) out += ";1";  // SGR's order does not matter
-    out += 'm';
+    AppendColour(sgr, rendition.Foreground(), true, terminal, bold);
+    AppendColour(sgr, rendition.Background(), false, terminal, bold);
+    if (bold && !(attributes & kBold) && (terminal.attributes & kBold)) sgr.Add({1});  // SGR's order does not matter
+    sgr.End();
 }
 
 }  // namespace host::render

@@ -77,6 +77,16 @@ TEST_F(FrameRenditions, EachTerminalGetsTheNearestItHas) {
     }
 }
 
+// More SGR parameters than libvterm holds would crash a terminal built on
+// it: the frame's two sequences show the one rendition all the same.
+TEST_F(FrameRenditions, EveryAttributeOnTwoRgbColoursReachesALibvtermTerminal) {
+    Rendition everything = Rendition::Of({kRgbColour, 0x000000}, {kRgbColour, 0x000360}, 0xFF);
+    Write(1, 0, "all", everything);
+    std::string out = Frame();
+    EXPECT_NE(out.find("\x1b[0;1;2;3;4;5;7;8;9;38;2;0;0;0m\x1b[48;2;0;3;96mall"), std::string::npos) << out;
+    EXPECT_TRUE(TerminalShowsModel()) << why;
+}
+
 // The attribute byte alone would not tell these apart: the frame compares renditions.
 TEST_F(FrameRenditions, ACellWhoseRenditionAloneChangesIsDrawnAgain) {
     Write(0, 0, "same text", kOrange);

@@ -37,6 +37,7 @@ constexpr SgrCapabilities k8Terminal = {8, false, 0xFF};
 constexpr SgrCapabilities kWithoutSitm = {256, false, uint8_t(0xFF & ~(kItalic | kStrike | kInvisible))};
 
 constexpr Colour kDefault = {kDefaultColour, 0};
+constexpr Colour kGreen = {kRgbColour, 0x0AC81E}, kRed = {kRgbColour, 0xC80000}, kWhite = {kRgbColour, 0xFFFFFF};
 constexpr Rendition Foreground(Colour colour, uint8_t attributes = 0) { return Rendition::Of(colour, kDefault, attributes); }
 constexpr Rendition Background(Colour colour) { return Rendition::Of(kDefault, colour, 0); }
 
@@ -68,6 +69,13 @@ const RenditionCase kRenditionCases[] = {
     {"italic on an RGB colour", 0x02, Foreground({kRgbColour, 0x0AC81E}, kItalic), kRgbTerminal, "\x1b[0;3;38;2;10;200;30m"},
     {"a DOS attribute as before", 0x1F, kPlainRendition, kRgbTerminal, "\x1b[0;97;44m"},
     {"a DOS attribute on 8 colours as on any", 0x1F, kPlainRendition, k8Terminal, "\x1b[0;97;44m"},
+    {"sixteen parameters in one sequence", 0x2A, Rendition::Of(kGreen, kRed, kBold | kDim | kItalic | kUnderline | kBlink),
+     kRgbTerminal, "\x1b[0;1;2;3;4;5;38;2;10;200;30;48;2;200;0;0m"},
+    {"a colour that would be the seventeenth begins a second sequence", 0x2A,
+     Rendition::Of(kGreen, kRed, kBold | kDim | kItalic | kUnderline | kBlink | kReverse), kRgbTerminal,
+     "\x1b[0;1;2;3;4;5;7;38;2;10;200;30m\x1b[48;2;200;0;0m"},
+    {"every attribute and two RGB colours, the longest", 0x8F, Rendition::Of(kWhite, kWhite, 0xFF), kRgbTerminal,
+     "\x1b[0;1;2;3;4;5;7;8;9;38;2;255;255;255m\x1b[48;2;255;255;255m"},
 };
 
 TEST(Sgr, RenditionsInWhatTheTerminalHas) {
