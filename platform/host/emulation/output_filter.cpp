@@ -3,6 +3,7 @@
 #include "platform/host/text/byte_runs.h"
 #include "platform/host/model/child_modes.h"
 #include "platform/host/text/cp437.h"
+#include "platform/host/text/csi_limits.h"
 
 #include "platform/memory_screen/text_screen.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 constexpr size_t kLongestHeldSequence = 256;
 constexpr int kCombiningMarksPerCell = 4;
-// libvterm 0.1.4 keeps CSI parameters in a fixed array of 16 and does not
-// check the index: a 17th parameter writes past it (heap corruption, then a
-// crash). Longer lists are dropped whole, never cut: a cut list means
-// something else.
-constexpr int kMostParameters = 16;
 // libvterm 0.1.4 multiplies parameters by ten without an overflow check, and
 // a value that large means nothing on any screen the model has anyway.
 constexpr long kLargestParameter = 9999;
@@ -54,7 +50,8 @@ struct Csi {
 
 // Splits the held bytes; false for a sequence out of order (a leader byte
 // after the parameters, a parameter after an intermediate) or with more
-// parameters than libvterm can hold. The parameters come back with each
+// parameters than libvterm can hold (such a list is dropped whole, never
+// cut: a cut list means something else). The parameters come back with each
 // number cut to kLargestParameter.
 bool ParseCsi(const std::string& held, char final, Csi& csi) {
     size_t i = 2;  // after ESC [
@@ -74,7 +71,7 @@ bool ParseCsi(const std::string& held, char final, Csi& csi) {
         }
         endNumber();
         csi.parameters += held[i];
-        if (++count > kMostParameters) return false;
+        if (++count > text::kMostCsiParameters) return false;
     }
     endNumber();
     while (i < held.size() && held[i] >= 0x20 && held[i] <= 0x2F) csi.intermediates += held[i++];
@@ -238,7 +235,7 @@ size_t PlainCsi(const char* bytes, size_t count) {
         if (IsDigit(c)) {
             if ((digits == 1 && bytes[i - 1] == '0') || ++digits > kLargestParameterDigits) return 0;
         } else if (c == ';') {
-            if (++parameters > kMostParameters) return 0;
+            if (++parameters > text::kMostCsiParameters) return 0;
             digits = 0;
         } else {
             return IsCsiFinal(static_cast<unsigned char>(c)) && c != kRepeat ? i + 1 : 0;
