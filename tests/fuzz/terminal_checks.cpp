@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "platform/host/text/cp437.h"
+#include "platform/host/text/csi_limits.h"
 #include "platform/host/model/rendition.h"
 #include "platform/host/render/sgr.h"
 #include "utf8_reference.h"
@@ -21,11 +22,14 @@ size_t TextCharacterLength(const std::string& text, size_t i) {
     return c1 ? 0 : StrictCharacterLength(text, i);
 }
 
-// The length of the control sequence at `i` (ESC [ already seen at i), or 0.
+// The length of the control sequence at `i` (ESC [ already seen at i), or 0:
+// also for one of more parameters than libvterm holds.
 size_t ControlSequenceLength(const std::string& bytes, size_t i) {
     size_t k = i + 2;
     if (k < bytes.size() && bytes[k] == '?') ++k;
-    while (k < bytes.size() && ((bytes[k] >= '0' && bytes[k] <= '9') || bytes[k] == ';')) ++k;
+    int parameters = 1;
+    for (; k < bytes.size() && ((bytes[k] >= '0' && bytes[k] <= '9') || bytes[k] == ';'); ++k)
+        if (bytes[k] == ';' && ++parameters > host::text::kMostCsiParameters) return 0;
     if (k < bytes.size() && bytes[k] == ' ') ++k;  // DECSCUSR: "ESC [ 2 SP q"
     if (k >= bytes.size()) return 0;
     char final = bytes[k];

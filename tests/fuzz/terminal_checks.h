@@ -11,7 +11,8 @@
 
 // True when `bytes` hold only what the shell may send to the user's terminal:
 // text in well-formed UTF-8 without C1 codes; CR, LF, BS and BEL; ESC = and
-// ESC >; and control sequences of plain digit parameters. `why` says what was not.
+// ESC >; and control sequences of plain digit parameters, no more of them
+// than libvterm holds. `why` says what was not.
 bool IsSafeForTerminal(const std::string& bytes, std::string& why);
 
 // A terminal that draws what it is sent, to compare with the model.
