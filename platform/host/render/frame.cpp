@@ -445,9 +445,14 @@ bool DrawOntoBlankRowOf(std::string& out, TerminalView& view, int row, const uin
         while (gapEnd < end && blankAt(gapEnd)) ++gapEnd;
         return gapEnd - column;
     };
-    // Blanks that end the row are written too when it is drawn to its end.
-    auto skipped = [&](int column, int gap) { return gap > kLongestGapWritten && !(toEnd && column + gap >= end); };
-    int column = !joining && skipped(0, gapAt(0)) ? gapAt(0) : 0;
+    // Blanks that end the row are written too when it is drawn to its end,
+    // and so are those that begin a row the terminal wraps onto: it wraps
+    // only for a character written, and a move would leave its cursor on
+    // the row above, for the next character to overwrite that row's last.
+    auto skipped = [&](int column, int gap) {
+        return gap > kLongestGapWritten && !(toEnd && column + gap >= end) && !(joining && column == 0);
+    };
+    int column = skipped(0, gapAt(0)) ? gapAt(0) : 0;
     if (column != 0 || !joining || !ContinueOnto(view, row)) MoveTo(out, view, row, column);
     char text[kMaxScreenColumns * text::kLongestUtf8];
     bool afterLeftHalf = false;

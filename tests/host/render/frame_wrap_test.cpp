@@ -67,6 +67,17 @@ TEST_F(FrameWrap, ARowEndingInBlanksIsWrittenToItsEnd) {
     EXPECT_EQ(terminal.Row(1), "after");
 }
 
+// The terminal wraps only for a character written: a continued row that
+// begins with blanks has its first written, not stepped over with the rest.
+TEST_F(FrameWrap, AContinuedRowBeginningWithBlanksWrapsOnABlank) {
+    std::string line = Text(screen.columns) + std::string(6, ' ') + "after";
+    Type(line);
+    std::string out = Frame();
+    EXPECT_NE(out.find(Text(screen.columns) + " "), std::string::npos) << testing::PrintToString(out);
+    EXPECT_EQ(terminal.Row(0), Text(screen.columns));
+    EXPECT_EQ(terminal.Row(1), "      after");
+}
+
 // A line that wraps at the bottom row: the row goes up whole and the
 // terminal's own wrap scrolls it, instead of a line feed.
 TEST_F(FrameWrap, AtTheBottomRowTheWrapScrolls) {
