@@ -83,7 +83,15 @@ void Step(Run& run) {
     case 6: screen.cursorStart = uint8_t(in.Take() % 8); break;
     case 7: run.cursorVisible = !run.cursorVisible; break;
     case 8: screen.textAttribute = in.Take(); break;
-    case 9: ForgetCells(host::tty::terminal.view); break;
+    case 9:
+        // As at start-up, with no scrolls to send, on a terminal that shows
+        // the model's blank rows blank: the frame leaves a row the model
+        // never wrote as it is, so a terminal that shows anything else
+        // there (the pen's colours in the cells a resize brought in, which
+        // the frame would have drawn over) could never show the model.
+        if (host::tty::terminal.view.scrolls == screen.scrolls && run.reference.ShowsBlanksWhereUnwritten(screen))
+            ForgetCells(host::tty::terminal.view);
+        break;
     case 10: {  // a cell in a rendition of its own, its attribute byte derived or (a highlight) not
         uint8_t row = uint8_t(in.Take() % screen.rows);
         uint16_t column = uint16_t(in.Take() % screen.columns);

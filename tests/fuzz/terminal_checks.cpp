@@ -166,6 +166,20 @@ VTermScreenCell ReferenceTerminal::CellAt(int row, int column) const {
     return cell;
 }
 
+bool ReferenceTerminal::ShowsBlanksWhereUnwritten(const TextScreen& model) const {
+    int shownColumns = columns < model.columns ? columns : model.columns;
+    int shownRows = rows < model.rows ? rows : model.rows;
+    for (int row = 0; row < shownRows; ++row) {
+        if (model.written[row]) continue;
+        for (int column = 0; column < shownColumns; ++column) {
+            VTermScreenCell cell = CellAt(row, column);
+            bool blank = cell.chars[0] == 0 || cell.chars[0] == ' ';
+            if (!blank || cell.attrs.reverse || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) return false;
+        }
+    }
+    return true;
+}
+
 bool ReferenceTerminal::Shows(const TextScreen& model, bool wantCursorVisible, std::string& why) const {
     char line[200];
     int shownColumns = columns < model.columns ? columns : model.columns;

@@ -29,6 +29,9 @@ public:
     // The same as a test's check: false, and in `why` the first difference.
     bool Shows(const TextScreen& model, bool cursorVisible, std::string& why) const;
     VTermScreenCell CellAt(int row, int column) const;
+    // Every row the model has not written shows blanks in the default
+    // colours, as on a terminal cleared before the shell starts.
+    bool ShowsBlanksWhereUnwritten(const TextScreen& model) const;
 
 private:
     static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
