@@ -653,9 +653,10 @@ bool FeedLineByWrapping(std::string& out, TerminalView& view, int rows, const ui
     view.cells[rows - 1][0] = cell;
     if (wide) view.cells[rows - 1][1] = ShownCell(cells, shown, 1);
     view.joined[rows - 1] = true;
-    view.cursorRow = rows - 1;
-    view.cursorColumn = wide ? 2 : 1;
     view.wrapPending = false;
+    // A cell that fills the row (one column wide, or two and a wide
+    // character) leaves the terminal waiting to wrap again, not past it.
+    AdvanceCursor(view, rows - 1, 0, wide ? 2 : 1);
     return true;
 }
 

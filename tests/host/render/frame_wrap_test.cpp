@@ -9,6 +9,7 @@
 #include "platform/host/render/frame.h"
 #include "platform/host/tty/model_frame.h"
 #include "platform/memory_screen/text_screen.h"
+#include "tests/fuzz/terminal_checks.h"
 #include "tests/host/render/rendered_terminal.h"
 
 using namespace host::model;
@@ -113,6 +114,24 @@ TEST_F(FrameWrap, TheNextFrameWrapsWhereTheLastLeftTheTerminalWaiting) {
     EXPECT_EQ(terminal.Row(3), first);
     EXPECT_EQ(terminal.Row(4), "xyz");
     EXPECT_EQ(terminal.scrollback.size(), 1u);
+}
+
+// On a terminal one column wide every character waits to wrap: the row
+// the wrap scrolls in has its one column written, and a move after it
+// must not take the terminal for having its cursor past that column.
+TEST(FrameWrapOneColumn, ALineThatScrollsReachesTheTerminalWhole) {
+    constexpr int kRows = 5;
+    scrolledRows = ScrolledRows();
+    ScreenReset(kRows, 1);
+    TerminalView view;
+    ResetView(view, screen, kRows, 1);
+    ReferenceTerminal terminal(kRows, 1);
+    for (char c : std::string("abcdefgh")) ScreenPutCharacter(uint8_t(c));
+    std::string out;
+    host::tty::AppendModelFrame(out, view, screen, true);
+    terminal.Feed(out);
+    std::string why;
+    EXPECT_TRUE(terminal.Shows(screen, true, why)) << why << ": " << testing::PrintToString(out);
 }
 
 // A redraw in place joins the rows of a line again.
