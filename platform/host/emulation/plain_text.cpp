@@ -186,8 +186,11 @@ void PutCharacter(RowCells& row, int column, const TextCharacter& character, uin
     }
 }
 
-// A row of the model that a scroll brings in, blank in the pen's background then.
-RowCells BlankModelRow(int row, uint8_t attribute, Rendition rendition) {
+// A row of the model that a scroll brings in, blank in the pen's background
+// then. `lookedPlain`: its renditions and shown characters are known to be
+// as a blank row has them (as a burst learnt while keeping what it held),
+// which saves a wide row most of its stores.
+RowCells BlankModelRow(int row, uint8_t attribute, Rendition rendition, bool lookedPlain) {
     // Through pointers of their own, one array at a time: a store of a byte
     // could change any of them, to the compiler, which would then reload
     // them and store a cell at a time.
@@ -197,9 +200,11 @@ RowCells BlankModelRow(int row, uint8_t attribute, Rendition rendition) {
         cells[column * 2] = ' ';
         cells[column * 2 + 1] = attribute;
     }
-    Rendition* renditions = screen.renditions[row];
-    for (int column = 0; column < columns; ++column) renditions[column] = rendition;
-    memset(screen.shown[row], 0, sizeof screen.shown[row][0] * size_t(columns));
+    if (!lookedPlain || !rendition.Plain()) {
+        Rendition* renditions = screen.renditions[row];
+        for (int column = 0; column < columns; ++column) renditions[column] = rendition;
+        memset(screen.shown[row], 0, sizeof screen.shown[row][0] * size_t(columns));
+    }
     screen.written[row] = 1;
     RowCells blank = ModelRow(row);
     blank.blankFrom = 0;
@@ -231,15 +236,19 @@ Keeping MakeRoomFor(int scrolls) {
 // The model after `scrolls` whole-screen scrolls at once: the rows that
 // leave go to the ring as they are now (the text still to come is written
 // to them there), the others move up. The rows that come in are blanked as
-// the text reaches each, in the colours of that moment.
-void ScrollModel(int scrolls, const Keeping& keeping) {
+// the text reaches each, in the colours of that moment. When every row
+// leaves, each model row's arrays still hold what the ring was given from
+// them, so what keeping found out about them goes into `lookedPlain`.
+void ScrollModel(int scrolls, const Keeping& keeping, bool* lookedPlain) {
     int rows = screen.rows;
     int leaving = scrolls < rows ? scrolls : rows;
     for (int row = 0; row < leaving; ++row)
         if (keeping.any && size_t(row) >= keeping.first)
             if (model::ScrolledRow* kept = model::KeepScrolledRow(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row],
-                                                    screen.marks[row], screen.renditions[row], screen.written[row] != 0))
+                                                    screen.marks[row], screen.renditions[row], screen.written[row] != 0)) {
                 kept->continues = screen.lines.continues[row];
+                lookedPlain[row] = leaving == rows && !kept->HasRenditions() && !kept->anyShown;
+            }
     int staying = rows - leaving;
     if (staying > 0) {
         size_t rowBytes = size_t(screen.columns) * 2;
@@ -265,10 +274,14 @@ TextCursor WritePlainText(const TextPiece* pieces, size_t count, const TextChara
     // Rows are counted from the model's top as it is now: those above
     // `scrolls` leave it, to the ring; those from `rows` on come in blank.
     Keeping keeping = MakeRoomFor(scrolls);
-    if (scrolls > 0) ScrollModel(scrolls, keeping);
+    bool lookedPlain[kMaxVideoRows];
+    memset(lookedPlain, 0, size_t(rows));
+    if (scrolls > 0) ScrollModel(scrolls, keeping, lookedPlain);
     auto rowFor = [&](int row, uint8_t eraseAttribute, Rendition eraseRendition) -> RowCells {
-        if (row >= scrolls)
-            return row >= rows ? BlankModelRow(row - scrolls, eraseAttribute, eraseRendition) : ModelRow(row - scrolls);
+        if (row >= scrolls) {
+            if (row < rows) return ModelRow(row - scrolls);
+            return BlankModelRow(row - scrolls, eraseAttribute, eraseRendition, lookedPlain[row - scrolls]);
+        }
         if (!keeping.any || size_t(row) < keeping.first) return RowCells();
         if (row < rows) return KeptRow(&model::scrolledRows.rows[keeping.base + (size_t(row) - keeping.first)]);
         RowCells blank = KeptRow(model::KeepBlankRow(eraseAttribute, eraseRendition));

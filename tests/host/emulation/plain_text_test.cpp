@@ -110,6 +110,14 @@ const ShortcutCase kCases[] = {
                      "mrgb \x1b[3mitalic \x1b[4munder \x1b[9mstrike \x1b[2mdim \x1b[8mhidden\x1b[0m plain\r\n";
          return text;
      }()}},
+    // Each row the burst brings in held a rendition or a character of its own, or none.
+    {"a burst of short lines over rows in colours and characters past ASCII", {[] {
+         std::string text;
+         const std::string kinds[] = {"\x1b[38;2;10;200;30m" + Columns(60) + "\x1b[0m", Columns(40) + "\xe6\x97\xa5\xce\xb1",
+                                      Columns(30) + "\x1b[4munder\x1b[0m", Columns(70)};
+         for (int i = 0; i < 25; ++i) text += kinds[i % 4] + "\r\n";
+         return text;
+     }(), Lines(60)}},
     {"an RGB background in force as lines scroll", {Lines(24) + "\x1b[48;2;1;2;3m" + Lines(5) + "\x1b[0m" + Lines(3)}},
     {"dim and invisible on and off between texts", {"\x1b[2mdim text here\x1b[22m normal text\x1b[8m hidden text",
                                                     "\x1b[28m shown text\x1b[2;8m both\x1b[m none of them"}},
