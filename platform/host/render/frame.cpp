@@ -983,8 +983,8 @@ void ResetView(TerminalView& view, const TextScreen& model, int rows, int column
     int gridRows = rows > model.rows ? rows : model.rows;
     if (gridRows > kMaxVideoRows) gridRows = kMaxVideoRows;
     view.cells.Resize(gridRows, model.columns, kBlankCell);
-    view.renditions.Resize(gridRows, model.columns);
-    view.marks = CellGrid<kMarksPerCell>();
+    view.renditions.Resize(gridRows, model.columns, kPlainRendition);
+    view.marks = CellGrid<uint32_t, kMarksPerCell>();
     for (bool& joined : view.joined) joined = false;
     view.softWrapRow = -1;
     view.anyMarks = false;

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/host/model/child_modes.h"
@@ -21,86 +22,43 @@ namespace host::render {
 // (kPlainRendition: as the attribute says).
 constexpr uint32_t kUnknownCell = 0xFFFFFFFF;  // no code point reaches 0xFFFFFF: never a real cell
 
-// Rows of `columns` cells of `kPerCell` words each, laid out one after the
-// other for the terminal's size only: a copy of the view costs what the
-// terminal shows, not the largest screen. grid[row] is the row's first cell.
-template <int kPerCell>
+// Rows of `columns` cells of `kPerCell` values of T each, laid out one
+// after the other for the terminal's size only: a copy of the view costs
+// what the terminal shows, not the largest screen. grid[row] is the row's
+// first cell, a T* where a cell is one value.
+template <typename T, int kPerCell = 1>
 class CellGrid {
 public:
-    using Cell = uint32_t[kPerCell];
-    void Resize(int rows, int columns, uint32_t value) {
+    using Row = std::conditional_t<kPerCell == 1, T*, T (*)[kPerCell]>;
+    using ConstRow = std::conditional_t<kPerCell == 1, const T*, const T (*)[kPerCell]>;
+    void Resize(int rows, int columns, T value) {
         width = columns;
-        words.assign(size_t(rows) * size_t(columns) * kPerCell, value);
+        values.assign(RowStart(rows), value);
     }
-    void Fill(uint32_t value) { words.assign(words.size(), value); }
-    Cell* operator[](int row) { return reinterpret_cast<Cell*>(words.data() + size_t(row) * size_t(width) * kPerCell); }
-    const Cell* operator[](int row) const {
-        return reinterpret_cast<const Cell*>(words.data() + size_t(row) * size_t(width) * kPerCell);
-    }
+    void Fill(T value) { values.assign(values.size(), value); }
+    Row operator[](int row) { return reinterpret_cast<Row>(values.data() + RowStart(row)); }
+    ConstRow operator[](int row) const { return reinterpret_cast<ConstRow>(values.data() + RowStart(row)); }
     int Columns() const { return width; }
-    int Rows() const { return width ? int(words.size() / kPerCell / size_t(width)) : 0; }
-    bool Empty() const { return words.empty(); }
+    int Rows() const { return width ? int(values.size() / kPerCell / size_t(width)) : 0; }
+    bool Empty() const { return values.empty(); }
     // Moves rows `from` to `from + count - 1` up to `to`.
     void MoveRows(int to, int from, int count) {
-        size_t row = size_t(width) * kPerCell;
-        memmove(words.data() + size_t(to) * row, words.data() + size_t(from) * row, sizeof(uint32_t) * row * size_t(count));
+        memmove(values.data() + RowStart(to), values.data() + RowStart(from), sizeof(T) * RowStart(count));
     }
 
 private:
-    std::vector<uint32_t> words;
-    int width = 0;
-};
-
-// A cell's character as a row of a one-word grid gives it.
-template <>
-class CellGrid<1> {
-public:
-    void Resize(int rows, int columns, uint32_t value) {
-        width = columns;
-        words.assign(size_t(rows) * size_t(columns), value);
-    }
-    void Fill(uint32_t value) { words.assign(words.size(), value); }
-    uint32_t* operator[](int row) { return words.data() + size_t(row) * size_t(width); }
-    const uint32_t* operator[](int row) const { return words.data() + size_t(row) * size_t(width); }
-    int Columns() const { return width; }
-    int Rows() const { return width ? int(words.size() / size_t(width)) : 0; }
-    void MoveRows(int to, int from, int count) {
-        memmove(words.data() + size_t(to) * size_t(width), words.data() + size_t(from) * size_t(width),
-                sizeof(uint32_t) * size_t(width) * size_t(count));
-    }
-
-private:
-    std::vector<uint32_t> words;
-    int width = 0;
-};
-
-// The renditions the cells show, laid out as a CellGrid<1>.
-class RenditionGrid {
-public:
-    void Resize(int rows, int columns) {
-        width = columns;
-        looks.assign(size_t(rows) * size_t(columns), kPlainRendition);
-    }
-    void Fill(Rendition look) { looks.assign(looks.size(), look); }
-    Rendition* operator[](int row) { return looks.data() + size_t(row) * size_t(width); }
-    const Rendition* operator[](int row) const { return looks.data() + size_t(row) * size_t(width); }
-    void MoveRows(int to, int from, int count) {
-        memmove(looks.data() + size_t(to) * size_t(width), looks.data() + size_t(from) * size_t(width),
-                sizeof(Rendition) * size_t(width) * size_t(count));
-    }
-
-private:
-    std::vector<Rendition> looks;
+    size_t RowStart(int row) const { return size_t(row) * size_t(width) * kPerCell; }
+    std::vector<T> values;
     int width = 0;
 };
 
 struct TerminalView {
     // What each cell of the terminal shows, for the columns the model has.
-    CellGrid<1> cells;
-    RenditionGrid renditions;
+    CellGrid<uint32_t> cells;
+    CellGrid<Rendition> renditions;
     // The marks drawn on the cells whose view cell has kShownMarked: none
     // until the first are drawn.
-    CellGrid<kMarksPerCell> marks;
+    CellGrid<uint32_t, kMarksPerCell> marks;
     // ResetView sets the rest but the modes and the screen shown, which a
     // resize leaves as they are: a view starts with none of them in force.
     bool anyMarks = false;                       // some were drawn: line feeds must move them
