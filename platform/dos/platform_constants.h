@@ -1,4 +1,4 @@
-// DOS conventions: backslash paths, ';' between PATH elements, 8.3 names.
+// DOS itself: its conventions, and the CP437 screen of 80 columns.
 #ifndef SHELL_PLATFORM_CONSTANTS_H
 #define SHELL_PLATFORM_CONSTANTS_H
 
@@ -10,19 +10,9 @@ typedef uint8_t LineChar;
 constexpr bool kCharactersHaveWidths = false;
 inline uint8_t CharacterColumns(LineChar) { return 1; }
 
-constexpr uint8_t kDirectorySeparator = '\\';
-constexpr uint8_t kPathListSeparator = ';';
-constexpr uint16_t kPathCapacity = 79;       // homeDir, searchPath, interpreter path
-constexpr uint16_t kLineCapacity = 127;      // the edit line, commandText, history entries
+#include "platform/dos_conventions.h"
+
 constexpr uint16_t kClipboardCapacity = 80;  // one row of the screen
-constexpr uint16_t kTailCapacity = 255;      // "/C " and the command; DOS reads 126 of it
-constexpr uint16_t kFoundNameCapacity = 12;  // foundName
-constexpr uint16_t kCompletionCapacity = 12; // lastCompletion: a completed name goes in as it is
-constexpr uint8_t kDriveSeparator = ':';     // "a:" names a drive
-constexpr bool kLowerCaseCompletions = true; // the file system folds case, so show names as DOS users type them
-constexpr bool kQuoteCompletions = false;    // COMMAND.COM has no quoting, and DOS names no blanks to quote
-constexpr bool kPosixVariableWords = false;  // only SET sets variables
-constexpr bool kPosixExitWords = false;  // EXIT is the interpreter's own
 
 // The colour text screen: 80 columns, and video memory for up to 50 rows
 // (the BIOS says how many are shown). Constants, so that the geometry
