@@ -18,9 +18,7 @@
 
 template <uint16_t N>
 std::string Utf8(const CountedString<N>& text) {
-    std::string out;
-    for (uint16_t i = 1; i <= text.Length(); ++i) host::text::AppendUtf8(out, text.At(i));
-    return out;
+    return host::text::Utf8OfCodePoints(text.chars, text.Length());
 }
 
 // The row as it shows, right-trimmed.
@@ -50,22 +48,11 @@ protected:
     static void Record(const std::vector<std::string>& commands) {
         for (const std::string& command : commands) {
             commandText.Clear();
-            std::vector<uint32_t> chars = CodePoints(command);
-            commandText.AssignBytes(chars.data(), uint32_t(chars.size()));
+            std::u32string chars;
+            EXPECT_TRUE(host::text::CodePointsOfUtf8(command, chars)) << command;
+            commandText.AssignBytes(reinterpret_cast<const uint32_t*>(chars.data()), uint32_t(chars.size()));
             AddToHistory();
         }
-    }
-    static std::vector<uint32_t> CodePoints(const std::string& text) {
-        std::vector<uint32_t> out;
-        for (size_t i = 0; i < text.size();) {
-            uint8_t lead = uint8_t(text[i]);
-            int following = lead < 0xC0 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-            uint32_t c = following == 0 ? lead : lead & (0x3F >> following);
-            for (int k = 1; k <= following; ++k) c = (c << 6) | (uint8_t(text[i + k]) & 0x3F);
-            out.push_back(c);
-            i += size_t(following) + 1;
-        }
-        return out;
     }
     // Runs one edit; the keys must end it with Enter or Esc.
     std::string Edit(const std::string& keys = "") {
