@@ -176,12 +176,15 @@ TEST_F(Jobs, EveryRowOfALongBurstAtThePromptReachesTheScrollback) {
 }
 
 // The job writes its line in parts while a line is typed: what is left is
-// that one line, and the typed line below it as it was.
+// that one line, and the typed line below it as it was. The job begins
+// once the prompt is back: its first part would otherwise race the
+// interpreter's "[1] pid" notice within the command's own output.
 void Jobs::ExpectTheJobToLeaveOneLine(const std::string& job, const std::string& line) {
-    std::ofstream(File("job.sh")) << job << "\necho JOB-DONE\n";
+    std::ofstream(File("job.sh")) << "while [ ! -e " << File("go") << " ]; do sleep 0.05; done\n" << job << "\necho JOB-DONE\n";
     StartShell();
     ASSERT_TRUE(WaitForPrompt()) << session.ScreenText();
     ASSERT_TRUE(RunToPrompt("sh " + File("job.sh") + " &")) << session.ScreenText();
+    std::ofstream(File("go")) << "";
     session.Type("abc\x1b[D");
     ASSERT_TRUE(session.WaitUntil([&] {
         int cursor = session.Cursor().row;
