@@ -5,10 +5,12 @@
 // shows as the shell's part, where run-to-run noise of the kernel's pty
 // work hides a change of a few percent:
 //
-//     model_frame_bench [COLUMNSxROWS] [MB] [plain|sgr|utf8] [reads a frame]
+//     model_frame_bench [COLUMNSxROWS] [MB] [plain|sgr|utf8] [reads a frame] [bytes a read]
 //
 // The reads a frame are 10 unless told: the event loop of a run against a
-// fast reader draws some 650 rows of the plain stream a frame.
+// fast reader draws some 650 rows of the plain stream a frame. A read is
+// 4095 bytes unless told, the most a pseudo-terminal gives; against a fast
+// reader the shell outruns the child, and its reads average about 2 KB.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -27,7 +29,7 @@
 
 namespace {
 
-constexpr size_t kReadSize = 4095;  // what a read of a pseudo-terminal's master gives at most
+constexpr size_t kLargestRead = 4095;  // what a read of a pseudo-terminal's master gives at most
 
 std::string StreamOf(const char* kind, size_t bytes) {
     std::string stream;
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
     size_t megabytes = argc > 2 ? size_t(atoi(argv[2])) : 50;
     const char* kind = argc > 3 ? argv[3] : "plain";
     size_t readsPerFrame = argc > 4 ? size_t(atoi(argv[4])) : 10;
+    size_t readSize = argc > 5 ? size_t(atoi(argv[5])) : kLargestRead;
+    if (readsPerFrame == 0 || readSize == 0) return 2;
     std::string stream = StreamOf(kind, megabytes << 20);
     int answers[2];
     if (pipe(answers) != 0) return 1;
@@ -73,8 +77,8 @@ int main(int argc, char** argv) {
     std::string out;
     size_t written = 0;
     double start = Seconds();
-    for (size_t at = 0, reads = 0; at < stream.size(); at += kReadSize) {
-        host::emulation::TakeChildOutput(stream.data() + at, stream.size() - at < kReadSize ? stream.size() - at : kReadSize);
+    for (size_t at = 0, reads = 0; at < stream.size(); at += readSize) {
+        host::emulation::TakeChildOutput(stream.data() + at, stream.size() - at < readSize ? stream.size() - at : readSize);
         if (++reads % readsPerFrame != 0) continue;
         out.clear();
         host::tty::AppendModelFrame(out, view, screen, host::model::screenModes);
