@@ -14,6 +14,7 @@ static void FillRowCells(uint8_t row, uint16_t fromColumn, uint8_t attribute) {
         screen.shown[row][column] = 0;
         screen.renditions[row][column] = kPlainRendition;
     }
+    if (fromColumn == 0) screen.looksPlain[row] = 1;
 }
 
 void ScreenCellRewritten(uint8_t row, uint16_t column) {
@@ -123,6 +124,7 @@ static void PlaceHeldLine() {
         screen.video[CellOffset(row, column) + 1] = heldLine.cells[cell * 2 + 1];
         screen.shown[row][column] = heldLine.shown[cell];
         screen.renditions[row][column] = heldLine.renditions[cell];
+        screen.looksPlain[row] = 0;
         screen.written[row] = 1;
         if (++column < screen.columns) continue;
         if (row + 1 >= screen.rows) break;  // the rest would be below the screen
@@ -142,6 +144,8 @@ void ScreenResize(uint8_t rows, uint16_t columns, bool layOutCursorLine) {
     if (columns != oldColumns) {
         if (layOutCursorLine) HoldCursorLine();
         LayRowsOut(oldVideoRows, oldColumns, columns);
+        // Rows laid out anew are not known to look plain: the arrays of looks stay where they were.
+        for (uint8_t row = 0; row < oldVideoRows; ++row) screen.looksPlain[row] = 0;
         screen.columns = columns;
         for (uint8_t row = 0; row < oldVideoRows; ++row) {
             // A double-width character cut in half by the new edge goes whole.
@@ -171,6 +175,7 @@ void ScreenAdoptAttributeUnderCursor() {
 void ScreenCopy(TextScreen& to, const TextScreen& from) {
     __builtin_memcpy(&to, &from, offsetof(TextScreen, video));
     size_t rows = from.rows;
+    for (size_t row = rows; row < kMaxVideoRows; ++row) to.looksPlain[row] = 0;  // their arrays are not copied
     __builtin_memcpy(to.video, from.video, rows * from.columns * 2);
     for (size_t row = 0; row < rows; ++row) {
         __builtin_memcpy(to.shown[row], from.shown[row], sizeof from.shown[0][0] * from.columns);
@@ -183,9 +188,14 @@ void ScreenMoveRowsUp(TextScreen& of, int by, int staying) {
     size_t shownBytes = sizeof of.shown[0][0] * of.columns, marksBytes = sizeof of.marks[0][0] * of.columns;
     size_t renditionBytes = sizeof of.renditions[0][0] * of.columns;
     for (int row = 0; row < staying; ++row) {
-        __builtin_memmove(of.shown[row], of.shown[row + by], shownBytes);
-        __builtin_memmove(of.renditions[row], of.renditions[row + by], renditionBytes);
-        if (of.anyMarks) __builtin_memmove(of.marks[row], of.marks[row + by], marksBytes);
+        // A plain row's marks count nowhere: they need not move either.
+        bool plain = of.looksPlain[row + by] != 0;
+        if (!plain || !of.looksPlain[row]) {
+            __builtin_memmove(of.shown[row], of.shown[row + by], shownBytes);
+            __builtin_memmove(of.renditions[row], of.renditions[row + by], renditionBytes);
+            if (of.anyMarks) __builtin_memmove(of.marks[row], of.marks[row + by], marksBytes);
+        }
+        of.looksPlain[row] = uint8_t(plain);
     }
 }
 
@@ -218,6 +228,7 @@ static void PutCellAtCursor(uint8_t code, uint32_t shownValue) {
     screen.video[offset + 1] = screen.textAttribute;
     screen.shown[screen.cursorRow][screen.cursorColumn] = shownValue;
     screen.renditions[screen.cursorRow][screen.cursorColumn] = kPlainRendition;
+    if (shownValue != 0) screen.looksPlain[screen.cursorRow] = 0;
     screen.written[screen.cursorRow] = 1;
     if (++screen.cursorColumn == screen.columns) {
         screen.cursorColumn = 0;
@@ -267,6 +278,7 @@ static void PutMarkBeforeCursor(LineChar mark) {
     marks[kept] = mark;
     for (int rest = kept + 1; rest < kMarksPerCell; ++rest) marks[rest] = 0;
     *shown |= kShownMarked;
+    screen.looksPlain[before.row] = 0;
     screen.anyMarks = true;
 }
 

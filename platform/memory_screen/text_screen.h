@@ -36,6 +36,12 @@ struct TextScreen {
     // whatever it showed before the system started.
     uint8_t written[kMaxVideoRows];
     bool anyMarks;  // some cell was given marks since the reset: scrolls must move them
+    // Rows known to show each cell's own glyph in its attribute's colours:
+    // `shown` 0 (so no marks either) and kPlainRendition in every column in
+    // use. A scroll or a blanking then leaves those two arrays alone, which
+    // on a wide screen are most of a row's bytes. 0 where not known: a
+    // write of a character or a rendition of a cell's own clears its row's.
+    uint8_t looksPlain[kMaxVideoRows];
     LogicalLines lines;
     // The cells, last: they are sized for the largest screen, and only the
     // first `columns` of the rows in use count. The rest are never touched,
@@ -83,7 +89,8 @@ void ScreenScrollUp();
 // `to` becomes `from`, copying of the cells only the rows and columns in use.
 void ScreenCopy(TextScreen& to, const TextScreen& from);
 // What each cell shows (its marks, when any, and its rendition) moves up `by` rows, for
-// the `staying` rows below them: a row at a time, only its columns in use.
+// the `staying` rows below them: a row at a time, only its columns in use,
+// and only where the row or the one it lands on does not look plain.
 void ScreenMoveRowsUp(TextScreen& of, int by, int staying);
 // Each platform that keeps this screen decides what becomes of the top row
 // as a scroll takes it off: the host keeps it for the terminal's scrollback.

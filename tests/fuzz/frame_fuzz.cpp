@@ -106,6 +106,7 @@ void Step(Run& run) {
         if (rendition.Foreground().kind == kDefaultColour) rendition.bits &= ~0xFFFFFFull;
         if (rendition.Background().kind == kDefaultColour) rendition.bits &= ~(0xFFFFFFull << 24);
         screen.renditions[row][column] = rendition;
+        screen.looksPlain[row] = 0;  // as every writer of a look of a cell's own does
         screen.video[CellOffset(row, column) + 1] = in.Take() % 2 ? in.Take() : host::model::DosAttributeOf(rendition);
         screen.written[row] = 1;
         break;

@@ -76,11 +76,23 @@ inline bool SameRow(int columns, const uint8_t* cellsA, const uint32_t* shownA, 
     return true;
 }
 
+// A row the model takes to look plain must: scrolls and blanks leave its
+// arrays of looks alone.
+inline bool LooksAsFlagged(const TextScreen& model, int row) {
+    if (!model.looksPlain[row]) return true;
+    for (int column = 0; column < model.columns; ++column)
+        if (model.shown[row][column] != 0 || !model.renditions[row][column].Plain()) return false;
+    return true;
+}
+
 // "" when the two agree, else the first difference.
 inline std::string Difference(const Outcome& with, const Outcome& without) {
     const TextScreen& a = *with.model;
     const TextScreen& b = *without.model;
     if (a.rows != b.rows || a.columns != b.columns) return "size";
+    for (int row = 0; row < a.rows; ++row)
+        if (!LooksAsFlagged(a, row) || !LooksAsFlagged(b, row))
+            return "row " + std::to_string(row) + " taken to look plain shows looks of its own";
     if (a.cursorRow != b.cursorRow || a.cursorColumn != b.cursorColumn)
         return "cursor " + std::to_string(a.cursorRow) + "," + std::to_string(a.cursorColumn) + " against " +
                std::to_string(b.cursorRow) + "," + std::to_string(b.cursorColumn);

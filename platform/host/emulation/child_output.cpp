@@ -94,6 +94,7 @@ void PutCell(int row, int column, uint8_t character, uint8_t attribute, Renditio
     RowPutCell(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], uint16_t(column), screen.columns, character, attribute,
                shown);
     screen.renditions[row][column] = rendition;
+    if (shown != 0 || !rendition.Plain()) screen.looksPlain[row] = 0;
     screen.written[row] = 1;
 }
 
@@ -108,6 +109,7 @@ void PutMarks(int row, int column, const uint32_t* chars) {
     if (kept == 0) return;
     for (int mark = kept; mark < kMarksPerCell; ++mark) marks[mark] = 0;
     screen.shown[row][column] |= kShownMarked;
+    screen.looksPlain[row] = 0;
     screen.anyMarks = true;
 }
 
@@ -206,6 +208,7 @@ int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
         for (int i = 0; i < std::min(downward, int(screen.rows)); ++i) {
             ScreenScrollUp();
             for (int column = 0; column < screen.columns; ++column) screen.renditions[screen.rows - 1][column] = rendition;
+            if (!rendition.Plain()) screen.looksPlain[screen.rows - 1] = 0;
         }
         screen.textAttribute = saved;
         return 1;
@@ -242,6 +245,7 @@ int OnScrollRect(VTermRect rect, int downward, int rightward, void*) {
             screen.shown[row][column] = cell.shown;
             screen.renditions[row][column] = cell.rendition;
             memcpy(screen.marks[row][column], cell.marks, sizeof cell.marks);
+            screen.looksPlain[row] = 0;
             screen.written[row] = 1;
         }
     // Rows moved within a region (inserted or deleted lines) are lines of their own.

@@ -113,6 +113,7 @@ RowCells KeptRow(model::ScrolledRow* row) {
 // The cells from `column` on, `count` of them, take `rendition`: a kept
 // row that had none of its own gets them now.
 void PutRenditions(RowCells& row, int column, int count, Rendition rendition) {
+    if (row.modelRow >= 0 && !rendition.Plain()) screen.looksPlain[row.modelRow] = 0;
     if (!row.renditions) {
         if (rendition.Plain()) return;
         row.renditions = row.kept->GiveRenditions();
@@ -170,6 +171,7 @@ void PutCharacter(RowCells& row, int column, const TextCharacter& character, uin
         return;
     }
     if (!row.shown) row.shown = row.kept->StartShowing();
+    if (row.modelRow >= 0 && character.shown) screen.looksPlain[row.modelRow] = 0;
     uint32_t rightHalf = character.shown ? kShownContinuation : 0;
     if (!onBlanks) {
         RowPutCell(row.cells, row.shown, uint16_t(column), screen.columns, character.code, attribute, character.shown);
@@ -187,10 +189,9 @@ void PutCharacter(RowCells& row, int column, const TextCharacter& character, uin
 }
 
 // A row of the model that a scroll brings in, blank in the pen's background
-// then. `lookedPlain`: its renditions and shown characters are known to be
-// as a blank row has them (as a burst learnt while keeping what it held),
-// which saves a wide row most of its stores.
-RowCells BlankModelRow(int row, uint8_t attribute, Rendition rendition, bool lookedPlain) {
+// then. A row that looks plain already keeps its renditions and shown
+// characters, which saves a wide row most of its stores.
+RowCells BlankModelRow(int row, uint8_t attribute, Rendition rendition) {
     // Through pointers of their own, one array at a time: a store of a byte
     // could change any of them, to the compiler, which would then reload
     // them and store a cell at a time.
@@ -200,11 +201,12 @@ RowCells BlankModelRow(int row, uint8_t attribute, Rendition rendition, bool loo
         cells[column * 2] = ' ';
         cells[column * 2 + 1] = attribute;
     }
-    if (!lookedPlain || !rendition.Plain()) {
+    if (!screen.looksPlain[row] || !rendition.Plain()) {
         Rendition* renditions = screen.renditions[row];
         for (int column = 0; column < columns; ++column) renditions[column] = rendition;
         memset(screen.shown[row], 0, sizeof screen.shown[row][0] * size_t(columns));
     }
+    screen.looksPlain[row] = uint8_t(rendition.Plain());
     screen.written[row] = 1;
     RowCells blank = ModelRow(row);
     blank.blankFrom = 0;
@@ -236,18 +238,19 @@ Keeping MakeRoomFor(int scrolls) {
 // The model after `scrolls` whole-screen scrolls at once: the rows that
 // leave go to the ring as they are now (the text still to come is written
 // to them there), the others move up. The rows that come in are blanked as
-// the text reaches each, in the colours of that moment. When every row
-// leaves, each model row's arrays still hold what the ring was given from
-// them, so what keeping found out about them goes into `lookedPlain`.
-void ScrollModel(int scrolls, const Keeping& keeping, bool* lookedPlain) {
+// the text reaches each, in the colours of that moment. A row that leaves
+// still holds in its arrays what the ring was given from it, so what
+// keeping found out about it holds for the row until it is moved onto.
+void ScrollModel(int scrolls, const Keeping& keeping) {
     int rows = screen.rows;
     int leaving = scrolls < rows ? scrolls : rows;
     for (int row = 0; row < leaving; ++row)
         if (keeping.any && size_t(row) >= keeping.first)
             if (model::ScrolledRow* kept = model::KeepScrolledRow(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row],
-                                                    screen.marks[row], screen.renditions[row], screen.written[row] != 0)) {
+                                                    screen.marks[row], screen.renditions[row], screen.written[row] != 0,
+                                                    screen.looksPlain[row] != 0)) {
                 kept->continues = screen.lines.continues[row];
-                lookedPlain[row] = leaving == rows && !kept->HasRenditions() && !kept->anyShown;
+                screen.looksPlain[row] = uint8_t(!kept->HasRenditions() && !kept->anyShown);
             }
     int staying = rows - leaving;
     if (staying > 0) {
@@ -274,13 +277,11 @@ TextCursor WritePlainText(const TextPiece* pieces, size_t count, const TextChara
     // Rows are counted from the model's top as it is now: those above
     // `scrolls` leave it, to the ring; those from `rows` on come in blank.
     Keeping keeping = MakeRoomFor(scrolls);
-    bool lookedPlain[kMaxVideoRows];
-    memset(lookedPlain, 0, size_t(rows));
-    if (scrolls > 0) ScrollModel(scrolls, keeping, lookedPlain);
+    if (scrolls > 0) ScrollModel(scrolls, keeping);
     auto rowFor = [&](int row, uint8_t eraseAttribute, Rendition eraseRendition) -> RowCells {
         if (row >= scrolls) {
             if (row < rows) return ModelRow(row - scrolls);
-            return BlankModelRow(row - scrolls, eraseAttribute, eraseRendition, lookedPlain[row - scrolls]);
+            return BlankModelRow(row - scrolls, eraseAttribute, eraseRendition);
         }
         if (!keeping.any || size_t(row) < keeping.first) return RowCells();
         if (row < rows) return KeptRow(&model::scrolledRows.rows[keeping.base + (size_t(row) - keeping.first)]);

@@ -20,6 +20,7 @@ void TakeBackRowsAbove(int count, int rows) {
     size_t rowBytes = size_t(screen.columns) * 2;
     memmove(screen.video + size_t(count) * rowBytes, screen.video, size_t(staying) * rowBytes);
     memmove(screen.written + count, screen.written, size_t(staying));
+    memmove(screen.looksPlain + count, screen.looksPlain, size_t(staying));
     size_t shownBytes = sizeof screen.shown[0][0] * screen.columns, marksBytes = sizeof screen.marks[0][0] * screen.columns;
     for (int row = staying - 1; row >= 0; --row) {
         memmove(screen.shown[row + count], screen.shown[row], shownBytes);
@@ -31,6 +32,7 @@ void TakeBackRowsAbove(int count, int rows) {
         TakeBackRowAboveTheScreen(screen.video + CellOffset(uint8_t(row), 0), screen.shown[row], screen.renditions[row],
                                   screen.columns);
         screen.written[row] = 1;
+        screen.looksPlain[row] = 0;
         screen.lines.continues[row] = false;
     }
     // Rows of the top row's line that had gone are back on the screen, in it.

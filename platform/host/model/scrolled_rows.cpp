@@ -126,12 +126,16 @@ ScrolledRow* MakeRoom() {
 }  // namespace
 
 ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const uint32_t (*marks)[kMarksPerCell],
-                             const Rendition* renditions, bool written) {
+                             const Rendition* renditions, bool written, bool looksPlain) {
     ScrolledRow* row = MakeRoom();
     if (!row) return nullptr;
     int columns = row->Columns();
     memcpy(row->cells.data(), cells, row->cells.size());
     row->written = written;
+    if (looksPlain) {
+        row->anyShown = false;
+        return row;
+    }
     uint64_t anyRendition = 0;
     for (int column = 0; column < columns; ++column) anyRendition |= renditions[column].bits;
     if (anyRendition) row->renditions.assign(renditions, renditions + columns);
@@ -161,6 +165,7 @@ ScrolledRow* KeepBlankRow(uint8_t attribute, Rendition rendition) {
 
 // The row that leaves is the model's top one.
 void ScreenRowScrolledOff(const uint8_t* cells, bool written) {
-    if (host::model::ScrolledRow* row = host::model::KeepScrolledRow(cells, screen.shown[0], screen.marks[0], screen.renditions[0], written))
+    if (host::model::ScrolledRow* row = host::model::KeepScrolledRow(cells, screen.shown[0], screen.marks[0], screen.renditions[0], written,
+                                                                     screen.looksPlain[0] != 0))
         row->continues = screen.lines.continues[0];
 }

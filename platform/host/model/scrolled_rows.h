@@ -109,9 +109,10 @@ void MakeRoomForScrolledRows(size_t incoming);
 // Keeps a row of the model that scrolls off (unless nothing is being kept),
 // dropping the oldest at the limit; `marks` and `renditions` are the row's
 // TextScreen::marks and TextScreen::renditions. The row has the model's
-// columns. Returns the row kept, or nullptr.
+// columns. With `looksPlain` (the row's TextScreen::looksPlain) neither
+// `shown` nor `renditions` is read. Returns the row kept, or nullptr.
 ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const uint32_t (*marks)[kMarksPerCell],
-                             const Rendition* renditions, bool written);
+                             const Rendition* renditions, bool written, bool looksPlain = false);
 // Keeps a row that came in blank, in `attribute` and `rendition`.
 ScrolledRow* KeepBlankRow(uint8_t attribute, Rendition rendition = kPlainRendition);
 // The terminal has been sent the `count` oldest kept rows (a frame says

@@ -118,6 +118,10 @@ const ShortcutCase kCases[] = {
          for (int i = 0; i < 25; ++i) text += kinds[i % 4] + "\r\n";
          return text;
      }(), Lines(60)}},
+    {"rows of colours and characters of their own moved up a few at a time",
+     {Lines(30), "\x1b[31m" + Lines(3, 31) + "\x1b[0m", Lines(2, 34), "\xe6\x97\xa5 wide\r\n" + Lines(2, 36),
+      "\x1b[48;2;1;2;3m" + Lines(2, 38) + "\x1b[0m" + Lines(1, 40), Lines(4, 41), "e\xcc\x81\r\n" + Lines(3, 45),
+      "\x1b[4h\x1b[1;1H\x1b[32minserted\x1b[0m\x1b[4l\x1b[25;1H\r\n" + Lines(5, 48), Lines(20, 53)}},
     {"an RGB background in force as lines scroll", {Lines(24) + "\x1b[48;2;1;2;3m" + Lines(5) + "\x1b[0m" + Lines(3)}},
     {"dim and invisible on and off between texts", {"\x1b[2mdim text here\x1b[22m normal text\x1b[8m hidden text",
                                                     "\x1b[28m shown text\x1b[2;8m both\x1b[m none of them"}},

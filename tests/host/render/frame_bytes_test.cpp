@@ -83,6 +83,7 @@ TEST_F(FrameBytes, ADoubleWidthCharacterInTheGapIsSteppedOver) {
     Put({0, "a  b", 0x07});
     screen.shown[0][1] = 0x65E5;
     screen.shown[0][2] = kShownContinuation;
+    screen.looksPlain[0] = 0;
     CursorAt(1);
     Frame();
     Put({3, "X", 0x07});

@@ -45,6 +45,7 @@ protected:
             screen.video[offset + 1] = DosAttributeOf(rendition);
             screen.renditions[row][column + int(i)] = rendition;
         }
+        screen.looksPlain[row] = 0;
         screen.written[row] = 1;
     }
     bool TerminalShowsModel() { return terminal.Shows(screen, true, why); }

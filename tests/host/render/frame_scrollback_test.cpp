@@ -200,6 +200,7 @@ std::string MixedLine(int i) {
     put("  on blue  ", 0x1E);
     put("ab  cd", 0x07);
     int row = screen.cursorRow;
+    screen.looksPlain[row] = 0;  // the characters of their own below
     if (i % 3 == 0) {
         screen.shown[row][60] = 0x65E5;  // a double-width character the child wrote
         screen.shown[row][61] = kShownContinuation;
