@@ -411,10 +411,13 @@ class Stream:
         return rows
 
 
+# `times` gives the CPU the child used: a child busy for the whole run was
+# held back by nobody, its own writes into the pty were the limit.
 CHILD = """#!/bin/sh
 date +%s.%N > "$2.start"
 cat "$1"
 date +%s.%N > "$2.end"
+times > "$2.times"
 printf '%s-%s\\n' END-OF BENCH
 """
 
@@ -425,12 +428,23 @@ def child_command(stream):
 
 # ---------------------------------------------------------------- one run
 
+def child_cpu(path):
+    """The user and system time of the shell script's children (its second
+    line from `times`, as 0m0.012s 0m1.030s), in seconds; None without it."""
+    try:
+        with open(path) as f:
+            words = f.read().split("\n")[1].split()
+        return sum(int(w.split("m")[0]) * 60 + float(w.split("m")[1].rstrip("s")) for w in words[:2])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
 def run_output(kind, stream, rate=None, env=None, profile=None):
     """One run: the child writes the stream, the user's terminal reads at
     `rate` bytes a second (None: as fast as it can). Returns the figures.
     With `profile` (a file name), perf records the contestant meanwhile."""
     stamp = os.path.join(WORK, "stamp")
-    for suffix in (".start", ".end"):
+    for suffix in (".start", ".end", ".times"):
         if os.path.exists(stamp + suffix):
             os.remove(stamp + suffix)
     contestant = Contestant(kind, child_command(stream), env=env)
@@ -463,6 +477,7 @@ def run_output(kind, stream, rate=None, env=None, profile=None):
     if seen is not None and child_start is not None:
         figures["time"] = seen - child_start
         figures["delay"] = seen - child_end
+        figures["child cpu"] = child_cpu(stamp + ".times")
     # What comes after the mark (the prompt) belongs to the final screen.
     terminal.quiet(0.3)
     figures["rss"] = max(proc_status(pid, "VmHWM") for pid in contestant.pids()) / 1024
@@ -637,6 +652,10 @@ def output_section(stream, rate, count, label, kinds=KINDS):
         row(label, f"{stream.label}: pty copy/bare", ratio_cell(ratios(results, "time", "bare", of="copy")))
     delays = {kind: median(r.get("delay") for r in results[kind]) for kind in kinds}
     row(label, f"{stream.label}: final screen after child", *(f"{NAMES[kind]} {fmt(delays[kind])}" for kind in kinds))
+    busy = {kind: median(r["child cpu"] / r["time"] for r in results[kind] if r.get("child cpu") and r.get("time"))
+            for kind in kinds}
+    row(label, f"{stream.label}: child's CPU / time", *(f"{NAMES[kind]} {fmt(busy[kind], '')}" for kind in kinds),
+        "1.00: nothing held the child back")
     written = {kind: median(r["bytes"] for r in results[kind]) for kind in kinds}
     writers = {"shell": "shell", "tmux": "tmux server", "copy": "pty copy"}
     writes = ", ".join(f"{writers[kind]} {median(r['writes'] for r in results[kind]):.0f}" for kind in kinds if kind in writers)
