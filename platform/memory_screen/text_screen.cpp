@@ -143,9 +143,10 @@ void ScreenResize(uint8_t rows, uint16_t columns, bool layOutCursorLine) {
     uint16_t oldColumns = screen.columns;
     if (columns != oldColumns) {
         if (layOutCursorLine) HoldCursorLine();
+        // A row's looks stay where they were, as its cells are laid out
+        // again: a row that looked plain still does in fewer columns, and
+        // more columns come in plain.
         LayRowsOut(oldVideoRows, oldColumns, columns);
-        // Rows laid out anew are not known to look plain: the arrays of looks stay where they were.
-        for (uint8_t row = 0; row < oldVideoRows; ++row) screen.looksPlain[row] = 0;
         screen.columns = columns;
         for (uint8_t row = 0; row < oldVideoRows; ++row) {
             // A double-width character cut in half by the new edge goes whole.
