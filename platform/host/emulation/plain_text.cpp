@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "platform/host/model/blank_cells.h"
 #include "platform/host/text/byte_runs.h"
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/memory_screen/text_screen.h"
@@ -196,11 +197,7 @@ RowCells BlankModelRow(int row, uint8_t attribute, Rendition rendition) {
     // could change any of them, to the compiler, which would then reload
     // them and store a cell at a time.
     int columns = screen.columns;
-    uint8_t* cells = screen.video + CellOffset(uint8_t(row), 0);
-    for (int column = 0; column < columns; ++column) {
-        cells[column * 2] = ' ';
-        cells[column * 2 + 1] = attribute;
-    }
+    model::BlankCells(screen.video + CellOffset(uint8_t(row), 0), columns, attribute);
     if (!screen.looksPlain[row] || !rendition.Plain()) {
         Rendition* renditions = screen.renditions[row];
         for (int column = 0; column < columns; ++column) renditions[column] = rendition;

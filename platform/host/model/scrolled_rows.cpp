@@ -1,5 +1,7 @@
 #include "platform/host/model/scrolled_rows.h"
 
+#include "platform/host/model/blank_cells.h"
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -152,10 +154,7 @@ ScrolledRow* KeepScrolledRow(const uint8_t* cells, const uint32_t* shown, const 
 ScrolledRow* KeepBlankRow(uint8_t attribute, Rendition rendition) {
     ScrolledRow* row = MakeRoom();
     if (!row) return nullptr;
-    for (int column = 0; column < row->Columns(); ++column) {
-        row->cells[column * 2] = ' ';
-        row->cells[column * 2 + 1] = attribute;
-    }
+    BlankCells(row->cells.data(), row->Columns(), attribute);
     if (!rendition.Plain()) row->renditions.assign(size_t(row->Columns()), rendition);
     row->written = true;
     return row;
