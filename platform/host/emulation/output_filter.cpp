@@ -126,9 +126,40 @@ void ExpandRepeat(OutputFilter& filter, const Csi& csi, std::string& toEmulator)
     for (long i = 0; i < count; ++i) toEmulator.append(filter.lastCharacter.bytes, filter.lastCharacter.length);
 }
 
+// libvterm 0.1.4 reads an RGB colour in sub-parameters as 38:2:r:g:b, the
+// three numbers straight after the 2. ITU T.416, and the terminals that
+// follow it, put a colour space first: 38:2:space:r:g:b, mostly written
+// 38:2::r:g:b. libvterm would take the space for red and shift the rest. The
+// space, which no terminal makes anything of, is left out here.
+std::string WithoutColourSpaces(const std::string& parameters) {
+    std::string out;
+    size_t start = 0;
+    while (start <= parameters.size()) {
+        size_t end = parameters.find(';', start);
+        if (end == std::string::npos) end = parameters.size();
+        std::string group = parameters.substr(start, end - start);
+        std::string part[6];
+        size_t parts = 0, from = 0;
+        for (; parts < 6 && from <= group.size(); ++parts) {
+            size_t colon = group.find(':', from);
+            if (colon == std::string::npos) colon = group.size();
+            part[parts] = group.substr(from, colon - from);
+            from = colon + 1;
+        }
+        if (parts == 6 && (part[0] == "38" || part[0] == "48") && part[1] == "2")
+            group = part[0] + ":2:" + part[3] + ":" + part[4] + ":" + part[5];
+        out += group;
+        if (end < parameters.size()) out += ';';
+        start = end + 1;
+    }
+    return out;
+}
+
 void EmitCsi(OutputFilter& filter, char final, std::string& toEmulator, std::string& toTerminal) {
     Csi csi;
     if (!ParseCsi(filter.held, final, csi)) return;
+    if (final == 'm' && csi.leader.empty() && csi.parameters.find(':') != std::string::npos)
+        csi.parameters = WithoutColourSpaces(csi.parameters);
     if (csi.leader == "?" && (final == 'h' || final == 'l')) {
         EmitPrivateModes(csi, toEmulator, toTerminal);
         return;
