@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/host/process/child_terminal.h"
+#include "platform/host/process/child_output_reader.h"
 #include "platform/host/emulation/child_output.h"
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/host/tty/terminal.h"
@@ -56,19 +56,28 @@ void FeedWhatTheNextFrameTakes() {
 
 }  // namespace
 
-void ReadBackgroundOutput(int fd) {
-    if (fd < 0 || Unshown() > 0) return;
+namespace {
+
+template <typename Read>
+void ReadHeld(Read readSome) {
+    if (Unshown() > 0) return;
     heldCount = shown = 0;
     for (int reads = 0; reads < kMostReads && heldCount < kHeldLimit; ++reads) {
-        ssize_t count = read(fd, held + heldCount, kHeldLimit - heldCount);
+        ssize_t count = readSome(held + heldCount, kHeldLimit - heldCount);
         if (count <= 0) break;
         heldCount += size_t(count);
     }
 }
 
-void ReadJobOutput() { ReadBackgroundOutput(ChildTerminalMaster()); }
+}  // namespace
 
-int BackgroundOutputSource() { return Unshown() == 0 ? ChildTerminalMaster() : -1; }
+void ReadBackgroundOutput(int fd) {
+    if (fd >= 0) ReadHeld([fd](char* into, size_t most) { return read(fd, into, most); });
+}
+
+void ReadJobOutput() { ReadHeld(ReadChildTerminal); }
+
+int BackgroundOutputSource() { return Unshown() == 0 ? ChildOutputSource() : -1; }
 
 size_t ShowHeldJobOutput(size_t most) {
     size_t count = std::min(most, Unshown());

@@ -17,6 +17,7 @@
 
 #include "platform/host/process/background_output.h"
 #include "platform/host/process/child_input.h"
+#include "platform/host/process/child_output_reader.h"
 #include "platform/host/process/child_terminal.h"
 #include "platform/host/model/child_modes.h"
 #include "platform/host/emulation/child_output.h"
@@ -47,11 +48,14 @@ constexpr long kHeldDrainLimitMs = 5000;   // and while a slow terminal holds it
 // it in $?: what the next command finds there.
 int lastStatus = 0;
 
-// The emulator writes its answers to the children from the first open on.
+// The emulator writes its answers to the children from the first open on,
+// and the reader takes their output.
 bool OpenPseudoTerminal() {
     bool wasOpen = ChildTerminalMaster() >= 0;
     if (!OpenChildTerminal()) return false;
-    if (!wasOpen) emulation::InitialiseEmulator(ChildTerminalMaster(), WriteAnswer);
+    if (wasOpen) return true;
+    emulation::InitialiseEmulator(ChildTerminalMaster(), WriteAnswer);
+    StartChildOutputReader(ChildTerminalMaster());
     return true;
 }
 
@@ -177,7 +181,7 @@ bool ReadChildOutput(ChildRun& run) {
         size_t allowance = ReadAllowance();
         if (allowance == 0) break;
         if (ShowHeldJobOutput(allowance) == 0) {
-            ssize_t count = read(ChildTerminalMaster(), buffer, allowance);
+            ssize_t count = ReadChildTerminal(buffer, allowance);
             if (count <= 0) break;
             emulation::TakeChildOutput(buffer, size_t(count));
         }
@@ -226,14 +230,15 @@ int ServeChild(TimedKeys& unwritten) {
     run.lastFrame = text::MillisecondsNow();
     for (;;) {
         if (BackgroundOutputHeld()) ReadChildOutput(run);
-        struct pollfd fds[5] = {{tty::terminal.in, POLLIN, 0},
-                                {ChildTerminalMaster(), short((ReadAllowance() > 0 ? POLLIN : 0) | (run.toChild.bytes.empty() ? 0 : POLLOUT)), 0},
+        struct pollfd fds[6] = {{tty::terminal.in, POLLIN, 0},
+                                {ChildOutputSource(), short(ReadAllowance() > 0 ? POLLIN : 0), 0},
                                 {tty::terminal.signalPipe[0], POLLIN, 0},
                                 tty::OutputWait(),
-                                {HolderDescriptor(), short(run.exited ? 0 : POLLIN), 0}};
-        int ready = poll(fds, 5, PollTimeout(run));
+                                {HolderDescriptor(), short(run.exited ? 0 : POLLIN), 0},
+                                {ChildTerminalMaster(), short(run.toChild.bytes.empty() ? 0 : POLLOUT), 0}};
+        int ready = poll(fds, 6, PollTimeout(run));
         // The child's last output has been read.
-        if (ready == 0 && run.exited && ReadAllowance() > 0 && !BackgroundOutputHeld()) break;
+        if (ready == 0 && run.exited && ReadAllowance() > 0 && !BackgroundOutputHeld() && !CatchUpWithChildOutput()) break;
         if (ready > 0) {
             if (fds[0].revents & POLLIN) ForwardKeys(run);
             if (!run.toChild.bytes.empty()) WriteTypedKeys(ChildTerminalMaster(), run.toChild);
