@@ -171,7 +171,7 @@ void ForwardKeys(ChildRun& run) {
     AppendKeys(run.toChild, buffer, kept, text::MillisecondsNow());
 }
 
-// A few reads a poll: a pseudo-terminal gives a few KiB a read. What jobs
+// A few takes a poll, of what the reader has read meanwhile. What jobs
 // wrote while the shell waited at the prompt, read but not shown yet, comes
 // first. False when there was nothing to read.
 bool ReadChildOutput(ChildRun& run) {

@@ -1,17 +1,15 @@
 #include "platform/host/process/child_output_reader.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "platform/host/process/child_terminal.h"
+#include "platform/host/text/quiet_thread.h"
 
 namespace host::process {
 
@@ -103,30 +101,17 @@ bool StartChildOutputReader(int master) {
     if (reader) return true;
     Reader* started = new Reader;
     started->master = master;
-    if (pipe(started->ready) != 0) {
+    if (!text::OpenWakePipe(started->ready)) {
         delete started;
         return false;
     }
-    for (int end : started->ready) fcntl(end, F_SETFL, O_NONBLOCK), fcntl(end, F_SETFD, FD_CLOEXEC);
     reader = started;
-    // Signals are the main thread's: its handlers read and write its state.
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    bool running = true;
-    try {
-        std::thread(ReadAsItComes).detach();
-    } catch (...) {
-        running = false;
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (!running) {
-        close(started->ready[0]);
-        close(started->ready[1]);
-        reader = nullptr;
-        delete started;
-    }
-    return running;
+    if (text::StartQuietThread(ReadAsItComes)) return true;
+    close(started->ready[0]);
+    close(started->ready[1]);
+    reader = nullptr;
+    delete started;
+    return false;
 }
 
 ssize_t ReadChildTerminal(char* into, size_t most) {

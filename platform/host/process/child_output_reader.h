@@ -2,7 +2,7 @@
 // own.
 //
 // The kernel holds only 4 KiB of a pseudo-terminal's output for its reader.
-// While the main thread draws a frame that is soon full; the kernel's flush
+// While the main thread draws a frame, that is soon full; the kernel's flush
 // work then stops, and each write of the child wakes it again for nothing,
 // which costs the child more than the write. Read here as it comes, the
 // output waits in a buffer of its own while the main thread draws, and the

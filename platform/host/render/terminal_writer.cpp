@@ -1,17 +1,15 @@
 #include "platform/host/render/terminal_writer.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "platform/host/text/clock.h"
+#include "platform/host/text/quiet_thread.h"
 
 namespace host::render {
 
@@ -99,30 +97,17 @@ bool StartTerminalWriter(int fd) {
     if (writer) return true;
     Writer* started = new Writer;
     started->fd = fd;
-    if (pipe(started->signal) != 0) {
+    if (!text::OpenWakePipe(started->signal)) {
         delete started;
         return false;
     }
-    for (int end : started->signal) fcntl(end, F_SETFL, O_NONBLOCK), fcntl(end, F_SETFD, FD_CLOEXEC);
     writer = started;
-    // Signals are the main thread's: its handlers read and write its state.
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    bool running = true;
-    try {
-        std::thread(WriteBatches).detach();
-    } catch (...) {
-        running = false;
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (!running) {
-        close(started->signal[0]);
-        close(started->signal[1]);
-        writer = nullptr;
-        delete started;
-    }
-    return running;
+    if (text::StartQuietThread(WriteBatches)) return true;
+    close(started->signal[0]);
+    close(started->signal[1]);
+    writer = nullptr;
+    delete started;
+    return false;
 }
 
 bool TerminalWriterRunning() { return writer != nullptr; }

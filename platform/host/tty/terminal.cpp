@@ -21,6 +21,7 @@ extern "C" {
 #include "platform/host/model/screen_fit.h"
 #include "platform/host/model/scrolled_rows.h"
 #include "platform/host/render/terminal_writer.h"
+#include "platform/host/text/quiet_thread.h"
 #include "platform/host/tty/model_frame.h"
 #include "platform/memory_screen/text_screen.h"
 
@@ -182,9 +183,7 @@ void InstallEndingHandlers() {
 }
 
 void InstallSignalHandlers() {
-    if (pipe(terminal.signalPipe) == 0) {
-        for (int fd : terminal.signalPipe) fcntl(fd, F_SETFL, O_NONBLOCK), fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
+    text::OpenWakePipe(terminal.signalPipe);
     InstallEndingHandlers();
     struct sigaction action;
     memset(&action, 0, sizeof action);
